@@ -1,0 +1,96 @@
+#pragma once
+
+// UiPort: the main window as the commands and the cipher stages see it.
+//
+// The commands (encrypt, decrypt, the second decrypt attempt, copy, reset,
+// stop) and the stages that let the window breathe reach the window only
+// through this interface, never through widgets. The program implements it over
+// Qt (app/QtUi); the tests implement it with a scripted window (FakeUi), so the
+// whole command road runs headless.
+//
+// Texts cross this interface exactly as a Windows program holds them: UTF-16,
+// one code unit per character, every line end CR LF. Converting to and from
+// what a widget keeps is the implementation's business, never the cipher's.
+
+#include "runtime/Text.h"
+
+namespace korimaru {
+
+// The icon of a message box. Failures and refusals use Information or Warning;
+// a choice the user must make uses Question.
+enum class MessageIcon {
+    Information,
+    Warning,
+    Question,
+};
+
+// The buttons of a message box: a plain notice has OK only; a question offers
+// Yes, No and Cancel, and the caller treats anything but Yes as "no".
+enum class MessageButtons {
+    Ok,
+    YesNoCancel,
+};
+
+// The button the user left the box with. Closing a question box without a
+// button (Escape, the window's close box) answers Cancel; an OK box always
+// answers Ok.
+enum class MessageAnswer {
+    Ok,
+    Yes,
+    No,
+    Cancel,
+};
+
+// The two multi-line boxes of the main window.
+enum class TextBox {
+    Upper, // Text1: the plain text or ciphertext the user puts in
+    Lower, // Text2: the result of the last command
+};
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // Shows a modal message box titled "korimaru" with `text`, and returns once
+    // the user has closed it. While it is open the window repaints but takes no
+    // input. The port shows every box it is asked for: staying silent while the
+    // program closes (QuitRequested) is the caller's rule, not the port's.
+    virtual MessageAnswer showMessage(const Text& text, MessageIcon icon,
+                                      MessageButtons buttons) = 0;
+
+    // The status line (Label3). Setting the empty text clears it.
+    virtual void setStatus(const Text& text) = 0;
+    virtual Text status() const = 0;
+
+    // The whole text of a box, line ends as CR LF. Setting a box replaces its
+    // whole text. A box may keep line breaks rather than the characters that
+    // made them: the Qt window reads a lone CR or a lone LF back as CR LF.
+    virtual Text boxText(TextBox box) const = 0;
+    virtual void setBoxText(TextBox box, const Text& text) = 0;
+
+    // The key box (Text3) as it is now, blanks included and untrimmed. A command
+    // reads it once, when it takes the key code, and keeps no longer than it
+    // must (the key code never goes to a file, a log or the clipboard).
+    virtual Text keyCodeText() const = 0;
+
+    // The text shown in the strength list (Combo1), e.g. "暗号強度3".
+    virtual Text strengthText() const = 0;
+
+    // The system clipboard, as plain text. The two writers return false when
+    // the window system refused the change; the caller then reports a
+    // clipboard error. Reading gives the empty text when the clipboard holds no
+    // text (nothing, or only a picture).
+    virtual bool clearClipboard() = 0;
+    virtual bool setClipboardText(const Text& text) = 0;
+    virtual Text clipboardText() const = 0;
+
+    // A point where the window may process its pending messages, so that the
+    // stop button and a request to close take effect. Called at every point
+    // where a command lets the window breathe, often millions of times
+    // per command: an implementation may skip calls that come too soon after
+    // the last real pump. Handlers run inside this call may set the session's
+    // stop flags; the caller tests them after it returns.
+    virtual void pumpMessages() = 0;
+};
+
+} // namespace korimaru

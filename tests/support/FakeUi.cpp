@@ -1,0 +1,74 @@
+#include "support/FakeUi.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace korimaru::testing {
+
+void FakeUi::atPump(uint64_t pump, std::function<void()> action) {
+    if (pump == 0) {
+        throw std::logic_error("FakeUi::atPump: pumps are numbered from 1");
+    }
+    pumpActions_[pump].push_back(std::move(action));
+}
+
+MessageAnswer FakeUi::showMessage(const Text& text, MessageIcon icon, MessageButtons buttons) {
+    MessageAnswer answer = MessageAnswer::Ok;
+    if (buttons == MessageButtons::YesNoCancel) {
+        answer = defaultAnswer_;
+        if (!answers_.empty()) {
+            answer = answers_.front();
+            answers_.pop_front();
+        }
+        if (answer == MessageAnswer::Ok) {
+            throw std::logic_error("FakeUi: Ok is no answer to a Yes/No/Cancel question");
+        }
+    }
+    messages_.push_back({text, icon, buttons, answer});
+    return answer;
+}
+
+void FakeUi::setStatus(const Text& text) {
+    status_ = text;
+    statuses_.push_back(text);
+}
+
+Text FakeUi::boxText(TextBox box) const {
+    return box == TextBox::Upper ? upper_ : lower_;
+}
+
+void FakeUi::setBoxText(TextBox box, const Text& text) {
+    (box == TextBox::Upper ? upper_ : lower_) = text;
+}
+
+bool FakeUi::clearClipboard() {
+    if (clipboardFails_) {
+        return false;
+    }
+    clipboard_.clear();
+    return true;
+}
+
+bool FakeUi::setClipboardText(const Text& text) {
+    if (clipboardFails_) {
+        return false;
+    }
+    clipboard_ = text;
+    return true;
+}
+
+void FakeUi::pumpMessages() {
+    ++pumps_;
+    auto it = pumpActions_.find(pumps_);
+    if (it == pumpActions_.end()) {
+        return;
+    }
+    // Take the actions out first: an action may schedule further ones.
+    std::vector<std::function<void()>> actions = std::move(it->second);
+    pumpActions_.erase(it);
+    for (auto& action : actions) {
+        action();
+    }
+}
+
+} // namespace korimaru::testing
