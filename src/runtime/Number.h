@@ -2,8 +2,8 @@
 
 // Exact number semantics: reading numbers out of text, writing them back, the
 // format patterns, the checked integer conversions and the checked arithmetic
-// of counters and sums. One rule each for the whole system; every corner case
-// (what a blank, a sign or an overflow does) is settled and documented here.
+// of counters and sums. One rule each for the whole system; every open
+// choice is settled and documented here.
 
 #include "runtime/Text.h"
 

@@ -26,9 +26,9 @@
 // return the result by value (moved up, never copied); only a reversing link
 // holds a text of its own, its reversed copy.
 //
-// Links are counted from the head (link 1 is the head, link N the bottom link),
-// as the key-code setup's and the worker chains are described. Some chains are
-// described from the bottom link up: their link k is link N + 1 - k here.
+// Links are counted from the head (link 1 is the head, link N the bottom link).
+// Some chains are described from the bottom link up: their link k is link
+// N + 1 - k here.
 //
 // The named heads (`RelayEncodeText`, `RelayKeyDigitString`, ...) are built on
 // top of this engine in src/relays/, each with its chain's shape as a constant:
@@ -41,8 +41,8 @@
 //
 // The engine holds no state: any number of chains may run at once, on any
 // threads, and a worker may itself enter further chains (the two jump chains
-// of the key-code setup share their last two relays: each head's worker enters the
-// shared 2-relay chain, whose worker is SetKeyCode).
+// of the key-code setup share their last two relays: each head's worker enters
+// the shared 2-relay chain, whose worker is SetKeyCode).
 //
 // Depth and cost: a call keeps exactly N link frames (detail::plainLink,
 // detail::reversingLink or detail::jumpLink) alive between the head's caller
@@ -186,8 +186,8 @@ template <class W, class R> void invokeValueJumpWorker(void* state) {
 // working text (const Text&) and returning Text; it is called exactly once, at
 // the bottom of the chain, with the caller's own text (plain chain) or a text
 // equal to it (reversing chain). A worker whose result is not text (the
-// variant and 16-bit bottom links of the worker chains) is wrapped by its head in a
-// callable that converts.
+// variant and 16-bit bottom links of the worker chains) is wrapped by its head
+// in a callable that converts.
 template <class Worker> Text relay(const RelayChain& chain, const Text& text, Worker&& worker) {
     using W = std::remove_reference_t<Worker>;
     static_assert(std::is_invocable_v<W&, const Text&>,

@@ -11,13 +11,13 @@
 // hold 0 or 1 (the stop flags, the re-entrance guard, the start-up handshake)
 // are bool. Every member starts with the value it has when the program starts.
 
-#include <chrono>
-#include <cstddef>
-#include <cstdint>
-
 #include "runtime/DigitWalk.h"
 #include "runtime/StartupTables.h"
 #include "runtime/Text.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 
 namespace korimaru {
 
@@ -80,11 +80,11 @@ struct Session {
     bool DecryptAbort = false;  // the decrypt core ended through its error handling
 
     // ---- Key-digest values, derived by each command from the key box's whole text ----
-    uint8_t KeyParameter = 0;  // 10-99: round multiplier of the key-code transpositions
-    Text PoolDigits;           // digits cut from the stored long digit pool
-    FixedText<5> KeyFive;      // five characters of PoolDigits; blanked when a command ends
-    uint8_t KeyOffset = 0;     // a number read out of PoolDigits; a term of many round bounds
-    Text KeySlice;             // KeyOffset digits of PoolDigits, checked by the decrypt core
+    uint8_t KeyParameter = 0; // 10-99: round multiplier of the key-code transpositions
+    Text PoolDigits;          // digits cut from the stored long digit pool
+    FixedText<5> KeyFive;     // five characters of PoolDigits; blanked when a command ends
+    uint8_t KeyOffset = 0;    // a number read out of PoolDigits; a term of many round bounds
+    Text KeySlice;            // KeyOffset digits of PoolDigits, checked by the decrypt core
 
     // ---- Key-code setup results ----
     Text DerivedKey; // the derived key string; emptied by the commands and error handlers

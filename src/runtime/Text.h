@@ -92,8 +92,7 @@ Text charOf(int64_t code);
 // on the right, a longer one keeps its first N characters. With N = 1, storing
 // an empty text leaves one blank and a longer text keeps its first character
 // (so the decimal text of a negative number leaves its "-").
-template <int64_t N>
-class FixedText {
+template <int64_t N> class FixedText {
     static_assert(N > 0);
 
 public:

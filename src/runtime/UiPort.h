@@ -86,9 +86,9 @@ public:
 
     // A point where the window may process its pending messages, so that the
     // stop button and a request to close take effect. Called at every point
-    // where a command lets the window breathe, often millions of times
-    // per command: an implementation may skip calls that come too soon after
-    // the last real pump. Handlers run inside this call may set the session's
+    // where a command lets the window breathe, often millions of times per
+    // command: an implementation may skip calls that come too soon after the
+    // last real pump. Handlers run inside this call may set the session's
     // stop flags; the caller tests them after it returns.
     virtual void pumpMessages() = 0;
 };

@@ -12,9 +12,9 @@
 // included (no Tab, Backspace, CR or LF). Strengths are 1-4.
 //
 // The generator only makes inputs that the encrypt command's checks on the key
-// code and the plain text accept, so that a round trip through the
-// real commands is expected to succeed: a key code's trimmed length is at least
-// 7 and it holds at least 3 different characters; a plain text is not line ends
+// code and the plain text accept, so that a round trip through the real
+// commands is expected to succeed: a key code's trimmed length is at least 7
+// and it holds at least 3 different characters; a plain text is not line ends
 // only, not one character repeated, and no character occurs more than
 // Int(n/2) + Int(n/6) times when n > 8.
 

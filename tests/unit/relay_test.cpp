@@ -209,8 +209,8 @@ void expectReversingChain(int32_t links, int32_t first, int32_t second) {
 }
 
 TEST(RelayChain, ReversingChainEveryPairOfTenLinks) {
-    // Every choice of the two reversing links in a 10-link chain (key-code setup),
-    // adjacent ones, the head and the bottom link included.
+    // Every choice of the two reversing links in a 10-link chain (as in the
+    // key-code setup), adjacent ones, the head and the bottom link included.
     for (int32_t first = 1; first <= 10; ++first) {
         for (int32_t second = first + 1; second <= 10; ++second) {
             expectReversingChain(10, first, second);
