@@ -1,6 +1,6 @@
 // Validator of the generated character data (tools/constgen/CharSetGen.cpp):
-// CodeCharSet, the code-alphabet orders CharListA-CharListD (Part 2.201, with
-// decision F17) and the phrase-token order PhraseTokenList (Part 9.101).
+// CodeCharSet, the code-alphabet orders CharListA-CharListD and the
+// phrase-token order PhraseTokenList.
 
 #include "phrases/generated/PhraseTokenList.h"
 #include "platform/Cp932.h"
@@ -18,7 +18,7 @@ using namespace korimaru;
 
 namespace {
 
-// Part 2.201's classes, as this test reads them from the code units.
+// The character set's classes, as this test reads them from the code units.
 enum Class { Kanji, Hiragana, Katakana, Halfwidth, Fullwidth, Greek, Cyrillic, Symbol, kClasses };
 
 Class classOf(char16_t c) {
@@ -131,8 +131,9 @@ TEST(ConstantsCharSet, Holds7240DistinctCharactersInAscendingOrder) {
 TEST(ConstantsCharSet, HoldsNoBlankControlOrAsciiCharacter) {
     for (char16_t c : CodeCharSet) {
         const unsigned u = c;
-        // No ASCII at all: no space, control, letter or punctuation mark (Part 2.201)
-        // and, by decision F17, no ASCII digit.
+        // No ASCII at all: no space, control, letter or punctuation mark, and no ASCII
+        // digit either (a decoded digit at the end of a text would be taken for a carried
+        // digit).
         EXPECT_GE(u, 0xA0u) << std::hex << u;                      // also no C1 control character
         EXPECT_NE(u, 0x3000u);                                     // the ideographic space
         EXPECT_FALSE(u >= 0xD800 && u <= 0xDFFF) << std::hex << u; // one code unit each
@@ -165,7 +166,7 @@ TEST(ConstantsCharSet, EveryCharacterRoundTripsExactlyThroughCodePage932) {
     }
 }
 
-TEST(ConstantsCharSet, HasTheClassMixOfPart2201WithDecisionF17) {
+TEST(ConstantsCharSet, HasTheCodeAlphabetClassMix) {
     std::array<int, kClasses> count{};
     for (char16_t c : CodeCharSet) {
         count[classOf(c)]++;
@@ -177,13 +178,13 @@ TEST(ConstantsCharSet, HasTheClassMixOfPart2201WithDecisionF17) {
     EXPECT_EQ(count[Fullwidth], 92);
     EXPECT_EQ(count[Greek], 48);
     EXPECT_EQ(count[Cyrillic], 33);
-    // 103 symbols and punctuation marks, and by F17 ten more in place of the ASCII digits.
+    // 103 symbols and punctuation marks, and ten more in place of the ASCII digits.
     EXPECT_EQ(count[Symbol], 113);
 }
 
 TEST(ConstantsCharSet, HoldsTheCharactersThePhraseDictionaryNeeds) {
-    // Part 9.101: the ideographic punctuation and marks, the prolonged-sound mark and the
-    // full-width forms of its phrases belong to CodeCharSet.
+    // The ideographic punctuation and marks, the prolonged-sound mark and the full-width
+    // forms of the dictionary's phrases belong to CodeCharSet.
     for (char16_t c : std::u16string_view(u"。、々〆ー？！～")) {
         EXPECT_NE(CodeCharSet.find(c), std::u16string_view::npos) << std::hex << unsigned(c);
     }
@@ -196,7 +197,7 @@ TEST(ConstantsCharSet, HoldsTheCharactersThePhraseDictionaryNeeds) {
     }
 }
 
-TEST(ConstantsCharLists, AreStoredAsThePiecesOfPart2201) {
+TEST(ConstantsCharLists, AreStoredAsTheirPieces) {
     struct Layout {
         const char* name;
         std::vector<std::u16string_view> pieces;
@@ -236,7 +237,7 @@ TEST(ConstantsCharLists, EachOrderHoldsCodeCharSetOnce) {
 }
 
 TEST(ConstantsCharLists, NoTwoOrdersPutTheSameCharacterAtOnePosition) {
-    // Part 14.103 requires it of alphabets A and B (every code gives different
+    // Alphabets A and B must differ everywhere (every code gives different
     // characters); the generator keeps all five orders apart.
     const auto orders = generatedOrders();
     for (size_t i = 0; i < orders.size(); ++i) {
@@ -283,7 +284,7 @@ TEST(ConstantsCharLists, NoOrderIsDerivedFromAnotherOrFromCodeOrder) {
 }
 
 TEST(ConstantsCharLists, TheDerivationCheckCatchesDerivedOrders) {
-    // The check above would see each kind of derived order the Parts exclude.
+    // The check above would see each kind of derived order an order must not be.
     const Text a = join(CharListAPieces);
     const size_t n = a.size();
     Text rotation = a.substr(1234) + a.substr(0, 1234);

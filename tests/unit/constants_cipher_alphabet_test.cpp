@@ -1,6 +1,5 @@
 // Validator of the generated alphabets (tools/constgen/CipherAlphabetGen.cpp):
-// CipherAlphabet (piece-15 Shared types), the run markers (Part 6.142) and
-// the compaction alphabet (Part 8.101).
+// CipherAlphabet, the run markers and the compaction alphabet.
 
 #include "codes/generated/CipherAlphabet.h"
 #include "core/generated/CompactionAlphabet.h"
@@ -66,7 +65,7 @@ TEST(ConstantsCipherAlphabet, Holds100DistinctCharacters) {
     EXPECT_TRUE(distinct(CipherAlphabet));
 }
 
-TEST(ConstantsCipherAlphabet, HasTheMakeUpOfPiece15) {
+TEST(ConstantsCipherAlphabet, HasItsMakeUpOfLettersPunctuationAndKatakana) {
     const auto a = CipherAlphabet;
     EXPECT_EQ(countIf(a, upper), 22);
     EXPECT_EQ(countIf(a, lower), 11);
@@ -84,7 +83,7 @@ TEST(ConstantsCipherAlphabet, HasTheMakeUpOfPiece15) {
 }
 
 TEST(ConstantsCipherAlphabet, HoldsNoHeldDigitLetter) {
-    // Part 6.131: the letters a-j mark a held digit and must never be alphabet characters.
+    // The letters a-j mark a held digit and must never be alphabet characters.
     EXPECT_EQ(countIf(CipherAlphabet, heldDigitLetter), 0);
 }
 
@@ -96,7 +95,7 @@ TEST(ConstantsCipherAlphabet, IsSingleByteInCodePage932) {
     EXPECT_EQ(fromCp932(*bytes), a);
 }
 
-TEST(ConstantsRunMarkers, HaveTheFormOfPart6142) {
+TEST(ConstantsRunMarkers, HaveTheirSizesAndCharacterKinds) {
     ASSERT_EQ(RunMarkersA.size(), 10u);
     EXPECT_EQ(countIf(RunMarkersA, halfwidth), 10);
     ASSERT_EQ(RunMarkersB.size(), 10u);
@@ -160,7 +159,8 @@ TEST(ConstantsCompactionAlphabet, IsCipherAlphabetAndFourMoreCharacters) {
         EXPECT_TRUE(halfwidthLetter(c)) << std::hex << unsigned(c);
     }
     EXPECT_TRUE(distinct(extras));
-    // Part 1.103's count: 55 printable ASCII characters (one a digit) and 49 half-width katakana.
+    // The candidate stage's count: 55 printable ASCII characters (one a digit) and 49
+    // half-width katakana.
     EXPECT_EQ(countIf(CompactionAlphabet, [](char16_t c) { return c >= 0x21 && c <= 0x7E; }), 55);
     EXPECT_EQ(countIf(CompactionAlphabet, digit), 1);
     EXPECT_EQ(countIf(CompactionAlphabet, halfwidth), 49);

@@ -1,7 +1,7 @@
 // Validator of the generated digit data (tools/constgen/DigitDataGen.cpp):
 // DigitSetA and DigitSetB, the ladders, the target values of the hidden digit
-// strings (Part 2.202), the digit pools and DecoyDigitRun's planned values
-// (Part 2.203, decision F19).
+// strings, the digit pools and DecoyDigitRun's planned values (its start
+// within 1..255 for every draw, so DecoyDigitRun can never fail).
 
 #include "runtime/generated/DigitSets.h"
 #include "setup/generated/DigitPools.h"
@@ -49,7 +49,7 @@ void expectWellRepresented(std::u16string_view s) {
 
 } // namespace
 
-TEST(ConstantsDigitSets, SetAHasTheMemberLengthsOfPiece23) {
+TEST(ConstantsDigitSets, SetAHasItsFixedMemberLengths) {
     const std::array<size_t, 10> lengths = {15, 15, 15, 15, 17, 17, 17, 16, 13, 14};
     size_t total = 0;
     for (size_t i = 0; i < 10; ++i) {
@@ -63,7 +63,7 @@ TEST(ConstantsDigitSets, SetAHasTheMemberLengthsOfPiece23) {
     expectWellRepresented(join(DigitSetA));
 }
 
-TEST(ConstantsDigitSets, SetBHasTheStringLengthsOfPiece14) {
+TEST(ConstantsDigitSets, SetBHasItsFixedStringLengths) {
     const std::array<size_t, 10> lengths = {18, 19, 19, 17, 15, 17, 16, 16, 16, 17};
     size_t total = 0;
     for (size_t i = 0; i < 10; ++i) {
@@ -91,13 +91,13 @@ TEST(ConstantsDigitLadders, EachHoldsOneStringOfEachLengthFromOneToEight) {
 }
 
 TEST(ConstantsDigitLadders, AreThreeSetsOfTheirOwn) {
-    // piece-02: DigitLadderA is a set of its own, not DigitLadder nor DigitLadderB.
+    // DigitLadderA is a set of its own, not DigitLadder nor DigitLadderB.
     EXPECT_NE(join(DigitLadder), join(DigitLadderA));
     EXPECT_NE(join(DigitLadder), join(DigitLadderB));
     EXPECT_NE(join(DigitLadderA), join(DigitLadderB));
 }
 
-TEST(ConstantsHiddenDigits, TargetsHaveTheLengthsOfPart2202) {
+TEST(ConstantsHiddenDigits, TargetsHaveTheirFixedLengths) {
     EXPECT_EQ(DigitsShortTarget.size(), 170u);
     EXPECT_EQ(DigitsLongTarget.size(), 1002u);
     EXPECT_EQ(DigitsLongAltTarget.size(), 1002u);
@@ -172,9 +172,9 @@ TEST(ConstantsDigitPools, LongDigitPoolHasNinePiecesAndEveryDigitValue) {
 }
 
 TEST(ConstantsDigitPools, DecoyDigitRunStartStaysWithin1To255ForEveryDraw) {
-    // F19. The start is Int((d1 × d2 × d3 + d4 + d5) × r + d6) made a byte, r in [0, 1),
-    // computed in floating point as Part 2.203 does; it only grows with r, so the
-    // smallest and the largest r bound it.
+    // The start is Int((d1 × d2 × d3 + d4 + d5) × r + d6) made a byte, r in [0, 1),
+    // computed in floating point as DecoyDigitRun does; it only grows with r, so the
+    // smallest and the largest r bound it. Within 1..255 for every r, the run never fails.
     const auto& v = DecoyDigitRunValues;
     for (int x : {v.d1, v.d2, v.d3, v.d4, v.d5, v.d6, v.e1, v.e2}) {
         EXPECT_GE(x, 0);

@@ -1,6 +1,6 @@
 // Validator of the generated kanji texts (tools/constgen/KanjiTextGen.cpp):
-// frmData.Text1 (Part 2.201, DataText1 here) and the marker strings
-// MarkerKanjiA-MarkerKanjiC (Part 1.103).
+// frmData.Text1 (DataText1 here) and the marker strings
+// MarkerKanjiA-MarkerKanjiC.
 
 #include "core/generated/MarkerKanji.h"
 #include "platform/Cp932.h"

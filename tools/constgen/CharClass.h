@@ -1,6 +1,6 @@
 #pragma once
 
-// The character classes of Part 2.201's class mix, by code unit.
+// The character classes of the code character set's class mix, by code unit.
 
 #include <cstdint>
 

@@ -1,9 +1,10 @@
-// CodeCharSet, the four code-alphabet orders CharListA-CharListD (Part 2.201)
-// and the phrase-token order PhraseTokenList (Part 9.101).
+// CodeCharSet, the four code-alphabet orders CharListA-CharListD and the
+// phrase-token order PhraseTokenList.
 //
-// The set: Part 2.201's class mix over the code page 932 round-trip
-// repertoire, with decision F17 (no ASCII digit; ten more double-byte
-// characters, here ten more symbols):
+// The set: the code alphabets' class mix over the code page 932 round-trip
+// repertoire, without ASCII digits (a decoded digit at the end of a text
+// would be taken for a carried digit), so ten more double-byte characters,
+// here ten more symbols, take their place:
 //   6,715 kanji        every CJK ideograph of code page 932 (JIS levels 1-2 and
 //                      the IBM/NEC-selected extension); 仝 counts as a symbol,
 //                      as it stands in JIS row 1
@@ -22,9 +23,10 @@
 // The orders: each spreads every class evenly over its length (a class of n
 // members takes one slot in each of n equal stretches, at a random place in
 // the stretch, its members in random order); no two of the five orders put
-// the same character at the same position (Part 14.103 requires it of A and
-// B); each is checked to be no rotation, reversal, stride reading, interleaving
-// or block rearrangement of another, nor of code-point or Shift-JIS order.
+// the same character at the same position (A and B must differ everywhere, so
+// that every code gives different characters in the two); each is checked to
+// be no rotation, reversal, stride reading, interleaving or block
+// rearrangement of another, nor of code-point or Shift-JIS order.
 
 #include "CharClass.h"
 #include "Generators.h"
@@ -39,8 +41,7 @@ namespace {
 constexpr size_t kSetSize = 7240;
 constexpr int kExtraSymbols = 9;
 constexpr std::u16string_view kLeftOutFullwidth = u"＂＇￤￠￡￢－＼";
-// Characters Part 9.101 names among the phrase dictionary's classes: they
-// must be in the set.
+// Characters the phrase dictionary's classes use: they must be in the set.
 constexpr std::u16string_view kDictionaryNeeds = u"。、々〆ー？！～";
 
 // The self-checks' limit for largestLagCoincidence (unrelated orders give
@@ -205,22 +206,22 @@ std::u16string shiftJisOrder(const std::vector<Cp932Char>& repertoire, std::u16s
 
 std::string setHeader() {
     std::string s = headerStart(
-        "CharSetGen.cpp",
-        "CodeCharSet and the four code-alphabet orders CharListA-CharListD (Part 2.201).",
+        "CharSetGen.cpp", "CodeCharSet and the four code-alphabet orders CharListA-CharListD.",
         {"<array>", "<cstdint>", "<string_view>"});
     s +=
         comment("The 7,240 characters of the code alphabets A-D and of the phrase-token list, in\n"
                 "ascending code-unit order. Each is one UTF-16 code unit with an exact round trip\n"
                 "through code page 932; none is a space, U+3000, a control character or an ASCII\n"
-                "character (decision F17: no ASCII digit either). Class mix: 6,715 kanji, 87\n"
-                "hiragana, 89 katakana, 63 half-width katakana, 92 full-width forms, 48 Greek and\n"
-                "33 Cyrillic letters, 113 symbols.");
+                "character (no ASCII digit either: a decoded digit at the end of a text would be\n"
+                "taken for a carried digit). Class mix: 6,715 kanji, 87 hiragana, 89 katakana,\n"
+                "63 half-width katakana, 92 full-width forms, 48 Greek and 33 Cyrillic letters,\n"
+                "113 symbols.");
     s += "inline constexpr int32_t CodeCharSetSize = 7240;\n";
     s += "extern const std::u16string_view CodeCharSet;\n\n";
     s += comment(
         "The orders of code alphabets A-D: character k (0-based) of the joined list is the\n"
-        "character of FourDigitCode k in its alphabet. Stored as runs of pieces (Part 2.201),\n"
-        "joined in order at start-up.");
+        "character of FourDigitCode k in its alphabet. Stored as runs of pieces, joined in\n"
+        "order at start-up.");
     for (const auto& layout : kLayouts) {
         s += "extern const std::array<std::u16string_view, " + std::to_string(layout.pieces) +
              "> " + layout.name + "Pieces;\n";
@@ -231,9 +232,8 @@ std::string setHeader() {
 
 std::string setSource(const std::u16string& set, const std::array<std::u16string, 4>& lists,
                       Rng& rng) {
-    std::string s =
-        sourceStart("CharSetGen.cpp", "CodeCharSet and the four code-alphabet orders (Part 2.201).",
-                    "setup/generated/CodeCharSet.h", {});
+    std::string s = sourceStart("CharSetGen.cpp", "CodeCharSet and the four code-alphabet orders.",
+                                "setup/generated/CodeCharSet.h", {});
     s += "constinit const std::u16string_view CodeCharSet =\n    " + literal(set) + ";\n";
     for (size_t k = 0; k < 4; ++k) {
         const auto& layout = kLayouts[k];
@@ -255,9 +255,9 @@ std::string setSource(const std::u16string& set, const std::array<std::u16string
 }
 
 std::string tokenHeader() {
-    std::string s = headerStart(
-        "CharSetGen.cpp", "PhraseTokenList: the order of the phrase-token characters (Part 9.101).",
-        {"<cstdint>", "<string_view>"});
+    std::string s =
+        headerStart("CharSetGen.cpp", "PhraseTokenList: the order of the phrase-token characters.",
+                    {"<cstdint>", "<string_view>"});
     s += comment(
         "CodeCharSet in an order of its own: character i (1-based) is the token character of\n"
         "dictionary entry i and, for i up to 1,721, of entry i + 7,240.");
@@ -268,7 +268,7 @@ std::string tokenHeader() {
 }
 
 std::string tokenSource(const std::u16string& order) {
-    std::string s = sourceStart("CharSetGen.cpp", "PhraseTokenList (Part 9.101).",
+    std::string s = sourceStart("CharSetGen.cpp", "PhraseTokenList.",
                                 "phrases/generated/PhraseTokenList.h", {});
     s += "constinit const std::u16string_view PhraseTokenList =\n    " + literal(order) + ";\n\n";
     s += namespaceEnd();

@@ -1,11 +1,10 @@
-// CipherAlphabet (piece-15 Shared types), the run markers RunMarkersA-C
-// (Part 6.142) and the compaction alphabet (Part 8.101).
+// CipherAlphabet, the run markers RunMarkersA-C and the compaction alphabet.
 //
 // The printable ASCII characters and the half-width block U+FF61-U+FF9F are
-// shared out so that each set gets exactly what its Part asks for and nothing
+// shared out so that each set gets exactly what its stage needs and nothing
 // collides:
 //   upper-case letters (26)   22 CipherAlphabet, 4 unused
-//   lower-case letters (26)   a-j are the held-digit letters (Part 6.131);
+//   lower-case letters (26)   a-j are the held-digit letters;
 //                             11 of k-z CipherAlphabet, 5 unused
 //   ASCII punctuation (32)    20 CipherAlphabet, 11 run markers, 1 bracket for
 //                             the compaction alphabet
@@ -107,11 +106,11 @@ void generateCipherAlphabet(Context& ctx) {
     std::string a = headerStart(
         "CipherAlphabetGen.cpp",
         "CipherAlphabet: the 100 characters of the digit-pair code tables, the substitution\n"
-        "tables and the compaction codes (piece-15 Shared types).",
+        "tables and the compaction codes.",
         {"<cstdint>", "<string_view>"});
     a += comment(
         "Ascending code units: 22 upper-case letters, 11 lower-case letters (none of a-j, the\n"
-        "held-digit letters of Part 6.131), 20 ASCII punctuation marks and 47 of U+FF61-U+FF9F\n"
+        "held-digit letters), 20 ASCII punctuation marks and 47 of U+FF61-U+FF9F\n"
         "(41 katakana letters, the sound marks U+FF9E and U+FF9F, 4 punctuation marks). The\n"
         "characters it leaves out of those blocks are the run markers (core/generated/\n"
         "RunMarkers.h) and the compaction alphabet's extras.");
@@ -120,10 +119,10 @@ void generateCipherAlphabet(Context& ctx) {
     ctx.out.add("codes/generated/CipherAlphabet.h", a);
 
     // core/generated/RunMarkers.h
-    std::string m = headerStart(
-        "CipherAlphabetGen.cpp",
-        "The marker sets of run marking (Part 6.142): marker k of a member is its k-th character.",
-        {"<string_view>"});
+    std::string m =
+        headerStart("CipherAlphabetGen.cpp",
+                    "The marker sets of run marking: marker k of a member is its k-th character.",
+                    {"<string_view>"});
     m +=
         comment("27 distinct characters, none in CipherAlphabet, none of a-j, no digit, no blank.\n"
                 "RunMarkersA: ten half-width katakana.");
@@ -137,10 +136,10 @@ void generateCipherAlphabet(Context& ctx) {
     ctx.out.add("core/generated/RunMarkers.h", m);
 
     // core/generated/CompactionAlphabet.h
-    std::string c = headerStart(
-        "CipherAlphabetGen.cpp",
-        "CompactionAlphabet: the 104 characters the compaction codes are made of (Part 8.101).",
-        {"<cstdint>", "<string_view>"});
+    std::string c =
+        headerStart("CipherAlphabetGen.cpp",
+                    "CompactionAlphabet: the 104 characters the compaction codes are made of.",
+                    {"<cstdint>", "<string_view>"});
     c += comment("CipherAlphabet and four more characters it lacks, in ascending code units.");
     c += "inline constexpr int32_t CompactionAlphabetSize = 104;\n";
     c += view("CompactionAlphabet", compaction);

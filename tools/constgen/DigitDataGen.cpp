@@ -1,10 +1,11 @@
 // The digit data the walks read and the digit pools:
-//   DigitSetA, DigitSetB (piece-23, piece-14: the member lengths are fixed),
-//   DigitLadder, DigitLadderA, DigitLadderB (piece-02 Shared types),
-//   the target values of DigitsShort, DigitsLong, DigitsLongAlt (Part 2.202;
-//   their scrambled stored sources are computed from these later),
-//   the decoy pool and the planned values of DecoyDigitRun (Part 2.203, F19),
-//   LongDigitPool (Part 2.203).
+//   DigitSetA, DigitSetB (the member lengths are fixed),
+//   DigitLadder, DigitLadderA, DigitLadderB,
+//   the target values of DigitsShort, DigitsLong, DigitsLongAlt (their
+//   scrambled stored sources are computed from these later),
+//   the decoy pool and the planned values of DecoyDigitRun (planned so that
+//   its start stays within 1..255 for every draw),
+//   LongDigitPool.
 //
 // Every digit string holds each digit value about equally often (its length
 // / 10, the remainder spread over distinct values), so every digit is well
@@ -115,14 +116,14 @@ std::string digitSetsHeader(const std::vector<std::u16string>& setA,
         {"<array>", "<string_view>"});
     s +=
         comment("DigitSetA: members 1-10 (index 0-9) of 15, 15, 15, 15, 17, 17, 17, 16, 13 and 14\n"
-                "digits, 154 in all (piece-23 Shared types).");
+                "digits, 154 in all.");
     s += viewArray("DigitSetA", setA) + "\n";
     s +=
         comment("DigitSetB: strings 1-10 (index 0-9) of 18, 19, 19, 17, 15, 17, 16, 16, 16 and 17\n"
-                "digits, 170 in all (piece-14 Shared types).");
+                "digits, 170 in all.");
     s += viewArray("DigitSetB", setB) + "\n";
     s += comment(
-        "The ladders (piece-02 Shared types): eight strings each, of 1 to 8 digits (index 0\n"
+        "The ladders: eight strings each, of 1 to 8 digits (index 0\n"
         "holds the one-digit string), each beginning with a digit 1-9. DigitLadder is read\n"
         "by SetKeyCode and TwoDigitCodes, DigitLadderA by KeyPiecesA, DigitLadderB by\n"
         "KeyPiecesB and SetKeyCode.");
@@ -138,7 +139,7 @@ std::string targetsHeader(const std::u16string& shortDigits, const std::u16strin
     std::string s = headerStart(
         "DigitDataGen.cpp",
         "The target values of the hidden digit strings DigitsShort, DigitsLong and\n"
-        "DigitsLongAlt (Part 2.202).\n"
+        "DigitsLongAlt.\n"
         "\n"
         "The program never stores these strings in plain: start-up builds them from scrambled\n"
         "sources, which constgen computes backwards from these targets. This header is for the\n"
@@ -168,7 +169,7 @@ std::string poolsHeader(const std::u16string& decoy, const std::vector<std::u16s
                         const DecoyPlan& plan) {
     std::string s = headerStart("DigitDataGen.cpp",
                                 "The stored digit pools of DecoyDigitRun and LongDigitPool, and\n"
-                                "the planned walk values of DecoyDigitRun (Part 2.203).",
+                                "the planned walk values of DecoyDigitRun.",
                                 {"<array>", "<string_view>"});
     s += comment("DecoyDigitRun's pool: 225 digits.");
     s += view("DecoyDigitPool", decoy) + "\n";
@@ -179,8 +180,8 @@ std::string poolsHeader(const std::u16string& decoy, const std::vector<std::u16s
     s += comment(
         "The values DecoyDigitRun's walks must give (walk digits 0-9): the start is\n"
         "Int((d1 × d2 × d3 + d4 + d5) × r + d6) for the random r in [0, 1), the length e1 × e2.\n"
-        "Decision F19: for every r the start lies in 1..255 (d6 ≥ 1 and\n"
-        "d1 × d2 × d3 + d4 + d5 + d6 - 1 ≤ 255); here it also stays inside the pool (≤ 225).");
+        "For every draw r the start lies in 1..255 (d6 ≥ 1 and d1 × d2 × d3 + d4 + d5 + d6 - 1\n"
+        "≤ 255), so DecoyDigitRun can never fail; here it also stays inside the pool (≤ 225).");
     s += "struct DecoyDigitRunPlan {\n    int d1, d2, d3, d4, d5, d6, e1, e2;\n};\n";
     s += "inline constexpr DecoyDigitRunPlan DecoyDigitRunValues = {";
     const char* separator = "";
@@ -195,7 +196,7 @@ std::string poolsHeader(const std::u16string& decoy, const std::vector<std::u16s
         "                      DecoyDigitRunValues.d4 + DecoyDigitRunValues.d5 +\n"
         "                      DecoyDigitRunValues.d6 - 1 <=\n"
         "                  255,\n"
-        "              \"F19: DecoyDigitRun's start must stay within 1..255 for every draw\");\n\n";
+        "              \"DecoyDigitRun's start must stay within 1..255 for every draw\");\n\n";
     s += namespaceEnd();
     return s;
 }
@@ -211,6 +212,9 @@ void generateDigitData(Context& ctx) {
     const std::array<std::vector<std::u16string>, 3> ladderSets = {ladder(ladders), ladder(ladders),
                                                                    ladder(ladders)};
     ctx.out.add("runtime/generated/DigitSets.h", digitSetsHeader(setA, setB, ladderSets));
+    ctx.digitSetA = setA;
+    ctx.digitSetB = setB;
+    ctx.ladders = ladderSets;
 
     // The hidden digit strings' targets.
     Rng hidden = Rng::stream("HiddenDigits");

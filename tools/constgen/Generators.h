@@ -11,6 +11,10 @@
 // (Rng::stream("<Name>")), so adding one never changes the output of another.
 // A generator checks the rules of its Part before it emits anything and throws
 // std::runtime_error when one fails.
+//
+// The digit walks are not one data set but many groups (one file each under
+// walks/, listed in walks/WalkGroups.h); the Walks generator plans their values
+// and solves them all (see ValuePlan.h and README.md).
 
 #include "Cp932.h"
 #include "Emit.h"
@@ -39,10 +43,14 @@ struct Context {
     std::array<std::u16string, 3> runMarkers; // A, B, C
     std::u16string compactionAlphabet;
 
-    // DigitDataGen: the target values of the hidden digit strings.
+    // DigitDataGen: the target values of the hidden digit strings, and the
+    // fixed digit texts the walks read besides them.
     std::u16string digitsShort;
     std::u16string digitsLong;
     std::u16string digitsLongAlt;
+    std::vector<std::u16string> digitSetA;              // 10 strings
+    std::vector<std::u16string> digitSetB;              // 10 strings
+    std::array<std::vector<std::u16string>, 3> ladders; // DigitLadder, DigitLadderA, DigitLadderB
 
     // KanjiTextGen: the data window's text and the marker kanji.
     std::u16string dataText1;
@@ -53,6 +61,7 @@ void generateCharSets(Context& ctx);       // CharSetGen.cpp
 void generateCipherAlphabet(Context& ctx); // CipherAlphabetGen.cpp
 void generateDigitData(Context& ctx);      // DigitDataGen.cpp
 void generateKanjiTexts(Context& ctx);     // KanjiTextGen.cpp
+void generateWalks(Context& ctx);          // WalkGen.cpp (the value plan and the walk solver)
 
 struct Generator {
     const char* name;
@@ -64,6 +73,7 @@ inline constexpr std::array kGenerators = {
     Generator{"CipherAlphabet", generateCipherAlphabet},
     Generator{"DigitData", generateDigitData},
     Generator{"KanjiTexts", generateKanjiTexts},
+    Generator{"Walks", generateWalks},
 };
 
 // Throws std::runtime_error("<what>") unless `ok`.

@@ -1,11 +1,11 @@
-// The data window's text frmData.Text1 (Part 2.201; named DataText1 here) and
-// the marker strings MarkerKanjiA-MarkerKanjiC (Part 1.103).
+// The data window's text frmData.Text1 (named DataText1 here) and the marker
+// strings MarkerKanjiA-MarkerKanjiC.
 //
 // 220 distinct kanji drawn from JIS X 0208 level 1 (code page 932 codes
 // 0x889F-0x9872, the common kanji every Japanese font has): the first 160 make
 // DataText1, the next 3 × 20 the marker strings. So the 60 marker kanji are
-// distinct and none occurs in DataText1 (Part 1.103), and all of them belong
-// to CodeCharSet.
+// distinct and none occurs in DataText1, from which the commands take
+// CountSeparator; and all of them belong to CodeCharSet.
 
 #include "CharClass.h"
 #include "Generators.h"
@@ -29,21 +29,20 @@ void generateKanjiTexts(Context& ctx) {
         ctx.markerKanji[k] = level1.substr(160 + 20 * k, 20);
     }
 
-    std::string d = headerStart(
-        "KanjiTextGen.cpp",
-        "DataText1: the constant text of the hidden data window's box frmData.Text1 (Part 2.201).",
-        {"<cstdint>", "<string_view>"});
+    std::string d =
+        headerStart("KanjiTextGen.cpp",
+                    "DataText1: the constant text of the hidden data window's box frmData.Text1.",
+                    {"<cstdint>", "<string_view>"});
     d += comment(
-        "160 distinct kanji (JIS X 0208 level 1). The commands take CountSeparator from it\n"
-        "(Part 1.103); none of them is a marker kanji.");
+        "160 distinct kanji (JIS X 0208 level 1). The commands take CountSeparator from it;\n"
+        "none of them is a marker kanji.");
     d += "inline constexpr int32_t DataText1Size = 160;\n";
     d += view("DataText1", ctx.dataText1) + "\n" + namespaceEnd();
     ctx.out.add("setup/generated/DataText1.h", d);
 
-    std::string m =
-        headerStart("KanjiTextGen.cpp",
-                    "The marker strings of the plain, reversed and counted candidate (Part 1.103).",
-                    {"<string_view>"});
+    std::string m = headerStart("KanjiTextGen.cpp",
+                                "The marker strings of the plain, reversed and counted candidate.",
+                                {"<string_view>"});
     m += comment(
         "Three strings of 20 kanji (JIS X 0208 level 1): all 60 distinct, none in DataText1.\n"
         "The marker is character MarkerOffset (2-14) of the candidate's string.");

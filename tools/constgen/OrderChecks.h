@@ -1,9 +1,10 @@
 #pragma once
 
-// Checks that an order of the character set is "its own" (Part 2.201, Part
-// 9.101): not another order, its reverse, a rotation, a stride reading, an
-// interleaving or a block rearrangement of it; and that the character classes
-// are spread evenly over it. The validator tests make the same checks.
+// Checks that an order of the character set (a code alphabet or the
+// phrase-token order) is "its own": not another order, its reverse, a
+// rotation, a stride reading, an interleaving or a block rearrangement of it;
+// and that the character classes are spread evenly over it. The validator
+// tests make the same checks.
 
 #include <string>
 #include <string_view>

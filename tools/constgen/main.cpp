@@ -1,8 +1,7 @@
 // constgen: generates korimaru's cipher constants (character sets and orders,
 // digit strings, pools, alphabets, and later the tables and walk definitions)
 // from a fixed seed into <output-root>/<layer>/generated/. The generated files
-// are committed; they are the ciphertext format (see README.md here and
-// design/CONSTANTS.md).
+// are committed; they are the ciphertext format (see README.md here).
 //
 //   constgen <output-root>       write the generated sources (normally: src)
 //   constgen --check <src-dir>   regenerate in memory and require every

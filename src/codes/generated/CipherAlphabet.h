@@ -4,7 +4,7 @@
 // any of them makes existing ciphertexts unreadable.
 //
 // CipherAlphabet: the 100 characters of the digit-pair code tables, the substitution
-// tables and the compaction codes (piece-15 Shared types).
+// tables and the compaction codes.
 
 #pragma once
 
@@ -14,7 +14,7 @@
 namespace korimaru {
 
 // Ascending code units: 22 upper-case letters, 11 lower-case letters (none of a-j, the
-// held-digit letters of Part 6.131), 20 ASCII punctuation marks and 47 of U+FF61-U+FF9F
+// held-digit letters), 20 ASCII punctuation marks and 47 of U+FF61-U+FF9F
 // (41 katakana letters, the sound marks U+FF9E and U+FF9F, 4 punctuation marks). The
 // characters it leaves out of those blocks are the run markers (core/generated/
 // RunMarkers.h) and the compaction alphabet's extras.

@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// CompactionAlphabet: the 104 characters the compaction codes are made of (Part 8.101).
+// CompactionAlphabet: the 104 characters the compaction codes are made of.
 
 #pragma once
 

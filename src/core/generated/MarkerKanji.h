@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// The marker strings of the plain, reversed and counted candidate (Part 1.103).
+// The marker strings of the plain, reversed and counted candidate.
 
 #pragma once
 

@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// The marker sets of run marking (Part 6.142): marker k of a member is its k-th character.
+// The marker sets of run marking: marker k of a member is its k-th character.
 
 #pragma once
 

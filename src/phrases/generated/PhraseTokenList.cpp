@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// PhraseTokenList (Part 9.101).
+// PhraseTokenList.
 
 #include "phrases/generated/PhraseTokenList.h"
 

@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// PhraseTokenList: the order of the phrase-token characters (Part 9.101).
+// PhraseTokenList: the order of the phrase-token characters.
 
 #pragma once
 

@@ -14,7 +14,7 @@
 namespace korimaru {
 
 // DigitSetA: members 1-10 (index 0-9) of 15, 15, 15, 15, 17, 17, 17, 16, 13 and 14
-// digits, 154 in all (piece-23 Shared types).
+// digits, 154 in all.
 inline constexpr std::array<std::u16string_view, 10> DigitSetA = {
     u"138706662171062",
     u"646833668464459",
@@ -29,7 +29,7 @@ inline constexpr std::array<std::u16string_view, 10> DigitSetA = {
 };
 
 // DigitSetB: strings 1-10 (index 0-9) of 18, 19, 19, 17, 15, 17, 16, 16, 16 and 17
-// digits, 170 in all (piece-14 Shared types).
+// digits, 170 in all.
 inline constexpr std::array<std::u16string_view, 10> DigitSetB = {
     u"989443577823742634",
     u"8529261806651361503",
@@ -43,7 +43,7 @@ inline constexpr std::array<std::u16string_view, 10> DigitSetB = {
     u"01265730900566386",
 };
 
-// The ladders (piece-02 Shared types): eight strings each, of 1 to 8 digits (index 0
+// The ladders: eight strings each, of 1 to 8 digits (index 0
 // holds the one-digit string), each beginning with a digit 1-9. DigitLadder is read
 // by SetKeyCode and TwoDigitCodes, DigitLadderA by KeyPiecesA, DigitLadderB by
 // KeyPiecesB and SetKeyCode.

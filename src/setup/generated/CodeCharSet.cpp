@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// CodeCharSet and the four code-alphabet orders (Part 2.201).
+// CodeCharSet and the four code-alphabet orders.
 
 #include "setup/generated/CodeCharSet.h"
 

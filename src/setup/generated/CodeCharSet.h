@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// CodeCharSet and the four code-alphabet orders CharListA-CharListD (Part 2.201).
+// CodeCharSet and the four code-alphabet orders CharListA-CharListD.
 
 #pragma once
 
@@ -16,15 +16,16 @@ namespace korimaru {
 // The 7,240 characters of the code alphabets A-D and of the phrase-token list, in
 // ascending code-unit order. Each is one UTF-16 code unit with an exact round trip
 // through code page 932; none is a space, U+3000, a control character or an ASCII
-// character (decision F17: no ASCII digit either). Class mix: 6,715 kanji, 87
-// hiragana, 89 katakana, 63 half-width katakana, 92 full-width forms, 48 Greek and
-// 33 Cyrillic letters, 113 symbols.
+// character (no ASCII digit either: a decoded digit at the end of a text would be
+// taken for a carried digit). Class mix: 6,715 kanji, 87 hiragana, 89 katakana,
+// 63 half-width katakana, 92 full-width forms, 48 Greek and 33 Cyrillic letters,
+// 113 symbols.
 inline constexpr int32_t CodeCharSetSize = 7240;
 extern const std::u16string_view CodeCharSet;
 
 // The orders of code alphabets A-D: character k (0-based) of the joined list is the
-// character of FourDigitCode k in its alphabet. Stored as runs of pieces (Part 2.201),
-// joined in order at start-up.
+// character of FourDigitCode k in its alphabet. Stored as runs of pieces, joined in
+// order at start-up.
 extern const std::array<std::u16string_view, 18> CharListAPieces;
 extern const std::array<std::u16string_view, 22> CharListBPieces;
 extern const std::array<std::u16string_view, 17> CharListCPieces;

@@ -3,7 +3,7 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// DataText1: the constant text of the hidden data window's box frmData.Text1 (Part 2.201).
+// DataText1: the constant text of the hidden data window's box frmData.Text1.
 
 #pragma once
 
@@ -12,8 +12,8 @@
 
 namespace korimaru {
 
-// 160 distinct kanji (JIS X 0208 level 1). The commands take CountSeparator from it
-// (Part 1.103); none of them is a marker kanji.
+// 160 distinct kanji (JIS X 0208 level 1). The commands take CountSeparator from it;
+// none of them is a marker kanji.
 inline constexpr int32_t DataText1Size = 160;
 inline constexpr std::u16string_view DataText1 =
     u"幸梗東春室咲而肖須鐸課峯欣碇縁遣確叉岐揚互升稿舘転狂喧趣棋哩研牲"

@@ -4,7 +4,7 @@
 // any of them makes existing ciphertexts unreadable.
 //
 // The stored digit pools of DecoyDigitRun and LongDigitPool, and
-// the planned walk values of DecoyDigitRun (Part 2.203).
+// the planned walk values of DecoyDigitRun.
 
 #pragma once
 
@@ -44,8 +44,8 @@ inline constexpr std::array<std::u16string_view, 9> LongDigitPoolPieces = {
 
 // The values DecoyDigitRun's walks must give (walk digits 0-9): the start is
 // Int((d1 × d2 × d3 + d4 + d5) × r + d6) for the random r in [0, 1), the length e1 × e2.
-// Decision F19: for every r the start lies in 1..255 (d6 ≥ 1 and
-// d1 × d2 × d3 + d4 + d5 + d6 - 1 ≤ 255); here it also stays inside the pool (≤ 225).
+// For every draw r the start lies in 1..255 (d6 ≥ 1 and d1 × d2 × d3 + d4 + d5 + d6 - 1
+// ≤ 255), so DecoyDigitRun can never fail; here it also stays inside the pool (≤ 225).
 struct DecoyDigitRunPlan {
     int d1, d2, d3, d4, d5, d6, e1, e2;
 };
@@ -55,6 +55,6 @@ static_assert(DecoyDigitRunValues.d6 >= 1 &&
                       DecoyDigitRunValues.d4 + DecoyDigitRunValues.d5 +
                       DecoyDigitRunValues.d6 - 1 <=
                   255,
-              "F19: DecoyDigitRun's start must stay within 1..255 for every draw");
+              "DecoyDigitRun's start must stay within 1..255 for every draw");
 
 } // namespace korimaru

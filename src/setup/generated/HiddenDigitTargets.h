@@ -4,7 +4,7 @@
 // any of them makes existing ciphertexts unreadable.
 //
 // The target values of the hidden digit strings DigitsShort, DigitsLong and
-// DigitsLongAlt (Part 2.202).
+// DigitsLongAlt.
 //
 // The program never stores these strings in plain: start-up builds them from scrambled
 // sources, which constgen computes backwards from these targets. This header is for the

@@ -1,0 +1,62 @@
+#pragma once
+
+// The key-digest values: what each command derives from the key box's WHOLE
+// text (blanks included) before the key-code setup runs, by steps D1-D5:
+// PoolDigits, KeyFive, KeyOffset, KeySlice. One set of rules for the encrypt
+// command, the decrypt command and its retry. (The other value taken from the
+// key, KeyParameter, is commands/KeyParameter.h.)
+//
+// Every constant of the derivation is a walk over DigitsLong
+// (key/generated/KeyDigestWalks.h), evaluated through the session's memo.
+// Nothing is trapped here: a key too short for a key position, or a position
+// below 1 given to a cut (U+0000 at OffsetCharPos gives q = 0, see
+// tools/constgen/walks/KeyDigestWalks.cpp), raises a RuntimeError that the
+// calling command's trap reports. With the generated constants every key of
+// 5 or more characters made of any other code units derives without error.
+
+#include "runtime/Session.h"
+#include "runtime/Text.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace korimaru {
+
+// ---- The digest derivation, D1-D5 ----
+
+// D3's stage: RelaySplitTwoStreams, a keyed rearrangement of the digits of
+// its argument (or the empty text when it is stopped).
+using PoolSplit = std::function<Text(Session&, const Text&)>;
+
+// D3 as it stands until the two-stream split is built: the digits pass
+// through unchanged, as every stage not built yet does on the road. The
+// change that builds the split replaces this in keyDigest/digestSplit;
+// nothing else changes.
+Text keepPoolOrder(Session& s, const Text& digits);
+
+// The steps one by one, for the commands' stop tests (the encrypt command
+// tests its flags after D2 and after D3, the decrypt command after D2).
+void digestPool(Session& s);                  // D1: PoolDigits
+void digestKeyFive(Session& s, TextView key); // D2: KeyFive
+void digestSplit(Session& s);                 // D3: PoolDigits := the split of PoolDigits
+void digestSplit(Session& s, const PoolSplit& split);
+void digestOffsetAndSlice(Session& s, TextView key); // D4, D5: KeyOffset, KeySlice
+
+// D1-D5 in one go (no stop tests in between).
+void keyDigest(Session& s, TextView key);
+void keyDigest(Session& s, TextView key, const PoolSplit& split);
+
+// ---- The positions the derivation reads (for the validators) ----
+
+// p of D2: where KeyFive starts in PoolDigits.
+int32_t keyFiveStart(Session& s, TextView key);
+// q of D4: where KeyOffset's digits start in PoolDigits.
+int32_t offsetStart(Session& s, TextView key);
+// r + 1 of D5: where KeySlice starts in PoolDigits.
+int32_t sliceStart(Session& s, TextView key);
+
+// The stored digit pool (LongDigitPool: 1,002 digits, its pieces joined), as
+// RelayLongDigitPool returns it.
+Text storedLongDigitPool();
+
+} // namespace korimaru
