@@ -2,6 +2,7 @@
 
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
+#include "platform/LocalClock.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -87,6 +88,30 @@ Text QtUi::keyCodeText() const {
 
 Text QtUi::strengthText() const {
     return toText(window_.combo1()->currentText());
+}
+
+void QtUi::setStrengthText(const Text& text) {
+    window_.combo1()->setCurrentText(toQString(text));
+}
+
+void QtUi::lockForCommand(bool panelsToo) {
+    window_.lockForCommand(panelsToo);
+}
+
+void QtUi::enableStopButton() {
+    window_.enableStopButton();
+}
+
+void QtUi::setIdleControls() {
+    window_.setIdleControls();
+}
+
+void QtUi::closeMainWindow() {
+    window_.closeWhenIdle();
+}
+
+std::chrono::local_seconds QtUi::localNow() const {
+    return SystemLocalClock().now();
 }
 
 bool QtUi::clearClipboard() {

@@ -3,7 +3,8 @@
 // QtUi: UiPort over the Qt main window. Messages are QMessageBoxes titled
 // "korimaru" (their buttons read in Japanese once main has installed the
 // qtbase_ja translations); texts cross at the widget boundary through
-// LineEnds; the message pump is throttled.
+// LineEnds; the message pump is throttled; the controls' states are the
+// window's; the clock is the PC's local clock.
 
 #include "runtime/UiPort.h"
 
@@ -34,6 +35,12 @@ public:
     void setBoxText(TextBox box, const Text& text) override;
     Text keyCodeText() const override;
     Text strengthText() const override;
+    void setStrengthText(const Text& text) override;
+    void lockForCommand(bool panelsToo) override;
+    void enableStopButton() override;
+    void setIdleControls() override;
+    void closeMainWindow() override;
+    std::chrono::local_seconds localNow() const override;
     bool clearClipboard() override;
     bool setClipboardText(const Text& text) override;
     Text clipboardText() const override;

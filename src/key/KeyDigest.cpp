@@ -1,8 +1,9 @@
 #include "key/KeyDigest.h"
 
 #include "key/generated/KeyDigestWalks.h"
+#include "relays/LongDigitPoolRelay.h"
+#include "relays/SplitTwoStreamsRelay.h"
 #include "runtime/Number.h"
-#include "setup/generated/DigitPools.h"
 
 #include <array>
 
@@ -53,20 +54,8 @@ int32_t sliceStartOf(Session& s, TextView offsetCode) {
 
 } // namespace
 
-Text storedLongDigitPool() {
-    Text pool;
-    for (TextView piece : LongDigitPoolPieces) {
-        pool += piece;
-    }
-    return pool;
-}
-
-Text keepPoolOrder(Session&, const Text& digits) {
-    return digits;
-}
-
 void digestPool(Session& s) {
-    s.PoolDigits = reversed(left(storedLongDigitPool(), s.walkInt32(kWalkPoolCutLength)));
+    s.PoolDigits = reversed(left(RelayLongDigitPool(Text()), s.walkInt32(kWalkPoolCutLength)));
 }
 
 int32_t keyFiveStart(Session& s, TextView key) {
@@ -81,8 +70,8 @@ void digestSplit(Session& s, const PoolSplit& split) {
     s.PoolDigits = split(s, s.PoolDigits);
 }
 
-void digestSplit(Session& s) {
-    digestSplit(s, keepPoolOrder);
+void digestSplit(Session& s, UiPort& ui) {
+    s.PoolDigits = RelaySplitTwoStreams(s, ui, s.PoolDigits);
 }
 
 int32_t offsetStart(Session& s, TextView key) {
@@ -110,8 +99,10 @@ void keyDigest(Session& s, TextView key, const PoolSplit& split) {
     digestOffsetAndSlice(s, key);
 }
 
-void keyDigest(Session& s, TextView key) {
-    keyDigest(s, key, keepPoolOrder);
+void keyDigest(Session& s, UiPort& ui, TextView key) {
+    keyDigest(s, key, [&ui](Session& ss, const Text& digits) {
+        return RelaySplitTwoStreams(ss, ui, digits);
+    });
 }
 
 } // namespace korimaru

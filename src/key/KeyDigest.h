@@ -16,6 +16,7 @@
 
 #include "runtime/Session.h"
 #include "runtime/Text.h"
+#include "runtime/UiPort.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,26 +25,23 @@ namespace korimaru {
 
 // ---- The digest derivation, D1-D5 ----
 
-// D3's stage: RelaySplitTwoStreams, a keyed rearrangement of the digits of
-// its argument (or the empty text when it is stopped).
+// D3's stage: a keyed rearrangement of the digits of its argument (or the
+// empty text when it is stopped). The commands use the two-stream split
+// through its relay chain (RelaySplitTwoStreams); tests may give another.
 using PoolSplit = std::function<Text(Session&, const Text&)>;
-
-// D3 as it stands until the two-stream split is built: the digits pass
-// through unchanged, as every stage not built yet does on the road. The
-// change that builds the split replaces this in keyDigest/digestSplit;
-// nothing else changes.
-Text keepPoolOrder(Session& s, const Text& digits);
 
 // The steps one by one, for the commands' stop tests (the encrypt command
 // tests its flags after D2 and after D3, the decrypt command after D2).
 void digestPool(Session& s);                  // D1: PoolDigits
 void digestKeyFive(Session& s, TextView key); // D2: KeyFive
-void digestSplit(Session& s);                 // D3: PoolDigits := the split of PoolDigits
+// D3: PoolDigits := RelaySplitTwoStreams of PoolDigits (one message pump per
+// digit; a stop leaves the empty text the stopped split returns).
+void digestSplit(Session& s, UiPort& ui);
 void digestSplit(Session& s, const PoolSplit& split);
 void digestOffsetAndSlice(Session& s, TextView key); // D4, D5: KeyOffset, KeySlice
 
 // D1-D5 in one go (no stop tests in between).
-void keyDigest(Session& s, TextView key);
+void keyDigest(Session& s, UiPort& ui, TextView key);
 void keyDigest(Session& s, TextView key, const PoolSplit& split);
 
 // ---- The positions the derivation reads (for the validators) ----
@@ -54,9 +52,5 @@ int32_t keyFiveStart(Session& s, TextView key);
 int32_t offsetStart(Session& s, TextView key);
 // r + 1 of D5: where KeySlice starts in PoolDigits.
 int32_t sliceStart(Session& s, TextView key);
-
-// The stored digit pool (LongDigitPool: 1,002 digits, its pieces joined), as
-// RelayLongDigitPool returns it.
-Text storedLongDigitPool();
 
 } // namespace korimaru

@@ -3,10 +3,10 @@
 // Code page 932 (Windows Shift-JIS) through iconv: the start-up page body, the
 // notice log and the cipher's character repertoire are all defined over it.
 
+#include "runtime/Text.h"
+
 #include <optional>
 #include <string>
-
-#include "runtime/Text.h"
 
 namespace korimaru {
 

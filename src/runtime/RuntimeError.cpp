@@ -4,12 +4,18 @@ namespace korimaru {
 
 const char* errorKindName(ErrorKind kind) {
     switch (kind) {
-    case ErrorKind::InvalidArgument: return "InvalidArgument";
-    case ErrorKind::Overflow: return "Overflow";
-    case ErrorKind::Subscript: return "Subscript";
-    case ErrorKind::DivisionByZero: return "DivisionByZero";
-    case ErrorKind::TypeMismatch: return "TypeMismatch";
-    case ErrorKind::FloatingPoint: return "FloatingPoint";
+    case ErrorKind::InvalidArgument:
+        return "InvalidArgument";
+    case ErrorKind::Overflow:
+        return "Overflow";
+    case ErrorKind::Subscript:
+        return "Subscript";
+    case ErrorKind::DivisionByZero:
+        return "DivisionByZero";
+    case ErrorKind::TypeMismatch:
+        return "TypeMismatch";
+    case ErrorKind::FloatingPoint:
+        return "FloatingPoint";
     }
     return "Unknown";
 }
@@ -19,6 +25,8 @@ RuntimeError::RuntimeError(ErrorKind kind, const std::string& detail)
                                         : std::string(errorKindName(kind)) + ": " + detail),
       kind_(kind) {}
 
-void raise(ErrorKind kind, const std::string& detail) { throw RuntimeError(kind, detail); }
+void raise(ErrorKind kind, const std::string& detail) {
+    throw RuntimeError(kind, detail);
+}
 
 } // namespace korimaru

@@ -34,6 +34,10 @@ struct Session {
     // Set by the stop button and by every failing step; cleared when a command
     // starts. Long loops end early while it (or QuitRequested) is set.
     bool AbortOrError = false;
+    // Set together with AbortOrError by the stop button, and by nothing else:
+    // it tells a user's stop apart from a failing step, so that a stop is never
+    // retried or counted as a wrong key. Cleared when a command ends.
+    bool UserStop = false;
     // Set once closing the main window goes ahead; never cleared. While it is
     // set no message box is shown.
     bool QuitRequested = false;

@@ -3,18 +3,18 @@
 // What start-up builds once and every later stage only reads: the three hidden
 // digit strings, the four character lists and the data window's text.
 
+#include "runtime/Text.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "runtime/Text.h"
 
 namespace korimaru {
 
 // One ordered list of the code character set, with a reverse index so a
 // character's position is found in O(1).
 struct CharList {
-    Text Items; // Items[j] is the list item j (0-based), one character each
+    Text Items;                   // Items[j] is the list item j (0-based), one character each
     std::vector<int32_t> IndexOf; // code unit -> 0-based item, or -1; filled by assign()
 
     void assign(Text items);

@@ -14,6 +14,8 @@
 
 #include "runtime/Text.h"
 
+#include <chrono>
+
 namespace korimaru {
 
 // The icon of a message box. Failures and refusals use Information or Warning;
@@ -83,6 +85,35 @@ public:
     virtual bool clearClipboard() = 0;
     virtual bool setClipboardText(const Text& text) = 0;
     virtual Text clipboardText() const = 0;
+
+    // The strength list's text field. Setting it raises the list's change
+    // handler in the window, as typing would.
+    virtual void setStrengthText(const Text& text) = 0;
+
+    // ---- The controls' states while a command runs ----
+
+    // The lock of a running command: the command buttons but the stop button,
+    // the three boxes (the key box turns light grey) and the strength list are
+    // disabled; with `panelsToo` the three panels of the lower part as well. The
+    // stop button keeps its state.
+    virtual void lockForCommand(bool panelsToo) = 0;
+    // Enables the stop button, so the user can stop the running command.
+    virtual void enableStopButton() = 0;
+    // The idle states that every command restores when it ends, from the
+    // boxes' contents: the copy and reset buttons enabled where their box holds
+    // text, the encrypt and decrypt buttons, the input box, the key box (light
+    // cyan again), the strength list and the panels enabled, the stop button
+    // disabled. Neither the boxes' texts nor the status line change.
+    virtual void setIdleControls() = 0;
+
+    // The quit action of a command that finds the program closing: the main
+    // window goes, and the program ends once the command has returned to the
+    // window.
+    virtual void closeMainWindow() = 0;
+
+    // The PC's clock: the local date and time, to the second. The run-time
+    // limits of the commands and the expiry header are measured with it.
+    virtual std::chrono::local_seconds localNow() const = 0;
 
     // A point where the window may process its pending messages, so that the
     // stop button and a request to close take effect. Called at every point

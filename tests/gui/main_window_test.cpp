@@ -1,5 +1,6 @@
-// The empty main window opens offscreen, and QtUi talks to it as the commands
-// will: boxes with CR LF line ends, the key box untrimmed, message boxes in
+// The main window opens offscreen laid out on its grid, with its captions,
+// colours, access keys and focus order; and QtUi talks to it as the commands
+// do: boxes with CR LF line ends, the key box untrimmed, message boxes in
 // Japanese titled "korimaru", and a message pump throttled to one real pump
 // per 10 ms.
 
@@ -7,17 +8,20 @@
 #include "app/QtUi.h"
 #include "app/Translations.h"
 #include "gui/TextPrinting.h"
+#include "runtime/Session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -80,7 +84,8 @@ private slots:
     void initTestCase() { QVERIFY(installJapaneseTranslations(*QCoreApplication::instance())); }
 
     void opensOffscreen() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("korimaru"));
@@ -91,8 +96,103 @@ private slots:
         QVERIFY(window.label3()->isVisible());
     }
 
+    // Every control where the grid puts it (15 twips to the pixel), with its
+    // caption and colours.
+    void layoutCaptionsAndColours() {
+        Session session;
+        MainWindow w(session);
+        QCOMPARE(w.size(), QSize(594, 467));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(128, 128, 128));
+
+        struct Place {
+            QWidget* widget;
+            QRect geometry;
+        };
+        const Place places[] = {
+            {w.text1(), QRect(8, 8, 577, 161)},      {w.command5(), QRect(56, 168, 81, 25)},
+            {w.command1(), QRect(144, 168, 81, 25)}, {w.label4(), QRect(240, 176, 65, 17)},
+            {w.command2(), QRect(312, 168, 81, 25)}, {w.command8(), QRect(408, 168, 97, 25)},
+            {w.command6(), QRect(504, 168, 81, 25)}, {w.text2(), QRect(8, 200, 577, 153)},
+            {w.command4(), QRect(408, 352, 97, 25)}, {w.command7(), QRect(504, 352, 81, 25)},
+            {w.frame3(), QRect(8, 384, 577, 33)},    {w.text3(), QRect(64, 7, 441, 18)},
+            {w.command9(), QRect(504, 8, 65, 17)},   {w.frame2(), QRect(8, 424, 225, 33)},
+            {w.combo1(), QRect(96, 6, 105, 21)},     {w.frame4(), QRect(240, 424, 345, 33)},
+            {w.label3(), QRect(80, 8, 257, 17)},
+        };
+        for (const Place& p : places) {
+            QCOMPARE(p.widget->geometry(), p.geometry);
+        }
+        // The captions keep their aligned edge and show whole.
+        QCOMPARE(w.label1()->geometry().right(), 8 + 49 - 1);
+        QCOMPARE(w.label2()->x(), 8);
+        QCOMPARE(w.label6()->x(), 8);
+        for (const QLabel* l : {w.label1(), w.label2(), w.label6()}) {
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                     qPrintable(l->text()));
+            QVERIFY(l->geometry().bottom() < 33);
+        }
+        QVERIFY(w.label1()->geometry().right() < w.text3()->x());
+        QVERIFY(w.label2()->geometry().right() < w.combo1()->x());
+        QVERIFY(w.label6()->geometry().right() < w.label3()->x());
+        QCOMPARE(w.text3()->parentWidget(), w.frame3());
+        QCOMPARE(w.combo1()->parentWidget(), w.frame2());
+        QCOMPARE(w.label3()->parentWidget(), w.frame4());
+
+        const std::pair<QPushButton*, QString> captions[] = {
+            {w.command5(), QStringLiteral("中止(&E)")},
+            {w.command1(), QStringLiteral("暗号化(&D)")},
+            {w.command2(), QStringLiteral("復号化(&C)")},
+            {w.command8(), QStringLiteral("すべてコピー(&B)")},
+            {w.command6(), QStringLiteral("リセット(&A)")},
+            {w.command4(), QStringLiteral("すべてコピー(&G)")},
+            {w.command7(), QStringLiteral("リセット(&F)")},
+            {w.command9(), QStringLiteral("リセット(&I)")},
+        };
+        for (const auto& [button, caption] : captions) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->palette().color(QPalette::Button), QColor(255, 255, 255));
+        }
+        QCOMPARE(w.label1()->text(), QStringLiteral("鍵コード："));
+        QVERIFY(w.label1()->alignment() & Qt::AlignRight);
+        QCOMPARE(w.label4()->text(), QStringLiteral("↓　↓　↓"));
+        QVERIFY(w.label4()->font().bold());
+        QCOMPARE(w.label4()->palette().color(QPalette::WindowText), QColor(255, 192, 255));
+        QCOMPARE(w.label1()->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+        QCOMPARE(w.label3()->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+        QCOMPARE(w.text1()->palette().color(QPalette::Base), QColor(192, 255, 192));
+        QCOMPARE(w.text2()->palette().color(QPalette::Base), QColor(255, 255, 192));
+        QCOMPARE(w.text3()->palette().color(QPalette::Base), QColor(192, 255, 255));
+        QCOMPARE(w.combo1()->palette().color(QPalette::Base), QColor(192, 192, 255));
+        QCOMPARE(w.frame2()->palette().color(QPalette::Window), QColor(64, 64, 64));
+        QVERIFY(w.combo1()->isEditable());
+    }
+
+    void focusOrderFollowsTheGrid() {
+        Session session;
+        MainWindow w(session);
+        const QWidget* order[] = {w.text1(),    w.command6(), w.command8(), w.command2(),
+                                  w.command1(), w.command5(), w.text2(),    w.command7(),
+                                  w.command4(), w.text3(),    w.command9(), w.combo1()};
+        // The chain also runs through the parts of compound controls (a box's
+        // viewport, the list's text field); the controls keep their order.
+        QList<const QWidget*> seen;
+        const QWidget* at = w.text1();
+        for (int step = 0; step < 100 && seen.size() < int(std::size(order)); ++step) {
+            if (std::find(std::begin(order), std::end(order), at) != std::end(order) &&
+                !seen.contains(at)) {
+                seen << at;
+            }
+            at = at->nextInFocusChain();
+        }
+        QCOMPARE(seen, QList<const QWidget*>(std::begin(order), std::end(order)));
+    }
+
     void boxesRoundTripWithCrLf() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         QtUi ui(window);
         const Text text = u"一行目\r\n二行目\r\n\r\n末尾\u00a0ｶﾅ";
         ui.setBoxText(TextBox::Upper, text);
@@ -112,7 +212,8 @@ private slots:
     }
 
     void typedLineBreaksReadAsCrLf() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QtUi ui(window);
@@ -126,7 +227,8 @@ private slots:
     }
 
     void keyStatusStrengthAndClipboard() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         QtUi ui(window);
         window.text3()->setText(QStringLiteral("  鍵 コード  "));
         QCOMPARE(ui.keyCodeText(), Text(u"  鍵 コード  "));
@@ -151,7 +253,8 @@ private slots:
     }
 
     void questionIsJapaneseAndAnswersTheButton() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         QtUi ui(window);
         SeenBox seen;
         whenBoxOpens(seen, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
@@ -171,7 +274,8 @@ private slots:
     }
 
     void escapeCancelsAQuestion() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         QtUi ui(window);
         SeenBox seen;
         whenBoxOpens(seen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
@@ -182,7 +286,8 @@ private slots:
     }
 
     void noticeHasOnlyOk() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         QtUi ui(window);
         SeenBox seen;
         whenBoxOpens(seen, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
@@ -200,7 +305,8 @@ private slots:
     }
 
     void pumpIsThrottled() {
-        MainWindow window;
+        Session session;
+        MainWindow window(session);
         auto now = std::chrono::steady_clock::time_point{} + 1h;
         QtUi ui(window, [&now] { return now; });
         EventCounter counter;

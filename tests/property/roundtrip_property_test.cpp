@@ -18,23 +18,29 @@
 // Each case draws from its own generator (caseSeed(seed, n)), so a case is the
 // same whatever the count and can be replayed alone.
 //
-// What it drives: roundTripOnce() below is the only piece that knows the road.
-// Until the commands exist it runs the core road (src/core/Road.h) on fresh
-// sessions. Once the encrypt and decrypt commands exist it is swapped for a
-// round trip through them on FakeUi (type the plain text into the upper box,
-// the key code into the key box, choose the strength, press encrypt; then a new
-// run of the program: paste the ciphertext, the same key code, press decrypt)
-// and requires the plain text back in the result box; the generator and the
-// loop stay as they are.
+// What it drives: roundTripOnce() below, the only piece that knows the road.
+// It types the plain text into the upper box of a scripted window (FakeUi),
+// the key code into the key box, chooses the strength in the strength list and
+// presses encrypt; then, in a new run of the program, it pastes the ciphertext,
+// types the same key code and presses decrypt, and requires the plain text
+// back in the lower box, the strength read back, and each command ended with
+// "完了". The generator and the loop know nothing of the road.
 
-#include "core/Road.h"
+#include "commands/CommandStages.h"
+#include "commands/DecryptCommand.h"
+#include "commands/EncryptCommand.h"
+#include "commands/Strength.h"
+#include "commands/WindowCommands.h"
 #include "property/RandomTexts.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Session.h"
+#include "support/FakeUi.h"
+#include "support/StartedSession.h"
 
 #include <exception>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -45,31 +51,54 @@ namespace {
 // How many failing cases one run reports before it stops.
 constexpr int kMaxReportedFailures = 5;
 
+std::string lastWords(const FakeUi& ui) {
+    std::ostringstream out;
+    out << "status u\"" << escaped(ui.status()) << "\"";
+    for (const auto& m : ui.messages()) {
+        out << "; box u\"" << escaped(m.text) << "\"";
+    }
+    return out.str();
+}
+
 // One round trip of one case: success, or a failure that says what went wrong.
-// This is the only function to swap when the commands exist.
 ::testing::AssertionResult roundTripOnce(const RoundTripCase& c) {
+    const CommandStages stages = CommandStages::standard();
+
     // Encryption and decryption run as two separate runs of the program: the
     // decrypting side knows nothing but the ciphertext and the key code.
-    Session encryptSession;
-    const Text cipher = encryptRoad(encryptSession, c.plain, c.key, c.strength);
-    if (encryptSession.stopRequested()) {
-        return ::testing::AssertionFailure() << "the encrypt road set a stop flag";
-    }
-
-    Session decryptSession;
-    const Text decrypted = decryptRoad(decryptSession, cipher, c.key);
-    if (decryptSession.stopRequested()) {
+    FakeUi encryptUi;
+    auto encrypting = startedSession(encryptUi.localNow());
+    encryptUi.setBoxText(TextBox::Upper, c.plain);
+    encryptUi.setKeyCodeText(c.key);
+    encryptUi.setStrengthText(Text(StrengthItems.at(static_cast<std::size_t>(c.strength - 1))));
+    Combo1_Change(*encrypting, encryptUi);
+    Command1_Click(*encrypting, encryptUi, stages);
+    if (encrypting->EncryptCount != 1 || encryptUi.status() != u"完了") {
         return ::testing::AssertionFailure()
-               << "the decrypt road set a stop flag; ciphertext: u\"" << escaped(cipher) << "\"";
+               << "encryption did not complete: " << lastWords(encryptUi);
+    }
+    const Text cipher = encryptUi.boxText(TextBox::Lower);
+
+    FakeUi decryptUi;
+    auto decrypting = startedSession(decryptUi.localNow());
+    decryptUi.setBoxText(TextBox::Upper, cipher);
+    decryptUi.setKeyCodeText(c.key);
+    Command2_Click(*decrypting, decryptUi, stages);
+    const Text decrypted = decryptUi.boxText(TextBox::Lower);
+    if (decrypting->DecryptCount != 1 || decryptUi.status() != u"完了" ||
+        !decryptUi.messages().empty()) {
+        return ::testing::AssertionFailure()
+               << "decryption did not complete: " << lastWords(decryptUi) << "\n  ciphertext: u\""
+               << escaped(cipher) << "\"";
     }
     if (decrypted != c.plain) {
         return ::testing::AssertionFailure()
                << "decrypted text differs\n  ciphertext: u\"" << escaped(cipher)
                << "\"\n  decrypted:  u\"" << escaped(decrypted) << "\"";
     }
-    if (decryptSession.StrengthLevel != c.strength) {
+    if (decrypting->StrengthLevel != c.strength) {
         return ::testing::AssertionFailure()
-               << "the decrypt road read strength " << int(decryptSession.StrengthLevel)
+               << "the decrypt command read strength " << int(decrypting->StrengthLevel)
                << "; ciphertext: u\"" << escaped(cipher) << "\"";
     }
     return ::testing::AssertionSuccess();

@@ -39,6 +39,21 @@ Text FakeUi::boxText(TextBox box) const {
 
 void FakeUi::setBoxText(TextBox box, const Text& text) {
     (box == TextBox::Upper ? upper_ : lower_) = text;
+    if (box == TextBox::Upper) {
+        upperHistory_.push_back(text);
+    }
+}
+
+void FakeUi::lockForCommand(bool panelsToo) {
+    locked_ = true;
+    panelsLocked_ = panelsToo;
+}
+
+void FakeUi::setIdleControls() {
+    locked_ = false;
+    panelsLocked_ = false;
+    stopEnabled_ = false;
+    ++idleCount_;
 }
 
 bool FakeUi::clearClipboard() {

@@ -3,14 +3,17 @@
 // FakeUi: a scripted main window for tests. It answers questions from a queue
 // (then from a default answer), records every message box and every status
 // line it is shown, keeps the boxes, the key box, the strength list and the
-// clipboard in memory, counts the message pumps and runs the actions a test
-// scheduled for given pumps (press the stop button, confirm a close).
+// clipboard in memory, keeps the states the commands set on the controls (locked,
+// stop button, closed) and a clock the test sets, counts the message pumps and
+// runs the actions a test scheduled for given pumps (press the stop button,
+// confirm a close).
 //
 // The boxes keep exactly the text they were given, lone CR and LF included, so
 // tests can also put in what only a Windows box could hold.
 
 #include "runtime/UiPort.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,7 +56,8 @@ public:
     // --- What the window holds (set by tests like a user would) ---------------
 
     void setKeyCodeText(const Text& text) { keyCode_ = text; }
-    void setStrengthText(const Text& text) { strength_ = text; }
+    // The PC's clock as the commands read it (2025-06-15 12:00:00 unless set).
+    void setLocalNow(std::chrono::local_seconds now) { now_ = now; }
 
     // --- Records ------------------------------------------------------------
 
@@ -62,6 +66,15 @@ public:
     const std::vector<Text>& statusHistory() const { return statuses_; }
     // How many times pumpMessages() was called.
     uint64_t pumpCount() const { return pumps_; }
+    // Every text written to the upper box, in order.
+    const std::vector<Text>& upperBoxHistory() const { return upperHistory_; }
+
+    // The controls as the commands left them.
+    bool locked() const { return locked_; }
+    bool panelsLocked() const { return panelsLocked_; }
+    bool stopEnabled() const { return stopEnabled_; }
+    int idleCount() const { return idleCount_; } // setIdleControls() calls
+    bool mainWindowClosed() const { return closed_; }
 
     // --- UiPort -------------------------------------------------------------
 
@@ -72,6 +85,12 @@ public:
     void setBoxText(TextBox box, const Text& text) override;
     Text keyCodeText() const override { return keyCode_; }
     Text strengthText() const override { return strength_; }
+    void setStrengthText(const Text& text) override { strength_ = text; }
+    void lockForCommand(bool panelsToo) override;
+    void enableStopButton() override { stopEnabled_ = true; }
+    void setIdleControls() override;
+    void closeMainWindow() override { closed_ = true; }
+    std::chrono::local_seconds localNow() const override { return now_; }
     bool clearClipboard() override;
     bool setClipboardText(const Text& text) override;
     Text clipboardText() const override { return clipboard_; }
@@ -86,6 +105,15 @@ private:
     std::vector<Message> messages_;
     std::vector<Text> statuses_;
     uint64_t pumps_ = 0;
+    std::vector<Text> upperHistory_;
+
+    bool locked_ = false;
+    bool panelsLocked_ = false;
+    bool stopEnabled_ = false;
+    int idleCount_ = 0;
+    bool closed_ = false;
+    std::chrono::local_seconds now_ =
+        std::chrono::local_days{std::chrono::year{2025} / 6 / 15} + std::chrono::hours{12};
 
     Text status_;
     Text upper_;

@@ -1,7 +1,6 @@
 #include "runtime/Session.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace korimaru {
@@ -19,12 +18,12 @@ TEST(Session, FreshSessionHoldsTheProgramStartValues) {
     EXPECT_FALSE(s->stopRequested());
 
     // Counters, bytes and numbers: all 0.
-    for (int value : {int{s->EncryptCount}, int{s->DecryptCount}, int{s->WrongKeyCount},
-                      int{s->DecryptAttempt}, int{s->StrengthLevel}, int{s->MenuTarget},
-                      int{s->KeyParameter}, int{s->KeyOffset}, int{s->NumberByteA},
-                      int{s->NumberByteB}, int{s->KeyChecksumValue}, int{s->RoundBias},
-                      int{s->SetupByteA}, int{s->SetupByteB}, int{s->ParamByteA},
-                      int{s->ParamByteB}, int{s->CodeTableNo}}) {
+    for (int value :
+         {int{s->EncryptCount}, int{s->DecryptCount}, int{s->WrongKeyCount}, int{s->DecryptAttempt},
+          int{s->StrengthLevel}, int{s->MenuTarget}, int{s->KeyParameter}, int{s->KeyOffset},
+          int{s->NumberByteA}, int{s->NumberByteB}, int{s->KeyChecksumValue}, int{s->RoundBias},
+          int{s->SetupByteA}, int{s->SetupByteB}, int{s->ParamByteA}, int{s->ParamByteB},
+          int{s->CodeTableNo}}) {
         EXPECT_EQ(value, 0);
     }
     EXPECT_EQ(s->SubstTableNo, 0);
@@ -32,12 +31,26 @@ TEST(Session, FreshSessionHoldsTheProgramStartValues) {
     EXPECT_EQ(s->ShuffleExtraRounds, 0);
 
     // Texts: all empty; KeyFive is five blanks.
-    for (const Text* t : {&s->DerivedKey, &s->PoolDigits, &s->KeySlice, &s->TailField,
-                          &s->KeyPiece1, &s->KeyPiece2, &s->KeyPiece3, &s->KeyPiece4,
-                          &s->KeyPiece5, &s->KeyPiece6, &s->SavedInput, &s->ClipboardText,
-                          &s->ServerPageText, &s->NoticeText, &s->NoticeLog, &s->AppFolder,
-                          &s->Tables.DigitsShort, &s->Tables.DigitsLong,
-                          &s->Tables.DigitsLongAlt, &s->Tables.DataText1}) {
+    for (const Text* t : {&s->DerivedKey,
+                          &s->PoolDigits,
+                          &s->KeySlice,
+                          &s->TailField,
+                          &s->KeyPiece1,
+                          &s->KeyPiece2,
+                          &s->KeyPiece3,
+                          &s->KeyPiece4,
+                          &s->KeyPiece5,
+                          &s->KeyPiece6,
+                          &s->SavedInput,
+                          &s->ClipboardText,
+                          &s->ServerPageText,
+                          &s->NoticeText,
+                          &s->NoticeLog,
+                          &s->AppFolder,
+                          &s->Tables.DigitsShort,
+                          &s->Tables.DigitsLong,
+                          &s->Tables.DigitsLongAlt,
+                          &s->Tables.DataText1}) {
         EXPECT_TRUE(t->empty());
     }
     EXPECT_EQ(s->KeyFive.text(), u"     ");

@@ -11,8 +11,11 @@
 #include "key/generated/KeyDigestPlan.h"
 #include "key/generated/KeyDigestWalks.h"
 #include "runtime/Number.h"
+#include "setup/DigitPools.h"
 #include "setup/generated/DigitPools.h"
 #include "setup/generated/HiddenDigitTargets.h"
+#include "support/FakeUi.h"
+#include "transforms/generated/SplitMergePlan.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -34,6 +37,11 @@ std::unique_ptr<Session> targetSession() {
     s->Tables.DigitsLongAlt = Text(DigitsLongAltTarget);
     s->Tables.Generation = 1;
     return s;
+}
+
+// A D3 that keeps the pool's order, where only the positions matter.
+Text samePool(Session&, const Text& t) {
+    return t;
 }
 
 bool allDigits(TextView t) {
@@ -240,7 +248,7 @@ TEST(KeyDigestPlan, EveryKeyCharacterKeepsEveryPositionInRange) {
             // trap reports it).
             EXPECT_EQ(q, 0);
             try {
-                keyDigest(*s, key);
+                keyDigest(*s, key, samePool);
                 ADD_FAILURE() << "U+0000 at OffsetCharPos derived without error";
             } catch (const RuntimeError& e) {
                 EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
@@ -250,7 +258,7 @@ TEST(KeyDigestPlan, EveryKeyCharacterKeepsEveryPositionInRange) {
         ASSERT_GE(q, 1);
         ASSERT_LE(q + plan.OffsetLength - 1, b.poolDigits);
 
-        keyDigest(*s, key);
+        keyDigest(*s, key, samePool);
         ASSERT_EQ(s->PoolDigits.size(), static_cast<size_t>(b.poolDigits));
         ASSERT_TRUE(allDigits(s->KeyFive.text()));
         ASSERT_GE(s->KeyOffset, 1);
@@ -268,8 +276,9 @@ TEST(KeyDigestPlan, EveryKeyCharacterKeepsEveryPositionInRange) {
 TEST(KeyDigestPlan, OnlyTheFirstFiveCharactersCount) {
     auto a = targetSession();
     auto b = targetSession();
-    keyDigest(*a, u"k3y!Z");
-    keyDigest(*b, u"k3y!Zanything after the fifth character");
+    testing::FakeUi ui;
+    keyDigest(*a, ui, u"k3y!Z");
+    keyDigest(*b, ui, u"k3y!Zanything after the fifth character");
     EXPECT_EQ(a->PoolDigits, b->PoolDigits);
     EXPECT_EQ(a->KeyFive, b->KeyFive);
     EXPECT_EQ(a->KeyOffset, b->KeyOffset);
@@ -280,13 +289,14 @@ TEST(KeyDigestPlan, AKeyTooShortForAKeyPositionRaises) {
     const int32_t needed = std::max(plan.KeyFiveCharPos, plan.OffsetCharPos);
     auto s = targetSession();
     const Text shortKey(static_cast<size_t>(needed - 1), u'x');
+    testing::FakeUi ui;
     try {
-        keyDigest(*s, shortKey);
+        keyDigest(*s, ui, shortKey);
         ADD_FAILURE() << "a key of " << needed - 1 << " characters derived without error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
     }
-    EXPECT_NO_THROW(keyDigest(*s, Text(static_cast<size_t>(needed), u'x')));
+    EXPECT_NO_THROW(keyDigest(*s, ui, Text(static_cast<size_t>(needed), u'x')));
 }
 
 // ---------------------------------------------------------------------------
@@ -373,8 +383,21 @@ Digest reference(const Text& key, Text (*split)(const Text&)) {
     return d;
 }
 
-Text same(const Text& t) {
-    return t;
+// The two-stream split as the plan's values define it, written out apart from
+// the transform: deal from the start position, `piece` characters at each
+// position, to the matching stream when the position leaves the residue modulo
+// the modulus; the other stream reversed, then the matching stream.
+Text twoStreams(const Text& t) {
+    const SplitMergePlanValues& split = SplitMergePlan;
+    Text matching;
+    Text other;
+    for (size_t i = static_cast<size_t>(split.StreamStart); i <= t.size(); ++i) {
+        const Text piece = t.substr(i - 1, static_cast<size_t>(split.StreamPiece));
+        (static_cast<int>(i % static_cast<size_t>(split.StreamModulus)) == split.StreamResidue
+             ? matching
+             : other) += piece;
+    }
+    return Text(other.rbegin(), other.rend()) + matching;
 }
 
 Text backwards(const Text& t) {
@@ -384,8 +407,9 @@ Text backwards(const Text& t) {
 void expectDigest(const Text& key) {
     SCOPED_TRACE(toUtf8(key));
     auto s = targetSession();
-    keyDigest(*s, key);
-    const Digest want = reference(key, same);
+    testing::FakeUi ui;
+    keyDigest(*s, ui, key);
+    const Digest want = reference(key, twoStreams);
     EXPECT_EQ(s->PoolDigits, want.poolDigits);
     EXPECT_EQ(s->KeyFive.text(), want.keyFive);
     EXPECT_EQ(s->KeyOffset, want.keyOffset);
@@ -421,12 +445,13 @@ TEST(KeyDigest, D4AndD5ReadTheSplitPool) {
 
 TEST(KeyDigest, TheStepsInTurnGiveWhatTheWholeDerivationGives) {
     const Text key = u"correct horse";
+    testing::FakeUi ui;
     auto whole = targetSession();
-    keyDigest(*whole, key);
+    keyDigest(*whole, ui, key);
     auto steps = targetSession();
     digestPool(*steps);
     digestKeyFive(*steps, key);
-    digestSplit(*steps);
+    digestSplit(*steps, ui);
     digestOffsetAndSlice(*steps, key);
     EXPECT_EQ(steps->PoolDigits, whole->PoolDigits);
     EXPECT_EQ(steps->KeyFive, whole->KeyFive);
@@ -437,32 +462,47 @@ TEST(KeyDigest, TheStepsInTurnGiveWhatTheWholeDerivationGives) {
 // Encrypt and decrypt with the same key box text derive equal values; one
 // blank in front shifts the characters read and changes them.
 TEST(KeyDigest, SameKeyTextSameValuesAndALeadingBlankChangesThem) {
+    testing::FakeUi ui;
     auto encrypt = targetSession();
     auto decrypt = targetSession();
-    keyDigest(*encrypt, u"open sesame");
-    keyDigest(*decrypt, u"open sesame");
+    keyDigest(*encrypt, ui, u"open sesame");
+    keyDigest(*decrypt, ui, u"open sesame");
     EXPECT_EQ(encrypt->KeyFive, decrypt->KeyFive);
     EXPECT_EQ(encrypt->KeyOffset, decrypt->KeyOffset);
     EXPECT_EQ(encrypt->KeySlice, decrypt->KeySlice);
 
     auto shifted = targetSession();
-    keyDigest(*shifted, u" open sesame");
+    keyDigest(*shifted, ui, u" open sesame");
     EXPECT_TRUE(shifted->KeyFive != encrypt->KeyFive || shifted->KeySlice != encrypt->KeySlice);
 }
 
+// The digest's own 20 walks, and the split's 4, each evaluated once.
 TEST(KeyDigest, EachWalkIsEvaluatedOncePerTables) {
+    testing::FakeUi ui;
     auto s = targetSession();
-    keyDigest(*s, u"abcdefg");
+    keyDigest(*s, ui, u"abcdefg");
     const uint64_t first = s->Walks.evaluations();
     EXPECT_GT(first, 0u);
-    EXPECT_LE(first, 20u);
-    keyDigest(*s, u"abcdefg");
-    keyDigest(*s, u"gfedcba");
-    EXPECT_LE(s->Walks.evaluations(), 20u);
+    EXPECT_LE(first, 24u);
+    keyDigest(*s, ui, u"abcdefg");
+    keyDigest(*s, ui, u"gfedcba");
+    EXPECT_EQ(s->Walks.evaluations(), first);
+}
+
+// A stop during D3 leaves the empty text the stopped split returns; the
+// values derived from it afterwards serve nothing (the command stops).
+TEST(KeyDigest, AStopDuringTheSplitLeavesNoPoolDigits) {
+    testing::FakeUi ui;
+    auto s = targetSession();
+    ui.atPump(5, [&] { s->AbortOrError = true; });
+    digestPool(*s);
+    digestSplit(*s, ui);
+    EXPECT_EQ(s->PoolDigits, u"");
+    EXPECT_EQ(ui.pumpCount(), 5u);
 }
 
 TEST(KeyDigest, StoredPoolIsTheThousandAndTwoDigitsOfLongDigitPool) {
-    const Text pool = storedLongDigitPool();
+    const Text pool = LongDigitPool(Text());
     EXPECT_EQ(pool.size(), 1002u);
     EXPECT_TRUE(allDigits(pool));
 }

@@ -1,8 +1,8 @@
 #include "Cp932.h"
 
-#include <stdexcept>
-
 #include "platform/Cp932.h"
+
+#include <stdexcept>
 
 namespace constgen {
 

@@ -9,7 +9,7 @@
 // `void generate<Name>(Context&)`, declare it here and append it to
 // kGenerators. Each generator draws from its own Rng stream
 // (Rng::stream("<Name>")), so adding one never changes the output of another.
-// A generator checks the rules of its Part before it emits anything and throws
+// A generator checks the rules of its data set before it emits anything and throws
 // std::runtime_error when one fails.
 //
 // The digit walks are not one data set but many groups (one file each under
@@ -57,11 +57,14 @@ struct Context {
     std::array<std::u16string, 3> markerKanji; // A, B, C
 };
 
-void generateCharSets(Context& ctx);       // CharSetGen.cpp
-void generateCipherAlphabet(Context& ctx); // CipherAlphabetGen.cpp
-void generateDigitData(Context& ctx);      // DigitDataGen.cpp
-void generateKanjiTexts(Context& ctx);     // KanjiTextGen.cpp
-void generateWalks(Context& ctx);          // WalkGen.cpp (the value plan and the walk solver)
+void generateCharSets(Context& ctx);         // CharSetGen.cpp
+void generateCipherAlphabet(Context& ctx);   // CipherAlphabetGen.cpp
+void generateDigitData(Context& ctx);        // DigitDataGen.cpp
+void generateKanjiTexts(Context& ctx);       // KanjiTextGen.cpp
+void generateWalks(Context& ctx);            // WalkGen.cpp (the value plan and the walk solver)
+void generateCompactionTable(Context& ctx);  // CompactionTableGen.cpp
+void generateDigitPermutation(Context& ctx); // DigitPermutationGen.cpp
+void generateUnveiling(Context& ctx); // UnveilGen.cpp (the unveiling of the hidden digit strings)
 
 struct Generator {
     const char* name;
@@ -74,6 +77,9 @@ inline constexpr std::array kGenerators = {
     Generator{"DigitData", generateDigitData},
     Generator{"KanjiTexts", generateKanjiTexts},
     Generator{"Walks", generateWalks},
+    Generator{"CompactionTable", generateCompactionTable},
+    Generator{"DigitPermutation", generateDigitPermutation},
+    Generator{"Unveiling", generateUnveiling},
 };
 
 // Throws std::runtime_error("<what>") unless `ok`.

@@ -3,13 +3,13 @@
 // The value plan: one name for every cipher value that walks must produce.
 //
 // Each value (a cut count, a round start, a gate, a position, ...) is named
-// and chosen ONCE: drawn from the seed within the range its Part allows, or
-// fixed by hand where the Parts leave only one sound choice. Every walk that
+// and chosen ONCE: drawn from the seed within the range its stage allows, or
+// fixed by hand where only one choice is sound. Every walk that
 // must give it, on either road and over whichever strings, is generated
-// against that one name, so the equalities between Parts hold by construction.
+// against that one name, so the equalities between stages hold by construction.
 //
 // Walks come in groups, one file per group under tools/constgen/walks/ (one
-// Part, or one stage pair). A group declares
+// stage, or one stage pair). A group declares
 //   - its values (ValueSpec): name, range or fixed value, whether the value
 //     is a digit text with its leading zeros, and the rule behind the choice;
 //   - the joint rules its values must satisfy together (`check`): the plan
@@ -37,7 +37,7 @@ struct ValueSpec {
     int64_t lo = 0; // drawn uniformly from lo..hi (lo == hi: fixed by hand)
     int64_t hi = 0;
     int digits = 0;   // > 0: the value is a digit text of this many digits, leading zeros kept
-    std::string rule; // why this range (the Part's rule) or why this fixed value
+    std::string rule; // why this range (the stage's rule) or why this fixed value
 
     // The value is read as a text of `n` digits (e.g. "00", "0850").
     ValueSpec& asDigits(int n) {
@@ -48,7 +48,7 @@ struct ValueSpec {
 
 // A value drawn from the seed within lo..hi.
 ValueSpec drawn(std::string name, int64_t lo, int64_t hi, std::string rule);
-// A value fixed by hand (the Parts leave no other sound choice).
+// A value fixed by hand (no other choice is sound).
 ValueSpec fixedValue(std::string name, int64_t value, std::string rule);
 
 // A value once chosen.

@@ -1,6 +1,9 @@
 #include "WalkShape.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace constgen {
@@ -87,6 +90,41 @@ Shape lengthOf(WalkSource src) {
     return s;
 }
 
+Shape chainFrom(Shape head, std::vector<StepSpec> steps) {
+    Shape s = chain(WalkSource::DigitsLong, std::move(steps));
+    s.parts.push_back(std::move(head));
+    return s;
+}
+
+Shape product(Shape a, Shape b) {
+    Shape s;
+    s.kind = ShapeKind::Product;
+    s.parts.push_back(std::move(a));
+    s.parts.push_back(std::move(b));
+    return s;
+}
+
+Shape absolute(Shape x) {
+    Shape s;
+    s.kind = ShapeKind::Abs;
+    s.parts.push_back(std::move(x));
+    return s;
+}
+
+Shape joinedBack(std::vector<Shape> parts) {
+    Shape s;
+    s.kind = ShapeKind::JoinedBack;
+    s.parts = std::move(parts);
+    return s;
+}
+
+Shape runAt(WalkSource src, Shape start, StepSpec startStep, Shape length, int width) {
+    Shape s = runFrom(src, std::move(start), startStep, width);
+    s.hasLengthWalk = true;
+    s.parts[0] = std::move(length);
+    return s;
+}
+
 Shape combine(std::vector<Term> terms, int32_t added) {
     Shape s;
     s.kind = ShapeKind::Combine;
@@ -135,6 +173,9 @@ int textWidth(const Shape& s) {
         return static_cast<int>(std::to_string(s.constant).size());
     case ShapeKind::Combine:
     case ShapeKind::Length:
+    case ShapeKind::Product:
+    case ShapeKind::Abs:
+    case ShapeKind::JoinedBack:
         return -1;
     }
     return -1;
@@ -167,6 +208,26 @@ ValueRange valueRange(const Shape& s, const korimaru::WalkSources& sources) {
         const auto n = static_cast<int64_t>(sources[s.src].size());
         return {n, n};
     }
+    case ShapeKind::Product: {
+        const ValueRange a = valueRange(s.parts[0], sources);
+        const ValueRange b = valueRange(s.parts[1], sources);
+        const int64_t corners[] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+        return {*std::min_element(std::begin(corners), std::end(corners)),
+                *std::max_element(std::begin(corners), std::end(corners))};
+    }
+    case ShapeKind::Abs: {
+        const ValueRange x = valueRange(s.parts[0], sources);
+        if (x.lo >= 0) {
+            return x;
+        }
+        if (x.hi <= 0) {
+            return {-x.hi, -x.lo};
+        }
+        return {0, std::max(-x.lo, x.hi)};
+    }
+    case ShapeKind::JoinedBack:
+        // The leading digits of a reversed text: as many as the parts write.
+        return {0, power10(15) - 1};
     case ShapeKind::Combine: {
         ValueRange r{s.constant, s.constant};
         for (size_t i = 0; i < s.parts.size(); ++i) {
@@ -205,9 +266,33 @@ std::string formName(StepForm f) {
         return "a·x+b+b'";
     case StepForm::AAXB:
         return "a·a'·x+b";
+    case StepForm::Derived:
+        return "the value";
     default:
         return "?";
     }
+}
+
+// Chains longer than this are described by their reads per source.
+constexpr size_t kStepsDescribedOneByOne = 8;
+
+// "then 43 reads (12 of DigitsShort, 31 of DigitsLong)": DigitSetA's strings
+// counted together.
+std::string describeManySteps(const std::vector<StepSpec>& steps) {
+    std::map<std::string, int> perSource;
+    for (const StepSpec& st : steps) {
+        const auto i = static_cast<int>(st.src);
+        const bool setA = i >= static_cast<int>(korimaru::digitSetA(0)) &&
+                          i <= static_cast<int>(korimaru::digitSetA(9));
+        ++perSource[setA ? std::string("DigitSetA") : korimaru::walkSourceName(st.src)];
+    }
+    std::string d = "then " + std::to_string(steps.size()) + " reads (";
+    bool first = true;
+    for (const auto& [name, n] : perSource) {
+        d += (first ? "" : ", ") + std::to_string(n) + " of " + name;
+        first = false;
+    }
+    return d + ")";
 }
 
 } // namespace
@@ -215,9 +300,25 @@ std::string formName(StepForm f) {
 std::string describe(const Shape& s) {
     switch (s.kind) {
     case ShapeKind::Chain: {
-        std::string d = std::string("a digit of ") + korimaru::walkSourceName(s.src);
+        std::string d = s.parts.empty()
+                            ? std::string("a digit of ") + korimaru::walkSourceName(s.src)
+                            : "from (" + describe(s.parts[0]) + ")";
+        if (s.steps.size() > kStepsDescribedOneByOne) {
+            return d + ", " + describeManySteps(s.steps);
+        }
         for (const StepSpec& st : s.steps) {
             d += ", then " + formName(st.form) + " of " + korimaru::walkSourceName(st.src);
+        }
+        return d;
+    }
+    case ShapeKind::Product:
+        return "(" + describe(s.parts[0]) + ") times (" + describe(s.parts[1]) + ")";
+    case ShapeKind::Abs:
+        return "|" + describe(s.parts[0]) + "|";
+    case ShapeKind::JoinedBack: {
+        std::string d = "joined and read backwards: ";
+        for (size_t i = 0; i < s.parts.size(); ++i) {
+            d += (i > 0 ? "; " : "") + describe(s.parts[i]);
         }
         return d;
     }
@@ -283,6 +384,14 @@ std::string describe(const Shape& s) {
 std::string checkShape(const Shape& s) {
     switch (s.kind) {
     case ShapeKind::Chain:
+        if (!s.parts.empty()) {
+            if (s.parts.size() != 1 || s.steps.empty()) {
+                return "a chain from a value takes one head and at least one step";
+            }
+            if (std::string e = checkShape(s.parts[0]); !e.empty()) {
+                return e;
+            }
+        }
         for (const StepSpec& st : s.steps) {
             if (st.form == StepForm::Fixed || st.form == StepForm::Derived ||
                 st.form == StepForm::Auto) {
@@ -334,6 +443,20 @@ std::string checkShape(const Shape& s) {
             }
         }
         return {};
+    case ShapeKind::Product:
+    case ShapeKind::Abs:
+    case ShapeKind::JoinedBack: {
+        const size_t want = s.kind == ShapeKind::Product ? 2 : s.kind == ShapeKind::Abs ? 1 : 0;
+        if ((want > 0 && s.parts.size() != want) || s.parts.empty()) {
+            return "a product takes two terms, an absolute value one, a backward join some";
+        }
+        for (const Shape& p : s.parts) {
+            if (std::string e = checkShape(p); !e.empty()) {
+                return e;
+            }
+        }
+        return {};
+    }
     case ShapeKind::Const:
     case ShapeKind::Length:
         return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-// The shapes of digit walks, as the Parts give them: how many reads, from
+// The shapes of digit walks, as their stages read them: how many reads, from
 // which strings, in which step forms, and how the result is formed. A shape
 // says nothing about numbers (first positions, multipliers, offsets): the walk
 // solver (WalkSolver.h) draws those from the seed and tunes them so that the
@@ -25,6 +25,16 @@
 //   combine({±term, ...}, c)   a sum and difference of sub-walks, plus c
 //   sum({terms}) / difference(a, b)
 //   constant(n), lengthOf(src) fixed numbers the walk may add in
+//   chainFrom(head, {steps})   a chain whose first read is a step from the
+//                              value another shape gives (no fixed first read)
+//   product(a, b)              the product of two sub-walks (e.g. a position)
+//   absolute(x)                |x| of a sub-walk (an absolute difference)
+//   joinedBack({parts})        the parts' texts (a digit as read, any other
+//                              value in decimal, a minus sign included) joined,
+//                              then read backwards: the number its leading
+//                              digits spell
+//   runAt(src, start, step, length, k)  a run from a·v + b of a sub-walk v
+//                              whose length is another walk (which must give k)
 //
 // Steps of a chain name their source and form (DigitWalk.h's StepForm):
 //   x, x + b, a·x, a·x + b, x + x, x + x + b, a·x + b + b', a·a'·x + b.
@@ -61,13 +71,16 @@ StepSpec step(korimaru::WalkSource src, korimaru::StepForm form);
 StepSpec step(korimaru::WalkSource src, korimaru::StepForm form, Span a, Span b);
 
 enum class ShapeKind : uint8_t {
-    Chain,   // src, positions, steps (no steps: one fixed read)
-    ReadAt,  // src, parts[0] = the position
-    Run,     // src, width; parts[0] = the length (optional), start = positions or startStep
-    Join,    // parts
-    Combine, // parts with signs, plus constant
-    Const,   // constant
-    Length,  // src
+    Chain,      // src, positions, steps (no steps: one fixed read)
+    ReadAt,     // src, parts[0] = the position
+    Run,        // src, width; parts[0] = the length (optional), start = positions or startStep
+    Join,       // parts
+    Combine,    // parts with signs, plus constant
+    Const,      // constant
+    Length,     // src
+    Product,    // parts[0] · parts[1]
+    Abs,        // |parts[0]|
+    JoinedBack, // parts' texts joined, read backwards
 };
 
 struct Shape {
@@ -78,7 +91,9 @@ struct Shape {
     Span positions;
     std::vector<StepSpec> steps; // Chain
     std::vector<Shape> parts;    // ReadAt: {position}; Join: parts; Combine: terms;
-                                 // Run: {length} or {length, start value}
+                                 // Run: {length} or {length, start value};
+                                 // Chain: {} or {head} (chainFrom); Product: {a, b};
+                                 // Abs: {x}; JoinedBack: parts
     std::vector<int> signs;      // Combine: +1 / -1 per term
     bool hasStartStep = false;   // Run: the start is a·v + b of parts[1]
     StepSpec startStep;          // Run: the form of that start
@@ -103,6 +118,11 @@ Shape runFrom(korimaru::WalkSource src, Shape start, StepSpec startStep, int wid
 Shape runOfLength(korimaru::WalkSource src, Shape length, int width);
 Shape constant(int32_t value);
 Shape lengthOf(korimaru::WalkSource src);
+Shape chainFrom(Shape head, std::vector<StepSpec> steps);
+Shape product(Shape a, Shape b);
+Shape absolute(Shape x);
+Shape joinedBack(std::vector<Shape> parts);
+Shape runAt(korimaru::WalkSource src, Shape start, StepSpec startStep, Shape length, int width);
 
 struct Term {
     int sign; // +1 or -1

@@ -60,6 +60,10 @@ std::vector<std::pair<int32_t, int32_t>> stepCoefficients(const StepSpec& st) {
         }
         break;
     }
+    case StepForm::Derived:
+        // The position is the value itself (a product, a sum, ...).
+        out.push_back({1, 0});
+        break;
     default:
         throw std::logic_error("stepCoefficients: not a step form");
     }
@@ -129,6 +133,15 @@ public:
             }
             break;
         }
+        case ShapeKind::Product:
+            r = productOf(s, target);
+            break;
+        case ShapeKind::Abs:
+            r = absoluteOf(s, target);
+            break;
+        case ShapeKind::JoinedBack:
+            r = joinedBack(s, target);
+            break;
         }
         if (!r) {
             ops.resize(mark);
@@ -244,8 +257,9 @@ private:
         if (target != nullptr && (*target < 0 || *target > 9)) {
             return std::nullopt;
         }
+        const bool fromHead = !s.parts.empty();
         const Span first = positionsOf(s, 1);
-        if (first.empty()) {
+        if (!fromHead && first.empty()) {
             return std::nullopt;
         }
         if (s.steps.empty()) { // one fixed read
@@ -274,7 +288,11 @@ private:
         const size_t mark = ops.size();
         for (int attempt = 0; attempt < kTries; ++attempt) {
             ops.resize(mark);
-            std::optional<Built> at = emitChecked(readOp(s.src, drawPosition(s.src, first, 1)));
+            // The first read: a fixed position, or the head's value (the
+            // first step then reads from it).
+            std::optional<Built> at =
+                fromHead ? build(s.parts[0], nullptr)
+                         : emitChecked(readOp(s.src, drawPosition(s.src, first, 1)));
             for (size_t k = 0; at && k < n - tuned; ++k) {
                 const StepSpec& st = s.steps[k];
                 const auto combos = stepCoefficients(st);
@@ -519,6 +537,115 @@ private:
                 if (target == nullptr || r->value == static_cast<double>(*target)) {
                     return r;
                 }
+            }
+        }
+        ops.resize(mark);
+        return std::nullopt;
+    }
+
+    // a · b: the first factor drawn freely, the second solved for what is left.
+    std::optional<Built> productOf(const Shape& s, const int64_t* target) {
+        const size_t mark = ops.size();
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            ops.resize(mark);
+            const std::optional<Built> a = build(s.parts[0], nullptr);
+            if (!a) {
+                continue;
+            }
+            std::optional<Built> b;
+            if (target == nullptr || a->value == 0) {
+                b = build(s.parts[1], nullptr);
+            } else {
+                const auto av = static_cast<int64_t>(a->value);
+                if (*target % av != 0) {
+                    continue;
+                }
+                const int64_t rest = *target / av;
+                b = build(s.parts[1], &rest);
+            }
+            if (!b) {
+                continue;
+            }
+            auto r = emitChecked({WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed, 0,
+                                  a->reg, b->reg, 0, 0});
+            if (r && (target == nullptr || r->value == static_cast<double>(*target))) {
+                return r;
+            }
+        }
+        ops.resize(mark);
+        return std::nullopt;
+    }
+
+    // |x|: x solved for the value or for its negative, in an order drawn from the seed.
+    std::optional<Built> absoluteOf(const Shape& s, const int64_t* target) {
+        const size_t mark = ops.size();
+        auto finish = [&](const Built& x) {
+            return emitChecked({WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, x.reg,
+                                kNoReg, 1, 0});
+        };
+        if (target == nullptr) {
+            if (auto x = build(s.parts[0], nullptr)) {
+                if (auto r = finish(*x)) {
+                    return r;
+                }
+            }
+            ops.resize(mark);
+            return std::nullopt;
+        }
+        if (*target < 0) {
+            return std::nullopt;
+        }
+        std::vector<int64_t> signed_{*target, -*target};
+        if (*target == 0) {
+            signed_.pop_back();
+        }
+        rng_.shuffle(signed_);
+        for (int64_t v : signed_) {
+            ops.resize(mark);
+            if (auto x = build(s.parts[0], &v)) {
+                if (auto r = finish(*x)) {
+                    return r;
+                }
+            }
+        }
+        ops.resize(mark);
+        return std::nullopt;
+    }
+
+    // The parts' texts joined, then read backwards. Built freely; a target is
+    // met by drawing again.
+    std::optional<Built> joinedBack(const Shape& s, const int64_t* target) {
+        const size_t mark = ops.size();
+        for (int attempt = 0; attempt < (target == nullptr ? 1 : kTries); ++attempt) {
+            ops.resize(mark);
+            // As in join(): each part's last op is moved behind every part's
+            // sub-walks, so that the parts stand side by side.
+            std::vector<WalkOp> finals;
+            bool ok = true;
+            for (const Shape& part : s.parts) {
+                const std::optional<Built> b = build(part, nullptr);
+                if (!b || static_cast<size_t>(b->reg) + 1 != ops.size()) {
+                    ok = false;
+                    break;
+                }
+                finals.push_back(ops.back());
+                ops.pop_back();
+            }
+            if (!ok) {
+                continue;
+            }
+            const auto first = static_cast<Reg>(ops.size());
+            ops.insert(ops.end(), finals.begin(), finals.end());
+            const auto joined =
+                emitChecked({WalkOpCode::Join, WalkSource::DigitsShort, StepForm::Fixed, 0, first,
+                             static_cast<uint16_t>(finals.size()), 0, 0});
+            if (!joined) {
+                continue;
+            }
+            auto r = emitChecked({WalkOpCode::Reverse, WalkSource::DigitsShort, StepForm::Fixed, 0,
+                                  joined->reg, kNoReg, 0, 0});
+            if (r && (target == nullptr || r->value == static_cast<double>(*target))) {
+                return r;
             }
         }
         ops.resize(mark);

@@ -12,6 +12,6 @@
 
 namespace korimaru {
 
-inline constexpr uint32_t kWalkCount = 20;
+inline constexpr uint32_t kWalkCount = 45;
 
 } // namespace korimaru

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "key/generated/KeyDigestWalks.h"
+#include "transforms/generated/SplitMergeWalks.h"
+#include "setup/generated/DecoyRunWalks.h"
 #include "runtime/generated/WalkCount.h"
 #include <array>
 #include <string_view>
@@ -27,7 +29,7 @@ struct PlannedWalk {
     bool allowPastEnd;        // it may read past the end of a source
 };
 
-inline constexpr std::array<PlannedWalk, 20> PlannedWalks = {{
+inline constexpr std::array<PlannedWalk, 45> PlannedWalks = {{
     {"KeyDigest", &kWalkPoolCutLength, "PoolCutLength", 824, u"0824", false, false},
     {"KeyDigest", &kWalkKeyFiveCharPos, "KeyFiveCharPos", 3, {}, false, false},
     {"KeyDigest", &kWalkKeyFiveMinLen, "KeyFiveMinLen", 3, {}, false, false},
@@ -48,6 +50,31 @@ inline constexpr std::array<PlannedWalk, 20> PlannedWalks = {{
     {"KeyDigest", &kWalkOffsetBias, "OffsetBias", 3, {}, false, false},
     {"KeyDigest", &kWalkSliceStartPos, "SliceStartPos", 4, {}, false, false},
     {"KeyDigest", &kWalkSliceStartLen, "SliceStartLen", 2, {}, false, false},
+    {"SplitMerge", &kWalkSplitStart, "StreamStart", 1, {}, false, false},
+    {"SplitMerge", &kWalkSplitPiece, "StreamPiece", 1, {}, false, false},
+    {"SplitMerge", &kWalkSplitModulus, "StreamModulus", 2, {}, false, false},
+    {"SplitMerge", &kWalkSplitResidue, "StreamResidue", 0, {}, false, false},
+    {"SplitMerge", &kWalkMergeBoundOffset, "MergeBoundOffset", 4, {}, false, false},
+    {"SplitMerge", &kWalkMergeLengthModulus, "StreamModulus", 2, {}, false, false},
+    {"SplitMerge", &kWalkMergeLengthClass, "StreamResidue", 0, {}, false, false},
+    {"SplitMerge", &kWalkMergeMatchDivisor, "StreamModulus", 2, {}, false, false},
+    {"SplitMerge", &kWalkMergeOtherDivisor, "StreamModulus", 2, {}, false, false},
+    {"SplitMerge", &kWalkMergeOtherAddend, "OddLengthAddend", 1, {}, false, false},
+    {"SplitMerge", &kWalkMergeHeadGuard, "MergeHeadGuard", 6, {}, false, false},
+    {"SplitMerge", &kWalkMergeStart, "StreamStart", 1, {}, false, false},
+    {"SplitMerge", &kWalkMergeBranchModulus, "MergeBranchModulus", 9, {}, false, false},
+    {"SplitMerge", &kWalkMergePairedHeadRun, "StreamPiece", 1, {}, false, false},
+    {"SplitMerge", &kWalkMergePairedTailRun, "StreamPiece", 1, {}, false, false},
+    {"SplitMerge", &kWalkMergeGuardedHeadRun, "StreamPiece", 1, {}, false, false},
+    {"SplitMerge", &kWalkMergeGuardedTailRun, "StreamPiece", 1, {}, false, false},
+    {"DecoyRun", &kWalkDecoyRunA, "DecoyRunA", 2, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunB, "DecoyRunB", 3, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunC, "DecoyRunC", 6, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunD, "DecoyRunD", 0, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunE, "DecoyRunE", 4, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunF, "DecoyRunF", 5, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunG, "DecoyRunG", 5, {}, true, false},
+    {"DecoyRun", &kWalkDecoyRunH, "DecoyRunH", 7, {}, true, false},
 }};
 
 static_assert(PlannedWalks.size() == kWalkCount);

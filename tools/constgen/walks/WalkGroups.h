@@ -13,10 +13,14 @@
 
 namespace constgen {
 
-WalkGroup keyDigestWalks(); // KeyDigestWalks.cpp: Part 1.102, the key-digest values
+WalkGroup keyDigestWalks();  // KeyDigestWalks.cpp: the key-digest values
+WalkGroup splitMergeWalks(); // SplitMergeWalks.cpp: the two-stream split and its merge
+WalkGroup decoyRunWalks();   // DecoyRunWalks.cpp: the digits of DecoyDigitRun
 
-inline constexpr std::array<WalkGroup (*)(), 1> kWalkGroups = {
+inline constexpr std::array<WalkGroup (*)(), 3> kWalkGroups = {
     keyDigestWalks,
+    splitMergeWalks,
+    decoyRunWalks,
 };
 
 } // namespace constgen

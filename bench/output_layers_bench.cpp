@@ -1,0 +1,177 @@
+// The output layers at their most expensive: a 38-character key code with the
+// largest KeyParameter (99) and setup bytes summing to 255, so that the fourth
+// key-code transposition runs (20 + 86) outer rounds of 99 · 20 + 86 inner
+// rounds, 218,996 in all, each with its message-pump point. Measured:
+//   - KeyTranspose4 and KeyUntranspose4 (the rounds counted, the text permuted
+//     once by the round's power), and the same rounds applied literally, move
+//     by move, for comparison;
+//   - the encrypt command's candidate stage (three compacted candidates, the
+//     count search of 27 rounds, the marker, the final transposition) and the
+//     decrypt command's reading of its result (which costs rounds only when
+//     the counted candidate won);
+//   - the compaction of one candidate, forward and back.
+// The window's message pump does nothing here.
+
+#include "../tests/support/StartedSession.h"
+#include "codes/generated/CipherAlphabet.h"
+#include "commands/CiphertextForm.h"
+#include "commands/CommandStages.h"
+#include "core/Compaction.h"
+#include "core/KeyTranspose.h"
+#include "core/PositionPermutation.h"
+#include "core/generated/MarkerKanji.h"
+#include "key/KeyDigest.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace korimaru {
+namespace {
+
+// A window that holds a key code and lets nothing through.
+class QuietUi final : public UiPort {
+public:
+    explicit QuietUi(Text key) : key_(std::move(key)) {}
+    MessageAnswer showMessage(const Text&, MessageIcon, MessageButtons) override {
+        return MessageAnswer::Ok;
+    }
+    void setStatus(const Text&) override {}
+    Text status() const override { return {}; }
+    Text boxText(TextBox) const override { return {}; }
+    void setBoxText(TextBox, const Text&) override {}
+    Text keyCodeText() const override { return key_; }
+    Text strengthText() const override { return {}; }
+    void setStrengthText(const Text&) override {}
+    bool clearClipboard() override { return true; }
+    bool setClipboardText(const Text&) override { return true; }
+    Text clipboardText() const override { return {}; }
+    void lockForCommand(bool) override {}
+    void enableStopButton() override {}
+    void setIdleControls() override {}
+    void closeMainWindow() override {}
+    std::chrono::local_seconds localNow() const override {
+        return std::chrono::local_days{std::chrono::year{2025} / 6 / 15};
+    }
+    void pumpMessages() override {}
+
+private:
+    Text key_;
+};
+
+const Text kLongKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
+
+// A session after the key digest and the key-code setup, with the largest
+// round parameters.
+std::unique_ptr<Session> worstCaseSession(UiPort& ui) {
+    auto s = testing::startedSession(ui.localNow());
+    keyDigest(*s, ui, kLongKey);
+    s->KeyParameter = 99;
+    s->SetupByteA = 200;
+    s->SetupByteB = 55;
+    return s;
+}
+
+// A pass driver output: the strength letter and characters of CipherAlphabet.
+Text passOutput(int64_t length) {
+    std::mt19937 rng(static_cast<uint32_t>(length));
+    Text t = u"q";
+    for (int64_t i = 1; i < length; ++i) {
+        t += CipherAlphabet[rng() % CipherAlphabet.size()];
+    }
+    return t;
+}
+
+void BM_KeyTranspose4(benchmark::State& state) {
+    QuietUi ui(kLongKey);
+    auto s = worstCaseSession(ui);
+    const Text text = passOutput(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(KeyTranspose4(*s, ui, text));
+    }
+    state.SetItemsProcessed(state.iterations() * 218996);
+    state.SetLabel("items = inner rounds");
+}
+
+void BM_KeyUntranspose4(benchmark::State& state) {
+    QuietUi ui(kLongKey);
+    auto s = worstCaseSession(ui);
+    const Text text = passOutput(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(KeyUntranspose4(*s, ui, text));
+    }
+    state.SetItemsProcessed(state.iterations() * 218996);
+    state.SetLabel("items = inner rounds");
+}
+
+// The same 218,996 rounds of KeyTranspose4 (20 + 86 = 106 outer rounds, so
+// the cut 5), move by move.
+void BM_KeyTranspose4MoveByMove(benchmark::State& state) {
+    const Text text = passOutput(state.range(0));
+    const Move round[] = {
+        {MoveKind::Head, 5}, {MoveKind::Head, 2}, {MoveKind::Head, 3}, {MoveKind::Rotate, 2}};
+    for (auto _ : state) {
+        Text t = text;
+        for (int i = 0; i < 218996; ++i) {
+            for (const Move& m : round) {
+                t = applyMove(t, m);
+            }
+        }
+        benchmark::DoNotOptimize(t);
+    }
+    state.SetItemsProcessed(state.iterations() * 218996);
+    state.SetLabel("items = inner rounds");
+}
+
+void BM_CandidateStage(benchmark::State& state) {
+    const CommandStages stages = CommandStages::standard();
+    QuietUi ui(kLongKey);
+    auto s = worstCaseSession(ui);
+    const Text text = passOutput(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(makeCiphertext(*s, ui, stages, text, kLongKey));
+    }
+}
+
+void BM_CandidateReading(benchmark::State& state) {
+    const CommandStages stages = CommandStages::standard();
+    QuietUi ui(kLongKey);
+    auto s = worstCaseSession(ui);
+    const Text text = passOutput(state.range(0));
+    const Text cipher = makeCiphertext(*s, ui, stages, text, kLongKey).value();
+    const char16_t marker =
+        KeyUntranspose2(*s, ui, cipher)[static_cast<size_t>(markerOffset(kLongKey, s->KeyOffset))];
+    state.SetLabel(MarkerKanjiC.find(marker) != std::u16string_view::npos
+                       ? "counted candidate"
+                       : "plain or reversed candidate");
+    for (auto _ : state) {
+        const Text marked = KeyUntranspose2(*s, ui, cipher);
+        Text back = readCiphertext(*s, ui, stages, marked, kLongKey);
+        if (back != text) {
+            state.SkipWithError("the candidate did not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(back);
+    }
+}
+
+void BM_Compaction(benchmark::State& state) {
+    QuietUi ui(kLongKey);
+    Session s;
+    const Text text = passOutput(state.range(0));
+    for (auto _ : state) {
+        const Text compact = CodesToKanji2(s, ui, CodesToKanji1(s, ui, text));
+        benchmark::DoNotOptimize(KanjiToCodes2(s, ui, KanjiToCodes1(s, ui, compact)));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+
+// Argument: the pass driver output's length in characters.
+BENCHMARK(BM_KeyTranspose4)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyUntranspose4)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTranspose4MoveByMove)->Arg(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandidateStage)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandidateReading)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compaction)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace korimaru

@@ -1,0 +1,53 @@
+#pragma once
+
+// The notice log "InfoLog.txt" in the program's folder, and the decision
+// whether a notice is new. The log holds the notices the user acknowledged,
+// oldest first, each followed by CR LF, as code page 932 text. It is read
+// whole and replaced whole (through a temporary file), never edited in place;
+// once a read has failed it is not written again in that run, so a file that
+// could not be read is never replaced.
+
+#include "app/startup/StartupContext.h"
+#include "runtime/Session.h"
+
+#include <string>
+
+namespace korimaru {
+
+inline constexpr const char* NoticeLogFileName = "InfoLog.txt";
+
+// Sets AppFolder to the program's folder, ending in "/".
+void AppFolderPath(Session& s, const std::string& programFolder);
+
+// The notice log's path (AppFolder + "InfoLog.txt").
+std::string noticeLogPath(const Session& s);
+
+// Whether `notice` counts as known to `log`: it occurs anywhere in the log
+// text (exact comparison). An empty notice is known to any log but an empty
+// one.
+bool noticeKnown(TextView log, TextView notice);
+
+// Loads the log file into NoticeLog. Nothing happens when it does not exist or
+// is empty. On failure (it cannot be read, or its bytes are not code page 932)
+// hides the wait window, shows "InfoLogファイルオープンエラー" (unless
+// QuitRequested), sets AbortOrError and remembers that the log must not be
+// written; NoticeLog keeps what it held.
+void ReadNoticeLog(Session& s, StartupContext& c);
+
+// Writes NoticeLog to the log file, replacing it. Every failure is silent (the
+// notice is then offered again at the next start). Writes nothing after a
+// failed read.
+void WriteNoticeLog(Session& s, StartupContext& c);
+
+// Opens the notice window for NoticeText unless the log already holds it. A
+// log that cannot be read makes the notice new (and AbortOrError is cleared
+// again, so start-up goes on).
+void ShowNoticeIfNew(Session& s, StartupContext& c);
+
+// What closing the notice window does, however it closes: lets the window
+// process its messages, adds the notice and CR LF to NoticeLog, writes the log
+// when the notice was acknowledged, and shows the main window once start-up is
+// done.
+void NoticeWindowClosing(Session& s, StartupContext& c);
+
+} // namespace korimaru

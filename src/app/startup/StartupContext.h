@@ -1,0 +1,54 @@
+#pragma once
+
+// What the start-up procedures work with besides the session: the window port,
+// the start-up windows, the HTTP client, the clock, the random numbers, the
+// files, the addresses, and the hooks for the single-instance test and the
+// table build. The program makes one for the whole run (the notice window
+// still uses it after the road); tests make one from fakes.
+
+#include "app/startup/StartupSettings.h"
+#include "app/startup/StartupWindows.h"
+#include "platform/FileStore.h"
+#include "platform/Http.h"
+#include "platform/LocalClock.h"
+#include "platform/RandomSource.h"
+#include "runtime/Session.h"
+#include "runtime/UiPort.h"
+
+#include <functional>
+#include <string>
+
+namespace korimaru {
+
+struct StartupContext {
+    UiPort& ui;
+    StartupWindows& windows;
+    HttpClient& http;
+    const LocalClock& clock;
+    RandomSource& random;
+    FileStore& files;
+    StartupSettings settings;
+    // The folder of the program's executable (AppFolderPath takes it).
+    std::string programFolder;
+    // True when another instance of the program holds the single-instance lock.
+    std::function<bool()> anotherInstanceRunning;
+    // Builds the start-up tables (buildStartupTables in the program); false
+    // when the build was stopped or failed.
+    std::function<bool(Session&, UiPort&)> buildTables;
+
+    // Set when reading the notice log failed: the log is then never written in
+    // this run, so a file that could not be read is never replaced.
+    bool noticeLogUnreadable = false;
+};
+
+// Thrown at a message-processing point of the road when the user has closed
+// the wait window there: the program ends at once. Deliberately not a
+// std::exception, so that the procedures that swallow their own errors (the
+// clock check, the page fetch) let it through.
+struct StartupQuit {};
+
+// A message-processing point of the road: lets the window process its pending
+// messages, then throws StartupQuit when closing has begun meanwhile.
+void startupPump(Session& s, UiPort& ui);
+
+} // namespace korimaru

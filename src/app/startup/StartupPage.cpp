@@ -1,0 +1,146 @@
+#include "app/startup/StartupPage.h"
+
+#include "app/startup/StartupMessages.h"
+#include "platform/Cp932.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+#include <string_view>
+
+namespace korimaru {
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return out;
+}
+
+// The charset parameter of a Content-Type value, in lower case ("" if none).
+std::string charsetOf(std::string_view contentType) {
+    const std::string lower = lowerAscii(contentType);
+    const auto at = lower.find("charset=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    std::string value = lower.substr(at + 8);
+    value = value.substr(0, value.find_first_of("; \t"));
+    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+    return value;
+}
+
+bool isShiftJisName(std::string_view charset) {
+    constexpr std::array<std::string_view, 8> Names = {"shift_jis", "shift-jis",   "sjis",
+                                                       "x-sjis",    "windows-31j", "cp932",
+                                                       "ms_kanji",  "csshiftjis"};
+    return std::find(Names.begin(), Names.end(), charset) != Names.end();
+}
+
+Text fromShiftJis(const std::string& bytes) {
+    return fromCp932(bytes).value_or(Text{});
+}
+
+// Replaces every occurrence of `what` found in any letter case, left to right
+// and never overlapping.
+Text replaceAllIgnoringCase(TextView t, TextView what, TextView with) {
+    Text out;
+    int64_t from = 1;
+    for (;;) {
+        const int64_t at = find(t, what, from, Compare::Text);
+        if (at == 0) {
+            break;
+        }
+        out.append(t.substr(static_cast<size_t>(from - 1), static_cast<size_t>(at - from)));
+        out.append(with);
+        from = at + static_cast<int64_t>(what.size());
+    }
+    out.append(t.substr(static_cast<size_t>(from - 1)));
+    return out;
+}
+
+} // namespace
+
+Text clientText(const HttpResponse& response) {
+    if (!response.received) {
+        return {};
+    }
+    if (isShiftJisName(charsetOf(response.contentType))) {
+        return fromShiftJis(response.body);
+    }
+    return fromUtf8(response.body);
+}
+
+Text choosePageText(const Text& client, const std::string& body) {
+    if (client.empty()) {
+        return fromShiftJis(body);
+    }
+    if (contains(client, u"???")) {
+        return client;
+    }
+    Text decoded = fromShiftJis(body);
+    return decoded.empty() ? client : decoded;
+}
+
+Text ServerPageFetch(Session& s, StartupContext& c) {
+    Text page;
+    try {
+        startupPump(s, c.ui); // the client is made
+        startupPump(s, c.ui); // the request is opened with its time-outs; it goes out next
+        const HttpResponse response = c.http.get(c.settings.page, c.settings.requestOptions());
+        page = choosePageText(clientText(response), response.received ? response.body : "");
+    } catch (const std::exception&) {
+        page.clear(); // whatever failed, only the body-tag test decides
+    }
+    if (contains(page, BodyTag)) {
+        return page;
+    }
+    c.ui.setStatus(Text{});
+    c.windows.hideWaitWindow();
+    if (!s.QuitRequested) {
+        c.ui.showMessage(Text(startup_text::PageNotFetched), MessageIcon::Warning,
+                         MessageButtons::Ok);
+    }
+    s.AbortOrError = true;
+    return {};
+}
+
+bool RemoteStopCheck(TextView page) {
+    if (!contains(page, StopMarker)) {
+        return false;
+    }
+    // The code is read after the first marker in any letter case, which may
+    // stand before the exact one.
+    const int64_t at = find(page, StopMarker, 1, Compare::Text);
+    const Text code = trimRightBlanks(mid(page, at + 19, 7));
+    return code == RemoteStopCode;
+}
+
+bool ExtractNotice(Session& s, UiPort& ui) {
+    if (!contains(s.NoticeText, NoticeMarker)) {
+        return false;
+    }
+    startupPump(s, ui);
+    const int64_t at = find(s.NoticeText, NoticeMarker);
+    Text notice = trimBlanks(mid(s.NoticeText, at + len(NoticeMarker), NoticeMaxLength));
+    if (find(notice, u"<BR>", 1, Compare::Text) > 0) {
+        startupPump(s, ui);
+        notice = replaceAllIgnoringCase(notice, u"<BR>", u"\n");
+    }
+    if (find(notice, u"<BR />", 1, Compare::Text) > 0) {
+        startupPump(s, ui);
+        notice = replaceAllIgnoringCase(notice, u"<BR />", u"\n");
+    }
+    notice = replaceAll(replaceAll(notice, u"\r\n", u"\n"), u"\n", u"\r\n");
+    const int64_t blankLine = find(notice, u"\r\n\r\n");
+    if (blankLine > 0) {
+        notice = left(notice, blankLine + 1);
+    }
+    s.NoticeText = notice;
+    return true;
+}
+
+} // namespace korimaru

@@ -1,0 +1,77 @@
+#pragma once
+
+// Where korimaru looks at start-up: the start-up page, the four clock sites,
+// whether plain HTTP is allowed (only ever for a local start-up server) and the
+// time-out of each request. Defaults are built in; a settings file beside the
+// program ("korimaru.ini") overrides them, and the command line overrides both.
+//
+// The settings file holds "key = value" lines; blank lines and lines starting
+// with "#" or ";" are ignored, and so is a "[section]" line. Keys:
+//   page               the start-up page's address (https://…/korimaru/)
+//   clock_site1 … 4    the four clock sites' addresses
+//   allow_plain_http   true or false (default false)
+//   timeout_ms         each of the four time-outs of a request, 1-600000
+//
+// Command-line options: --settings FILE, --page URL,
+// --clock-sites URL1,URL2,URL3,URL4, --allow-plain-http, --timeout-ms N, --help.
+
+#include "platform/Http.h"
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korimaru {
+
+struct StartupSettings {
+    static constexpr const char* FileName = "korimaru.ini";
+
+    std::string page = "https://korimaru.jp/korimaru/";
+    // 1, 2: Japanese web portals; 3: a search engine's Japanese site; 4: the
+    // Japanese page of a news portal.
+    std::array<std::string, 4> clockSites = {
+        "https://www.yahoo.co.jp/",
+        "https://www.goo.ne.jp/",
+        "https://www.google.co.jp/",
+        "https://www.msn.com/ja-jp",
+    };
+    bool allowPlainHttp = false;
+    std::chrono::milliseconds timeout{20000};
+
+    HttpRequestOptions requestOptions() const;
+};
+
+// What the command line asked for; an option not given is empty.
+struct StartupOptions {
+    bool help = false;
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> page;
+    std::optional<std::array<std::string, 4>> clockSites;
+    std::optional<bool> allowPlainHttp;
+    std::optional<std::chrono::milliseconds> timeout;
+};
+
+// The command-line help text.
+extern const char* const StartupUsage;
+
+// Reads the program's arguments (without the program name). On a mistake
+// returns nullopt and puts an English description into `error`.
+std::optional<StartupOptions> parseStartupOptions(const std::vector<std::string>& args,
+                                                  std::string& error);
+
+// Applies the settings file's text to `settings`. On a mistake returns false,
+// leaves `settings` partly changed and describes the mistake (with its line
+// number) in `error`.
+bool applySettingsText(StartupSettings& settings, std::string_view text, std::string& error);
+
+// Applies what the command line gave.
+void applyStartupOptions(StartupSettings& settings, const StartupOptions& options);
+
+// Checks the finished settings: every address is https://, or http:// when
+// plain HTTP is allowed. False with `error` set otherwise.
+bool validateStartupSettings(const StartupSettings& settings, std::string& error);
+
+} // namespace korimaru

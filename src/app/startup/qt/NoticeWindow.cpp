@@ -1,0 +1,107 @@
+#include "app/startup/qt/NoticeWindow.h"
+
+#include "app/LineEnds.h"
+#include "app/startup/qt/Twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <utility>
+
+namespace korimaru {
+
+namespace {
+
+// Client area, in twips.
+constexpr int ClientWidth = 10584;
+constexpr int ClientHeight = 6048;
+
+struct Place {
+    int left, top, width, height;
+};
+constexpr Place Text1Place{240, 120, 10095, 5055};
+constexpr Place Check1Place{240, 5400, 2415, 255};
+constexpr Place Command1Place{8280, 5280, 2055, 495};
+
+} // namespace
+
+NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      s_(s), closingAction_(std::move(closing)), text1_(new QPlainTextEdit(this)),
+      check1_(new QCheckBox(QStringLiteral("お知らせを確認しました(&A)"), this)),
+      command1_(new QPushButton(QStringLiteral("閉じる(&B)"), this)) {
+    setObjectName(QStringLiteral("frmInfo"));
+    setWindowTitle(QStringLiteral("korimaru  お知らせ"));
+    // The main window's closing ends the program; this one never does.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    const double dpi = logicalDpiX();
+    auto place = [dpi](QWidget* w, const Place& p) {
+        w->setGeometry(twipsToPixels(p.left, dpi), twipsToPixels(p.top, dpi),
+                       twipsToPixels(p.width, dpi), twipsToPixels(p.height, dpi));
+    };
+    setFixedSize(twipsToPixels(ClientWidth, dpi), twipsToPixels(ClientHeight, dpi));
+
+    // The notice is plain text, never markup, and cannot be edited.
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setReadOnly(true);
+    text1_->setTabChangesFocus(true);
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(text1_, Text1Place);
+
+    check1_->setObjectName(QStringLiteral("Check1"));
+    place(check1_, Check1Place);
+    // The caption must show whole whatever font the desktop gives it.
+    check1_->resize(check1_->size().expandedTo(check1_->sizeHint()));
+    connect(check1_, &QCheckBox::toggled, this,
+            [this](bool ticked) { s_.NoticeAcknowledged = ticked; });
+
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setToolTip(QStringLiteral("「お知らせ」を閉じます"));
+    place(command1_, Command1Place);
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        // A running command of the main window keeps the button idle; the
+        // close box still closes the window.
+        if (s_.CommandBusy) {
+            return;
+        }
+        s_.CommandBusy = true;
+        close();
+        s_.CommandBusy = false;
+    });
+
+    setTabOrder(text1_, check1_);
+    setTabOrder(check1_, command1_);
+
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void NoticeWindow::setNotice(const Text& notice) {
+    text1_->setPlainText(textForWidget(notice));
+}
+
+void NoticeWindow::closeEvent(QCloseEvent* event) {
+    // The closing is never cancelled, and its work runs once however often
+    // the window is asked to close.
+    event->accept();
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    if (closingAction_) {
+        closingAction_();
+    }
+}
+
+} // namespace korimaru

@@ -1,0 +1,48 @@
+#pragma once
+
+// frmInfo, the notice window: shows the start-up page's notice as plain text
+// in a read-only box, with a check box to acknowledge it and a close button.
+// It is topmost, has a fixed size and no minimise or maximise button, and is
+// centred on the screen. Closing it, however that happens, runs the given
+// closing action once (which logs an acknowledged notice).
+
+#include "runtime/Session.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace korimaru {
+
+class NoticeWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    NoticeWindow(Session& s, std::function<void()> closing, QWidget* parent = nullptr);
+
+    // Shows `notice` (CR LF line ends) in the box.
+    void setNotice(const Text& notice);
+
+    // True from the moment its closing began (NoticeClosing).
+    bool closing() const { return closing_; }
+
+    QPlainTextEdit* text1() const { return text1_; }
+    QCheckBox* check1() const { return check1_; }
+    QPushButton* command1() const { return command1_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Session& s_;
+    std::function<void()> closingAction_;
+    bool closing_ = false;
+    QPlainTextEdit* text1_;
+    QCheckBox* check1_;
+    QPushButton* command1_;
+};
+
+} // namespace korimaru

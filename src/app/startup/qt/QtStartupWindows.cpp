@@ -1,0 +1,110 @@
+#include "app/startup/qt/QtStartupWindows.h"
+
+#include "app/LineEnds.h"
+#include "app/MainWindow.h"
+#include "app/startup/qt/WaitWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWindow>
+
+namespace korimaru {
+
+namespace {
+
+// Lets a window that was just shown be mapped and painted: the road's next
+// step may block the thread for a whole request, and the window must not stand
+// there blank meanwhile. Gives up after a short while (a window system that
+// never exposes it).
+void paintNow(QWidget& window) {
+    QDeadlineTimer deadline(500);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QWindow* handle = window.windowHandle();
+        if (handle == nullptr || handle->isExposed()) {
+            break;
+        }
+    }
+    window.repaint();
+}
+
+} // namespace
+
+QtStartupWindows::QtStartupWindows(Session& s, MainWindow& main, WaitWindow& wait)
+    : s_(s), main_(main), wait_(wait) {}
+
+QtStartupWindows::~QtStartupWindows() = default;
+
+void QtStartupWindows::beep() {
+    QApplication::beep();
+}
+
+void QtStartupWindows::hideMainWindow() {
+    main_.hide();
+}
+
+void QtStartupWindows::showMainWindow() {
+    main_.show();
+    if (noticeWindowOpen()) {
+        notice_->raise(); // topmost anyway; some window managers want telling
+    }
+}
+
+void QtStartupWindows::prepareMainWindow() {
+    for (QWidget* control :
+         {static_cast<QWidget*>(main_.command5()), static_cast<QWidget*>(main_.command1()),
+          static_cast<QWidget*>(main_.command2()), static_cast<QWidget*>(main_.command8()),
+          static_cast<QWidget*>(main_.command6()), static_cast<QWidget*>(main_.command4()),
+          static_cast<QWidget*>(main_.command7()), static_cast<QWidget*>(main_.command9()),
+          static_cast<QWidget*>(main_.combo1()), static_cast<QWidget*>(main_.text2())}) {
+        control->setEnabled(false);
+    }
+    // The encrypt and decrypt buttons and the list stay disabled until the
+    // input box first changes; the window's own handlers see to that.
+    main_.fillStrengthList();
+    main_.combo1()->setEnabled(false);
+}
+
+void QtStartupWindows::showWaitWindow() {
+    wait_.show();
+    paintNow(wait_);
+}
+
+void QtStartupWindows::hideWaitWindow() {
+    wait_.hide();
+}
+
+void QtStartupWindows::setWaitStatus(const Text& text) {
+    wait_.setStatus(toQString(text));
+}
+
+void QtStartupWindows::openNoticeWindow() {
+    if (!notice_) {
+        notice_ = std::make_unique<NoticeWindow>(s_, [this] {
+            if (noticeClosing_) {
+                noticeClosing_();
+            }
+        });
+    }
+    s_.NoticeAcknowledged = false;
+    wait_.hide();
+    notice_->setNotice(s_.NoticeText);
+    notice_->show();
+    paintNow(*notice_);
+}
+
+bool QtStartupWindows::noticeWindowOpen() const {
+    return notice_ && notice_->isVisible();
+}
+
+void QtStartupWindows::closeNoticeWindow() {
+    if (notice_) {
+        notice_->close();
+    }
+}
+
+} // namespace korimaru

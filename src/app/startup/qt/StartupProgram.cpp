@@ -1,0 +1,41 @@
+#include "app/startup/qt/StartupProgram.h"
+
+#include "app/QtUi.h"
+#include "app/startup/NoticeLog.h"
+#include "setup/BuildStartupTables.h"
+
+#include <QApplication>
+
+namespace korimaru {
+
+StartupProgram::StartupProgram(const StartupSettings& settings, const QString& programFolder,
+                               const QString& lockPath)
+    : main_(session_), wait_(session_), windows_(session_, main_, wait_),
+      lock_(lockPath), context_{main_.ui(),
+                                windows_,
+                                http_,
+                                clock_,
+                                random_,
+                                files_,
+                                settings,
+                                programFolder.toStdString(),
+                                [this] { return !lock_.tryAcquire(); },
+                                &buildStartupTables} {
+    windows_.setNoticeClosing([this] { NoticeWindowClosing(session_, context_); });
+    // Closing the main window ends the program even while the notice window
+    // is still open.
+    QObject::connect(&main_, &MainWindow::closedForGood, qApp, &QCoreApplication::quit);
+}
+
+StartupOutcome StartupProgram::start() {
+    return StartupRoad(session_, context_);
+}
+
+void StartupProgram::finish() {
+    session_.QuitRequested = true;
+    if (windows_.noticeWindowOpen()) {
+        windows_.closeNoticeWindow();
+    }
+}
+
+} // namespace korimaru

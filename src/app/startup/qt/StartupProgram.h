@@ -1,0 +1,57 @@
+#pragma once
+
+// One run of the program: the session, the windows, the platform services and
+// the start-up context, wired together. main() makes one, runs the start-up
+// road with start(), enters the event loop when the road ended Ready, and
+// calls finish() once the loop has returned.
+
+#include "app/MainWindow.h"
+#include "app/startup/StartupContext.h"
+#include "app/startup/StartupRoad.h"
+#include "app/startup/qt/InstanceLock.h"
+#include "app/startup/qt/QtStartupWindows.h"
+#include "app/startup/qt/WaitWindow.h"
+#include "platform/FileStore.h"
+#include "platform/Http.h"
+#include "platform/LocalClock.h"
+#include "platform/RandomSource.h"
+#include "runtime/Session.h"
+
+#include <QString>
+
+namespace korimaru {
+
+class StartupProgram {
+public:
+    // `programFolder` holds the notice log; `lockPath` is the single-instance
+    // lock file.
+    StartupProgram(const StartupSettings& settings, const QString& programFolder,
+                   const QString& lockPath = InstanceLock::defaultPath());
+
+    StartupProgram(const StartupProgram&) = delete;
+    StartupProgram& operator=(const StartupProgram&) = delete;
+
+    // Runs the start-up road.
+    StartupOutcome start();
+
+    // The program is ending: closes the notice window if it is still open, so
+    // that an acknowledged notice is logged.
+    void finish();
+
+    Session& session() { return session_; }
+    MainWindow& mainWindow() { return main_; }
+
+private:
+    Session session_;
+    MainWindow main_; // owns the window port (QtUi) the road talks to
+    WaitWindow wait_;
+    QtStartupWindows windows_;
+    CurlHttpClient http_;
+    SystemLocalClock clock_;
+    ClockSeededRandom random_;
+    DiskFileStore files_;
+    InstanceLock lock_;
+    StartupContext context_;
+};
+
+} // namespace korimaru

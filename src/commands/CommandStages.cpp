@@ -1,0 +1,71 @@
+#include "commands/CommandStages.h"
+
+#include "core/CheckRepeatedChars.h"
+#include "core/KeyTranspose.h"
+#include "core/KeyTransposeComposite.h"
+#include "key/KeyDigest.h"
+#include "phrases/PhrasePacking.h"
+#include "phrases/PhraseUnpacking.h"
+#include "relays/CommandRelays.h"
+#include "relays/CoreRelays.h"
+#include "relays/KeyTranspose2Relay.h"
+#include "relays/MergeTwoStreamsRelay.h"
+#include "relays/PermuteDigitsRelay.h"
+#include "relays/SetKeyCodeRelays.h"
+
+namespace korimaru {
+
+namespace {
+
+Text applyPackStages(Session& s, UiPort& ui, const Text& text) {
+    Text result = text;
+    for (PackStage stage : PackPhrasesStages) {
+        result = stage(s, ui, result);
+    }
+    return result;
+}
+
+Text applyUnpackStages(Session& s, UiPort& ui, const Text& text) {
+    Text result = text;
+    for (UnpackStage stage : UnpackPhrasesStages) {
+        result = stage(s, ui, result);
+    }
+    return result;
+}
+
+} // namespace
+
+CommandStages CommandStages::standard() {
+    CommandStages st;
+    st.packPhrases = &applyPackStages;
+    st.checkRepeatedChars = &CheckRepeatedChars;
+    st.digestPoolAndKeyFive = [](Session& s, UiPort&, const Text& key) {
+        digestPool(s);
+        digestKeyFive(s, key);
+    };
+    st.digestSplit = [](Session& s, UiPort& ui) { korimaru::digestSplit(s, ui); };
+    st.digestOffsetAndSlice = [](Session& s, UiPort&, const Text& key) {
+        korimaru::digestOffsetAndSlice(s, key);
+    };
+    st.setKeyCodeEnc = &RelaySetKeyCodeEnc;
+    st.encodeText = &RelayEncodeText;
+    st.encryptPasses = &RelayEncryptPasses;
+    st.codesToKanji1 = &RelayCodesToKanji1;
+    st.codesToKanji2 = &RelayCodesToKanji2;
+    st.keyTransposeRounds = &KeyTransposeRounds;
+    st.keyTranspose2 = &RelayKeyTranspose2;
+
+    st.keyUntranspose2 = &KeyUntranspose2;
+    st.setKeyCodeDec = &RelaySetKeyCodeDec;
+    st.kanjiToCodes1 = &RelayKanjiToCodes1;
+    st.kanjiToCodes2 = &RelayKanjiToCodes2;
+    st.keyUntransposeRounds = &KeyUntransposeRounds;
+    st.decryptPasses = &RelayDecryptPasses;
+    st.decodeText = &RelayDecodeText;
+    st.permuteDigits = &RelayPermuteDigits;
+    st.mergeTwoStreams = &RelayMergeTwoStreams;
+    st.unpackPhrases = &applyUnpackStages;
+    return st;
+}
+
+} // namespace korimaru

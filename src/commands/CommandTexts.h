@@ -1,0 +1,19 @@
+#pragma once
+
+// Status texts and messages that more than one command shows.
+
+#include <string_view>
+
+namespace korimaru {
+
+// The status line while a command works, after a success, and after a stop or
+// a failure.
+inline constexpr std::u16string_view BusyStatus = u"実行中…";
+inline constexpr std::u16string_view DoneStatus = u"完了";
+inline constexpr std::u16string_view StopText = u"中止、エラー、鍵相違または終了。";
+
+inline constexpr std::u16string_view OverwriteQuestion =
+    u"下側のテキストボックスに文字がありますが上書きしますか？";
+inline constexpr std::u16string_view NoKeyCodeMessage = u"鍵コードが入力されていません。";
+
+} // namespace korimaru

@@ -1,0 +1,38 @@
+#pragma once
+
+// The decrypt command, run by the decrypt button ("復号化(&C)"): the ciphertext
+// of the upper box and the key code of the key box give the plain text in the
+// lower box.
+//
+// It checks the run's time limits, the wrong-key and decryption counters, the
+// key code and the ciphertext (each refusal with its message), then runs the
+// decrypt road: the key-digest values, KeyParameter, the final transposition
+// undone, the key-code setup, the marker and the candidate read back, the pass
+// driver, the strength letter and the decrypt core. When the core fails
+// silently the whole road runs once more (DecryptRetry, the second attempt);
+// then the expiry header, the phrase unpacking and the output. A successful
+// decryption shows no box, only "完了" in the status line.
+//
+// How it differs from a literal reading of its road, on purpose:
+//  - a stop (the stop button or a confirmed close) is never a failure: it is
+//    not retried and costs no wrong key code;
+//  - one failed command adds at most one wrong key code: the second attempt
+//    runs only after a silent failure, and a failure the decrypt core has
+//    already counted is not counted again;
+//  - a decryption shown by the second attempt counts like any other;
+//  - a failure inside the second attempt costs one wrong key code as well;
+//  - a counted candidate's round count outside 1-26 is read as "not a
+//    ciphertext of this key", never run;
+//  - the key code and the ciphertext are read once, when the checks take
+//    them, and both attempts work on those;
+//  - the command's stop flags, the decrypt core's hand-over and every
+//    key-derived value are cleared when it ends, and CommandBusy is held until
+//    then.
+
+#include "commands/CommandStages.h"
+
+namespace korimaru {
+
+void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages);
+
+} // namespace korimaru

@@ -1,0 +1,32 @@
+#pragma once
+
+// The encrypt command, run by the encrypt button ("暗号化(&D)"): the plain text
+// of the upper box and the key code of the key box become a ciphertext in the
+// lower box.
+//
+// It checks the run's time limits and counter, the text and the key code
+// (each refusal with its message), asks about line ends and Backspace
+// characters, refuses weak key codes, then runs the encrypt road: phrase
+// packing, KeyParameter, the repetition check, the key-digest values, the
+// key-code setup, the encrypt core, the strength letter, the pass driver and
+// the candidate stage. Every end puts the window back into its idle state.
+//
+// How it differs from a literal reading of its road, on purpose:
+//  - every lone CR and lone LF of the plain text becomes CR LF after the
+//    line-end questions, as they promise, so that a line end always comes
+//    back as CR LF and a lone CR is never read back as a phrase token;
+//  - the text packed is the text the checks accepted (with the Backspace
+//    replacement), never the box read again after the window has breathed;
+//  - a stop during the packing or the repetition check ends quietly as a stop,
+//    not as a repetition refusal;
+//  - a stop or a close during the candidate stage takes the stop path;
+//  - the command's stop flags and every key-derived value are cleared when it
+//    ends.
+
+#include "commands/CommandStages.h"
+
+namespace korimaru {
+
+void Command1_Click(Session& s, UiPort& ui, const CommandStages& stages);
+
+} // namespace korimaru

@@ -1,0 +1,40 @@
+#pragma once
+
+// Whole-file access in one folder of the machine: whether a file exists, its
+// length, its bytes, and replacing it. An interface, so tests can make any
+// step fail.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korimaru {
+
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+
+    // Whether `path` names something that exists (a file or anything else).
+    virtual bool exists(const std::string& path) const = 0;
+    // The length in bytes of the regular file `path`; nullopt when it is not
+    // one or cannot be examined.
+    virtual std::optional<uint64_t> length(const std::string& path) const = 0;
+    // Every byte of the regular file `path`; nullopt on any failure.
+    virtual std::optional<std::string> readAll(const std::string& path) const = 0;
+    // Replaces the file `path` by `bytes` so that a reader sees either the old
+    // file or the whole new one, never a part: the bytes go to a temporary file
+    // in the same folder, which is then renamed over `path`. False on any
+    // failure; the old file is then untouched.
+    virtual bool replace(const std::string& path, const std::string& bytes) = 0;
+};
+
+// FileStore over the local file system.
+class DiskFileStore final : public FileStore {
+public:
+    bool exists(const std::string& path) const override;
+    std::optional<uint64_t> length(const std::string& path) const override;
+    std::optional<std::string> readAll(const std::string& path) const override;
+    bool replace(const std::string& path, const std::string& bytes) override;
+};
+
+} // namespace korimaru

@@ -1,0 +1,70 @@
+#pragma once
+
+// A synchronous HTTP GET over libcurl. The call blocks its thread until the
+// response has arrived or a time-out or an error has ended the request; the
+// caller lets the window breathe before it asks, not during.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korimaru {
+
+// The four time-outs of one request. Resolving and connecting together may
+// take resolve + connect; once connected, the request fails when no byte moves
+// for `receive` (rounded up to whole seconds), and in any case when the whole
+// request has taken the sum of all four.
+struct HttpTimeouts {
+    std::chrono::milliseconds resolve{20000};
+    std::chrono::milliseconds connect{20000};
+    std::chrono::milliseconds send{20000};
+    std::chrono::milliseconds receive{20000};
+
+    // The same value for all four.
+    static HttpTimeouts all(std::chrono::milliseconds each) { return {each, each, each, each}; }
+};
+
+struct HttpRequestOptions {
+    HttpTimeouts timeouts;
+    // Plain http:// addresses are refused (the request fails at once) unless
+    // this is set; redirects obey the same rule. HTTPS always verifies the
+    // server's certificate and host name.
+    bool allowPlainHttp = false;
+};
+
+struct HttpResponse {
+    // True when a whole response arrived (whatever its status code).
+    bool received = false;
+    long status = 0;
+    std::string body;        // the raw body bytes
+    std::string contentType; // the Content-Type header's value, empty when absent
+    // The header fields of the last response (after redirects), in order.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // A short English description of what went wrong, for diagnostics only.
+    std::string error;
+
+    // The first field named `name` (compared without regard to ASCII case).
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Requests `url` with GET, following redirects. Never throws for network
+    // failures: they come back as received = false.
+    virtual HttpResponse get(const std::string& url, const HttpRequestOptions& options) = 0;
+};
+
+// HttpClient over a fresh libcurl easy handle per request.
+class CurlHttpClient final : public HttpClient {
+public:
+    // The longest body kept; a longer response fails.
+    static constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
+
+    HttpResponse get(const std::string& url, const HttpRequestOptions& options) override;
+};
+
+} // namespace korimaru

@@ -1,0 +1,26 @@
+#pragma once
+
+// The plain relay chains of 19 links through which the commands run the pass
+// drivers and apply and undo the output compaction.
+
+#include "runtime/Relay.h"
+#include "runtime/Session.h"
+#include "runtime/UiPort.h"
+
+namespace korimaru {
+
+inline constexpr RelayChain RelayEncryptPassesChain = RelayChain::plain(19);
+inline constexpr RelayChain RelayDecryptPassesChain = RelayChain::plain(19);
+inline constexpr RelayChain RelayCodesToKanji1Chain = RelayChain::plain(19);
+inline constexpr RelayChain RelayCodesToKanji2Chain = RelayChain::plain(19);
+inline constexpr RelayChain RelayKanjiToCodes1Chain = RelayChain::plain(19);
+inline constexpr RelayChain RelayKanjiToCodes2Chain = RelayChain::plain(19);
+
+Text RelayEncryptPasses(Session& s, UiPort& ui, const Text& text);
+Text RelayDecryptPasses(Session& s, UiPort& ui, const Text& text);
+Text RelayCodesToKanji1(Session& s, UiPort& ui, const Text& text);
+Text RelayCodesToKanji2(Session& s, UiPort& ui, const Text& text);
+Text RelayKanjiToCodes1(Session& s, UiPort& ui, const Text& text);
+Text RelayKanjiToCodes2(Session& s, UiPort& ui, const Text& text);
+
+} // namespace korimaru

@@ -1,0 +1,51 @@
+#pragma once
+
+// NoWindowUi: the UiPort of a run with no window at all (the constants
+// generator, benchmarks). Every message pump does nothing, a message box is
+// answered at once (Ok, or Cancel for a question), the boxes, the status line
+// and the clipboard keep what they are given, the clock stands at the zero
+// date. Nothing here ever sets a stop flag.
+
+#include "runtime/UiPort.h"
+
+namespace korimaru {
+
+class NoWindowUi final : public UiPort {
+public:
+    MessageAnswer showMessage(const Text&, MessageIcon, MessageButtons buttons) override {
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
+    void setStatus(const Text& text) override { status_ = text; }
+    Text status() const override { return status_; }
+    Text boxText(TextBox box) const override { return box == TextBox::Upper ? upper_ : lower_; }
+    void setBoxText(TextBox box, const Text& text) override {
+        (box == TextBox::Upper ? upper_ : lower_) = text;
+    }
+    Text keyCodeText() const override { return {}; }
+    Text strengthText() const override { return strength_; }
+    bool clearClipboard() override {
+        clipboard_.clear();
+        return true;
+    }
+    bool setClipboardText(const Text& text) override {
+        clipboard_ = text;
+        return true;
+    }
+    Text clipboardText() const override { return clipboard_; }
+    void setStrengthText(const Text& text) override { strength_ = text; }
+    void lockForCommand(bool) override {}
+    void enableStopButton() override {}
+    void setIdleControls() override {}
+    void closeMainWindow() override {}
+    std::chrono::local_seconds localNow() const override { return {}; }
+    void pumpMessages() override {}
+
+private:
+    Text status_;
+    Text upper_;
+    Text lower_;
+    Text strength_;
+    Text clipboard_;
+};
+
+} // namespace korimaru

@@ -1,0 +1,219 @@
+// The start-up road over the real Qt windows (main, wait and notice window),
+// with a scripted HTTP client: what the user sees at the end of the road, a
+// remote stop's message, and closing the wait window in the middle.
+
+#include "app/MainWindow.h"
+#include "app/QtUi.h"
+#include "app/Translations.h"
+#include "app/startup/NoticeLog.h"
+#include "app/startup/StartupContext.h"
+#include "app/startup/StartupMessages.h"
+#include "app/startup/StartupPage.h"
+#include "app/startup/StartupRoad.h"
+#include "app/startup/qt/QtStartupWindows.h"
+#include "app/startup/qt/WaitWindow.h"
+#include "gui/TextPrinting.h"
+#include "platform/Cp932.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <map>
+
+using namespace korimaru;
+
+namespace {
+
+// Answers each address from a script; an address not in it fails.
+class ScriptedHttp final : public HttpClient {
+public:
+    std::map<std::string, HttpResponse> answers;
+    std::vector<std::string> asked;
+    std::function<void()> beforeAnswer;
+
+    HttpResponse get(const std::string& url, const HttpRequestOptions&) override {
+        asked.push_back(url);
+        if (beforeAnswer) {
+            beforeAnswer();
+        }
+        const auto it = answers.find(url);
+        return it == answers.end() ? HttpResponse{} : it->second;
+    }
+};
+
+class FirstSite final : public RandomSource {
+public:
+    float nextSingle() override { return 0.0f; }
+};
+
+HttpResponse dated(const char* date) {
+    HttpResponse r;
+    r.received = true;
+    r.status = 200;
+    r.headers = {{"Date", date}};
+    return r;
+}
+
+HttpResponse page(const Text& text) {
+    HttpResponse r;
+    r.received = true;
+    r.status = 200;
+    r.contentType = "text/html; charset=Shift_JIS";
+    r.body = toCp932(text).value();
+    return r;
+}
+
+// The table build as the road sees it (the real one has tests of its own).
+bool buildTablesQuickly(Session& s, UiPort&) {
+    s.DataFormLoaded = true;
+    s.TablesBuilt = true;
+    s.TableFormClosed = true;
+    return true;
+}
+
+constexpr LocalDateTime PcNow =
+    std::chrono::local_days{std::chrono::year{2024} / 5 / 10} + std::chrono::hours{12};
+
+// One program's worth of windows and services around a session.
+struct QtRoad {
+    QTemporaryDir folder;
+    Session s;
+    MainWindow main{s};
+    WaitWindow wait{s};
+    QtStartupWindows windows{s, main, wait};
+    ScriptedHttp http;
+    FixedLocalClock clock{PcNow};
+    FirstSite random;
+    DiskFileStore files;
+    StartupContext c{main.ui(),
+                     windows,
+                     http,
+                     clock,
+                     random,
+                     files,
+                     {},
+                     folder.path().toStdString(),
+                     [] { return false; },
+                     &buildTablesQuickly};
+
+    QtRoad() {
+        windows.setNoticeClosing([this] { NoticeWindowClosing(s, c); });
+        http.answers[c.settings.clockSites[0]] = dated("Fri, 10 May 2024 03:00:00 GMT");
+    }
+    void servePage(const Text& text) { http.answers[c.settings.page] = page(text); }
+    QString logPath() const { return folder.filePath(QStringLiteral("InfoLog.txt")); }
+};
+
+// The next modal box, as it was shown; closed with its default button.
+struct SeenBox {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    bool seen = false;
+};
+
+// Watches for the next modal box; once it is up, records it, runs `whileOpen`
+// and closes it with its default button.
+void closeNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &seen, whileOpen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        seen = {box->text(), box->icon(), box->windowTitle(), true};
+        if (whileOpen) {
+            whileOpen();
+        }
+        box->accept();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class StartupQtRoadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installJapaneseTranslations(*QCoreApplication::instance()); }
+
+    void readyRoadShowsTheMainWindowWithTheNoticeAbove() {
+        QtRoad r;
+        r.servePage(u"<BODY>korimaruお知らせ：本日<BR>メンテナンス<BR><BR></BODY>");
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ready);
+
+        QVERIFY(r.main.isVisible());
+        QVERIFY(!r.wait.isVisible());
+        QCOMPARE(r.main.label3()->text(), QStringLiteral("上部テキストに文字を入力して下さい。"));
+        QCOMPARE(r.main.combo1()->count(), 4);
+        QCOMPARE(r.main.combo1()->currentText(), QStringLiteral("暗号強度1"));
+        QVERIFY(!r.main.combo1()->isEnabled());
+        QVERIFY(!r.main.command1()->isEnabled());
+        QVERIFY(!r.main.command2()->isEnabled());
+        QVERIFY(!r.main.command5()->isEnabled());
+        QVERIFY(!r.main.text2()->isEnabled());
+        QCOMPARE(r.wait.label2()->text(), QStringLiteral("アプリケーションデータを設定中…"));
+        QVERIFY(r.s.StartupDone);
+
+        NoticeWindow* notice = r.windows.noticeWindow();
+        QVERIFY(notice != nullptr);
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(notice->text1()->toPlainText(), QStringLiteral("本日\nメンテナンス\n"));
+
+        // Tick, then close with the button: the log gets the notice, CR LF.
+        QTest::mouseClick(notice->check1(), Qt::LeftButton);
+        QTest::mouseClick(notice->command1(), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(r.main.isVisible());
+        QFile log(r.logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().toStdString(), toCp932(u"本日\r\nメンテナンス\r\n\r\n").value());
+    }
+
+    void remoteStopWarnsWithTheWaitWindowHidden() {
+        QtRoad r;
+        r.servePage(u"<BODY>Urgency stop：------" + Text(RemoteStopCode) +
+                    u"korimaruお知らせ：x</BODY>");
+        SeenBox seen;
+        bool waitHiddenDuringBox = false;
+        closeNextBox(seen, [&] { waitHiddenDuringBox = !r.wait.isVisible(); });
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ended);
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("現在korimaruを起動出来ません。"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.title, QStringLiteral("korimaru"));
+        QVERIFY(waitHiddenDuringBox);
+        QVERIFY(!r.main.isVisible());
+        QVERIFY(r.windows.noticeWindow() == nullptr);
+        QVERIFY(r.s.ShuttingDown);
+    }
+
+    void closingTheWaitWindowMidRoadEndsWithoutAWord() {
+        QtRoad r;
+        r.servePage(u"<BODY>");
+        // The user closes the wait window while the first clock site is asked.
+        r.http.beforeAnswer = [&r] { r.wait.close(); };
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ended);
+        QCOMPARE(r.http.asked.size(), std::size_t{1});
+        QVERIFY(!r.main.isVisible());
+        QVERIFY(!r.wait.isVisible());
+        QVERIFY(r.s.QuitRequested);
+        QVERIFY(!r.s.StartupDone);
+    }
+};
+
+QTEST_MAIN(StartupQtRoadTest)
+#include "startup_qt_road_test.moc"

@@ -1,0 +1,184 @@
+// The notice window and the wait window as the user sees them: caption,
+// controls and layout, topmost, the read-only notice, the check box, the close
+// button that respects a running command, and closing the wait window.
+
+#include "app/startup/qt/NoticeWindow.h"
+#include "app/startup/qt/Twips.h"
+#include "app/startup/qt/WaitWindow.h"
+#include "gui/TextPrinting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace korimaru;
+
+namespace {
+
+QRect twipsRect(const QWidget& w, int left, int top, int width, int height) {
+    const double dpi = w.logicalDpiX();
+    return {twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
+            twipsToPixels(height, dpi)};
+}
+
+} // namespace
+
+class StartupWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twipsRoundHalvesToEven() {
+        QCOMPARE(twipsToPixels(10584, 96), 706); // 705.6
+        QCOMPARE(twipsToPixels(6048, 96), 403);  // 403.2
+        QCOMPARE(twipsToPixels(15, 96), 1);
+        QCOMPARE(twipsToPixels(22, 48), 1); // 0.733…
+        QCOMPARE(twipsToPixels(45, 48), 2); // 1.5 -> 2
+        QCOMPARE(twipsToPixels(75, 48), 2); // 2.5 -> 2
+    }
+
+    void noticeWindowLayout() {
+        Session s;
+        NoticeWindow w(s, {});
+        QCOMPARE(w.windowTitle(), QStringLiteral("korimaru  お知らせ"));
+        QCOMPARE(w.objectName(), QStringLiteral("frmInfo"));
+        const Qt::WindowFlags flags = w.windowFlags();
+        QVERIFY(flags & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed size
+        QCOMPARE(w.size(), twipsRect(w, 0, 0, 10584, 6048).size());
+
+        QCOMPARE(w.text1()->geometry(), twipsRect(w, 240, 120, 10095, 5055));
+        QVERIFY(w.text1()->isReadOnly());
+        QCOMPARE(w.text1()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(w.text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(w.text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        QCOMPARE(w.check1()->text(), QStringLiteral("お知らせを確認しました(&A)"));
+        QCOMPARE(w.check1()->pos(), twipsRect(w, 240, 5400, 0, 0).topLeft());
+        QVERIFY(w.check1()->width() >= w.check1()->sizeHint().width()); // caption shows whole
+        QCOMPARE(w.command1()->text(), QStringLiteral("閉じる(&B)"));
+        QCOMPARE(w.command1()->toolTip(), QStringLiteral("「お知らせ」を閉じます"));
+        QCOMPARE(w.command1()->geometry(), twipsRect(w, 8280, 5280, 2055, 495));
+
+        // Tab order: the box, the check box, the button.
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.text1()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.check1()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.command1()));
+    }
+
+    void noticeIsPlainTextAndCannotBeEdited() {
+        Session s;
+        NoticeWindow w(s, {});
+        const Text notice = u"<b>太字ではない</b>\r\n二行目 &amp;";
+        s.NoticeText = notice;
+        w.setNotice(notice);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.text1()->toPlainText(), QStringLiteral("<b>太字ではない</b>\n二行目 &amp;"));
+        w.text1()->setFocus();
+        QTest::keyClicks(w.text1(), QStringLiteral("xyz"));
+        QTest::keyClick(w.text1(), Qt::Key_Backspace);
+        QTest::keyClick(w.text1(), Qt::Key_Delete);
+        QCOMPARE(w.text1()->toPlainText(), QStringLiteral("<b>太字ではない</b>\n二行目 &amp;"));
+    }
+
+    void checkBoxFollowsAcknowledgement() {
+        Session s;
+        NoticeWindow w(s, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.check1(), Qt::LeftButton);
+        QVERIFY(s.NoticeAcknowledged);
+        QTest::mouseClick(w.check1(), Qt::LeftButton);
+        QVERIFY(!s.NoticeAcknowledged);
+    }
+
+    void closeButtonWaitsForARunningCommandButTheCloseBoxDoesNot() {
+        Session s;
+        int closings = 0;
+        NoticeWindow w(s, [&closings] { ++closings; });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        s.CommandBusy = true;
+        QTest::mouseClick(w.command1(), Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QCOMPARE(closings, 0);
+
+        s.CommandBusy = false;
+        QTest::mouseClick(w.command1(), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(closings, 1);
+        QVERIFY(!s.CommandBusy);
+        QVERIFY(w.closing());
+
+        // Its closing runs once, however often the window is closed.
+        w.show();
+        w.close();
+        QCOMPARE(closings, 1);
+
+        // The close box is not held back by a running command.
+        Session s2;
+        int closings2 = 0;
+        NoticeWindow w2(s2, [&closings2] { ++closings2; });
+        w2.show();
+        s2.CommandBusy = true;
+        w2.close();
+        QCOMPARE(closings2, 1);
+        QVERIFY(s2.CommandBusy); // not the close box's to release
+    }
+
+    void waitWindowLayout() {
+        Session s;
+        WaitWindow w(s);
+        QCOMPARE(w.windowTitle(), QStringLiteral("korimaru"));
+        QCOMPARE(w.objectName(), QStringLiteral("frmMenu"));
+        const Qt::WindowFlags flags = w.windowFlags();
+        QVERIFY(flags & Qt::WindowStaysOnTopHint);
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool); // narrow caption, no task-bar entry
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.size(), twipsRect(w, 0, 0, 6768, 1200).size());
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::white));
+
+        QCOMPARE(w.label1()->text(), QStringLiteral("お待ち下さい…"));
+        QVERIFY(w.label1()->styleSheet().contains(QStringLiteral("rgb(0, 255, 0)")));
+        QCOMPARE(w.label1()->font().pointSizeF(), 26.4);
+        QCOMPARE(w.label1()->geometry(), twipsRect(w, 1440, 278, 3855, 615));
+        QVERIFY(w.label2()->styleSheet().contains(QStringLiteral("rgb(0, 0, 192)")));
+        QCOMPARE(w.label2()->alignment(), Qt::AlignCenter);
+        QCOMPARE(w.label2()->geometry(), twipsRect(w, 1200, 943, 4335, 255));
+        // Both labels inside the client area.
+        QVERIFY(w.rect().contains(w.label2()->geometry()));
+
+        w.setStatus(QStringLiteral("サーバーにアクセスしています…"));
+        QCOMPARE(w.label2()->text(), QStringLiteral("サーバーにアクセスしています…"));
+    }
+
+    void closingTheWaitWindowEndsTheProgram() {
+        Session s;
+        WaitWindow w(s);
+        QSignalSpy closed(&w, &WaitWindow::closedByUser);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.close();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(s.ShuttingDown);
+        QVERIFY(s.QuitRequested);
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(StartupWindowsTest)
+#include "startup_windows_test.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+// A session as a run of the program holds it once start-up has ended: the
+// start-up tables as the road builds them (the hidden digit strings and the
+// data window's text), the start time confirmed, strength 1 chosen. Header
+// only, so that the Qt tests can use it too.
+
+#include "runtime/Session.h"
+#include "setup/generated/DataText1.h"
+#include "setup/generated/HiddenDigitTargets.h"
+
+#include <memory>
+
+namespace korimaru::testing {
+
+// A fresh run started at `startTime`.
+inline std::unique_ptr<Session> startedSession(LocalDateTime startTime) {
+    auto s = std::make_unique<Session>();
+    s->Tables.DigitsShort = Text(DigitsShortTarget);
+    s->Tables.DigitsLong = Text(DigitsLongTarget);
+    s->Tables.DigitsLongAlt = Text(DigitsLongAltTarget);
+    s->Tables.DataText1 = Text(DataText1);
+    s->Tables.Generation = 1;
+    s->StartTime = startTime;
+    s->StrengthLevel = 1;
+    s->StartupDone = true;
+    return s;
+}
+
+} // namespace korimaru::testing

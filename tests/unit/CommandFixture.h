@@ -1,0 +1,105 @@
+#pragma once
+
+// What the command tests share: a run of the program that has just started
+// (tables built, clock confirmed) with a scripted window, the standard stages,
+// and ways to type, press and read.
+
+#include "commands/CommandStages.h"
+#include "commands/DecryptCommand.h"
+#include "commands/EncryptCommand.h"
+#include "commands/WindowCommands.h"
+#include "support/FakeUi.h"
+#include "support/StartedSession.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korimaru::testing {
+
+// One more run of the program, with its own window.
+struct OtherRun {
+    FakeUi ui;
+    std::unique_ptr<Session> s = startedSession(ui.localNow());
+
+    void encrypt(const Text& plain, const Text& key, const CommandStages& stages) {
+        ui.setBoxText(TextBox::Upper, plain);
+        ui.setKeyCodeText(key);
+        Command1_Click(*s, ui, stages);
+    }
+    void decrypt(const Text& cipher, const Text& key, const CommandStages& stages) {
+        ui.setBoxText(TextBox::Upper, cipher);
+        ui.setKeyCodeText(key);
+        Command2_Click(*s, ui, stages);
+    }
+};
+
+class CommandFixture : public ::testing::Test {
+protected:
+    FakeUi ui;
+    std::unique_ptr<Session> s = startedSession(ui.localNow());
+    CommandStages stages = CommandStages::standard();
+
+    void encrypt(const Text& plain, const Text& key) {
+        ui.setBoxText(TextBox::Upper, plain);
+        ui.setKeyCodeText(key);
+        Command1_Click(*s, ui, stages);
+    }
+    void decrypt(const Text& cipher, const Text& key) {
+        ui.setBoxText(TextBox::Upper, cipher);
+        ui.setKeyCodeText(key);
+        Command2_Click(*s, ui, stages);
+    }
+
+    // The ciphertext of `plain`, made by another run of the program.
+    static Text cipherOf(const Text& plain, const Text& key, int strength = 1) {
+        OtherRun other;
+        other.s->StrengthLevel = static_cast<uint8_t>(strength);
+        other.encrypt(plain, key, CommandStages::standard());
+        if (other.ui.status() != u"完了") {
+            ADD_FAILURE() << "the ciphertext could not be made";
+        }
+        return other.ui.boxText(TextBox::Lower);
+    }
+
+    // Decrypts `cipher` in another run of the program and returns what shows.
+    static Text decryptedElsewhere(const Text& cipher, const Text& key) {
+        OtherRun other;
+        other.decrypt(cipher, key, CommandStages::standard());
+        EXPECT_EQ(other.ui.status(), u"完了");
+        return other.ui.boxText(TextBox::Lower);
+    }
+
+    // The texts of the boxes shown so far.
+    std::vector<Text> shown() const {
+        std::vector<Text> texts;
+        for (const auto& m : ui.messages()) {
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+
+    // Nothing of the command outlives it.
+    void expectCommandGone() const {
+        EXPECT_FALSE(s->CommandBusy);
+        EXPECT_FALSE(s->AbortOrError);
+        EXPECT_FALSE(s->UserStop);
+        EXPECT_FALSE(s->DecryptAbort);
+        EXPECT_EQ(s->DecryptAttempt, 0);
+        EXPECT_TRUE(s->PoolDigits.empty());
+        EXPECT_TRUE(s->KeySlice.empty());
+        EXPECT_TRUE(s->DerivedKey.empty());
+        EXPECT_EQ(s->KeyFive.text(), u"     ");
+        EXPECT_EQ(s->KeyOffset, 0);
+        EXPECT_FALSE(ui.locked());
+        EXPECT_FALSE(ui.stopEnabled());
+    }
+};
+
+// A readable form of a text for test names and failures.
+inline std::string show(const Text& t) {
+    return toUtf8(t);
+}
+
+} // namespace korimaru::testing

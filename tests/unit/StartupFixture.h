@@ -1,0 +1,297 @@
+#pragma once
+
+// What the headless start-up tests share: a start-up context over FakeUi, a
+// window recorder, the real libcurl client (recording the addresses it was
+// asked for), a fixed clock and random number, the real disk in a temporary
+// program folder (with switches that make reading or writing fail), and local
+// servers on 127.0.0.1.
+
+#include "StartupServer.h"
+#include "app/startup/NoticeLog.h"
+#include "app/startup/StartupContext.h"
+#include "platform/FileStore.h"
+#include "platform/Http.h"
+#include "platform/LocalClock.h"
+#include "platform/RandomSource.h"
+#include "runtime/Session.h"
+#include "support/FakeUi.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korimaru::testing {
+
+// Every window operation of the road, in order, as a short word.
+class RecordingWindows final : public StartupWindows {
+public:
+    std::vector<std::string> events;
+    std::vector<Text> waitStatuses;
+    std::vector<Text> noticesShown; // NoticeText each time the notice window opened
+    bool mainVisible = false;
+    bool waitVisible = false;
+    bool noticeOpen = false;
+    // What closing the notice window runs (NoticeWindowClosing in the fixture).
+    std::function<void()> noticeClosing;
+    // Runs once the notice window has opened (a user acting on it).
+    std::function<void()> onNoticeOpened;
+
+    void beep() override { events.push_back("beep"); }
+    void hideMainWindow() override {
+        mainVisible = false;
+        events.push_back("hideMain");
+    }
+    void showMainWindow() override {
+        mainVisible = true;
+        events.push_back("showMain");
+    }
+    void prepareMainWindow() override { events.push_back("prepareMain"); }
+    void showWaitWindow() override {
+        waitVisible = true;
+        events.push_back("showWait");
+    }
+    void hideWaitWindow() override {
+        waitVisible = false;
+        events.push_back("hideWait");
+    }
+    void setWaitStatus(const Text& text) override { waitStatuses.push_back(text); }
+    void openNoticeWindow() override;
+    bool noticeWindowOpen() const override { return noticeOpen; }
+    void closeNoticeWindow() override {
+        if (!noticeOpen) {
+            return;
+        }
+        events.push_back("closeNotice");
+        noticeOpen = false;
+        if (noticeClosing) {
+            noticeClosing();
+        }
+    }
+
+    const Session* session = nullptr;
+};
+
+inline void RecordingWindows::openNoticeWindow() {
+    noticeOpen = true;
+    waitVisible = false; // the notice window's load hides the wait window
+    events.push_back("openNotice");
+    noticesShown.push_back(session != nullptr ? session->NoticeText : Text{});
+    if (onNoticeOpened) {
+        onNoticeOpened();
+    }
+}
+
+// The real HTTP client, recording every address asked for.
+class RecordingHttp final : public HttpClient {
+public:
+    std::vector<std::string> asked;
+    HttpResponse get(const std::string& url, const HttpRequestOptions& options) override {
+        asked.push_back(url);
+        return curl_.get(url, options);
+    }
+
+private:
+    CurlHttpClient curl_;
+};
+
+// The disk, with switches that make a step fail.
+class SwitchableFiles final : public FileStore {
+public:
+    bool failRead = false;
+    bool failReplace = false;
+    int replaces = 0;
+
+    bool exists(const std::string& path) const override { return disk_.exists(path); }
+    std::optional<uint64_t> length(const std::string& path) const override {
+        return disk_.length(path);
+    }
+    std::optional<std::string> readAll(const std::string& path) const override {
+        return failRead ? std::nullopt : disk_.readAll(path);
+    }
+    bool replace(const std::string& path, const std::string& bytes) override {
+        ++replaces;
+        return !failReplace && disk_.replace(path, bytes);
+    }
+
+private:
+    DiskFileStore disk_;
+};
+
+class FixedRandom final : public RandomSource {
+public:
+    float value = 0.0f;
+    float nextSingle() override { return value; }
+};
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korimaru-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::optional<std::string> readBytes(const std::string& path) {
+    return DiskFileStore().readAll(path);
+}
+
+// A port of 127.0.0.1 that nothing listens on (connections are refused).
+inline int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A server on 127.0.0.1 that takes connections but never answers: it listens
+// and never accepts, so the kernel completes the connection and the request
+// waits for its time-out.
+class SilentServer {
+public:
+    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            throw std::runtime_error("SilentServer: cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+inline std::string localAddress(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+// A local start-up server started on a free port of 127.0.0.1.
+class LocalServer {
+public:
+    explicit LocalServer(startup_server::ServerOptions options) : server_(std::move(options)) {
+        const auto port = server_.start();
+        if (!port) {
+            throw std::runtime_error("LocalServer: cannot start");
+        }
+        port_ = *port;
+    }
+    int port() const { return port_; }
+    std::string address(const std::string& path) const { return localAddress(port_, path); }
+    int requests(const std::string& path) const { return server_.requestCount(path); }
+
+private:
+    startup_server::StartupServer server_;
+    int port_ = 0;
+};
+
+inline startup_server::DateRule fixedDate(std::string header) {
+    return {startup_server::DateRule::Kind::Fixed, {}, std::move(header)};
+}
+
+// 2024/05/10 12:00:00 on the PC's clock, and a Date header that agrees with it
+// (03:00 GMT is 12:00 Japan time).
+inline constexpr LocalDateTime PcNow =
+    std::chrono::local_days{std::chrono::year{2024} / 5 / 10} + std::chrono::hours{12};
+inline constexpr const char* AgreeingDate = "Fri, 10 May 2024 03:00:00 GMT";
+
+// A start-up context over fakes and the real disk and network.
+struct StartupFixture {
+    Session s;
+    FakeUi ui;
+    RecordingWindows windows;
+    RecordingHttp http;
+    FixedLocalClock clock{PcNow};
+    FixedRandom random;
+    SwitchableFiles files;
+    TemporaryFolder folder;
+    bool anotherInstance = false;
+    // The table build, as far as the road sees it: its three flags, and
+    // success. (The real build has tests of its own.)
+    std::function<bool(Session&, UiPort&)> buildTables = [](Session& session, UiPort&) {
+        session.DataFormLoaded = true;
+        session.TablesBuilt = true;
+        session.TableFormClosed = true;
+        return true;
+    };
+    StartupContext c;
+
+    StartupFixture()
+        : c{ui,
+            windows,
+            http,
+            clock,
+            random,
+            files,
+            StartupSettings{},
+            folder.path(),
+            [this] { return anotherInstance; },
+            [this](Session& session, UiPort& port) { return buildTables(session, port); }} {
+        c.settings.allowPlainHttp = true;
+        c.settings.timeout = std::chrono::milliseconds{50};
+        windows.session = &s;
+        windows.noticeClosing = [this] { NoticeWindowClosing(s, c); };
+        AppFolderPath(s, folder.path());
+    }
+
+    std::string logPath() const { return folder.file("InfoLog.txt"); }
+
+    // Points all four clock sites at one server.
+    void clockSitesAt(const LocalServer& server) {
+        c.settings.clockSites = {server.address("/site1/"), server.address("/site2/"),
+                                 server.address("/site3/"), server.address("/ja-jp")};
+    }
+
+    // The texts of the message boxes shown, in order.
+    std::vector<Text> messageTexts() const {
+        std::vector<Text> texts;
+        for (const auto& m : ui.messages()) {
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+};
+
+} // namespace korimaru::testing

@@ -1,0 +1,687 @@
+// The decrypt command on the scripted window: every check with its message and
+// count, every ending of the road (first attempt, second attempt, the decrypt
+// core's own failures, stops, closing, run-time errors, the expiry header),
+// the counters' limits, and texts that are not ciphertexts.
+
+#include "CommandFixture.h"
+#include "commands/CiphertextForm.h"
+#include "commands/CommandTexts.h"
+#include "commands/ExpiryHeader.h"
+#include "commands/KeyParameter.h"
+#include "core/generated/MarkerKanji.h"
+#include "key/KeyDigest.h"
+#include "runtime/MessageBoxes.h"
+#include "runtime/Number.h"
+#include "runtime/RuntimeError.h"
+#include "support/ExpiryHeaderWriter.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+
+namespace korimaru::testing {
+namespace {
+
+const Text Key = u"正しい鍵コード12";
+const Text Plain = u"秘密のメッセージです";
+const Text NotACiphertext = u"復号化する文字列ではありません。";
+const Text Failed = u"中止、復号化エラー、鍵コード相違のいずれかです。";
+const Text WrongResult = u"復号化文字もしくは鍵コードのいずれかが正しくありません。";
+const Text WrongResultStatus = u"復号化文字もしくは鍵コードのいずれかが違います。";
+const Text Expired = u"日付期限が過ぎています。";
+
+class DecryptCommand : public CommandFixture {
+protected:
+    const Text cipher = cipherOf(Plain, Key, 3);
+    int coreCalls = 0;
+
+    // The decrypt core, counted, with `behaviour` deciding each call by its
+    // number (1 = first attempt).
+    void coreDoes(std::function<Text(int, Session&, UiPort&, const Text&)> behaviour) {
+        stages.decodeText = [this, behaviour](Session& ss, UiPort& u, const Text& t) {
+            return behaviour(++coreCalls, ss, u, t);
+        };
+    }
+    static Text realCore(Session& ss, UiPort& u, const Text& t) {
+        return CommandStages::standard().decodeText(ss, u, t);
+    }
+    // The core's key check failing silently, as it does in both attempts.
+    static Text silentMismatch(Session& ss, UiPort& u, const Text&) {
+        u.setStatus(u"");
+        ss.AbortOrError = true;
+        return {};
+    }
+    // The core's own error handling.
+    static Text coreError(Session& ss, UiPort& u, const Text&) {
+        u.setStatus(u"");
+        ss.WrongKeyCount = addByte(ss.WrongKeyCount, 1);
+        notify(ss, u, u"デコードエラーまたは鍵コードが違います。", MessageIcon::Warning);
+        ss.DecryptAttempt = 0;
+        ss.DecryptAbort = true;
+        ss.DerivedKey.clear();
+        ss.AbortOrError = true;
+        return {};
+    }
+    // One of the core's two further checks: it tells and counts the failure.
+    static Text coreCountedCheck(Session& ss, UiPort& u, const Text&) {
+        ss.WrongKeyCount = addByte(ss.WrongKeyCount, 1);
+        notify(ss, u, u"暗号化データが正しくありません。", MessageIcon::Warning);
+        ss.AbortOrError = true;
+        return {};
+    }
+
+    void expectStopEnding(const Text& lowerBefore) {
+        EXPECT_EQ(ui.status(), StopText);
+        EXPECT_EQ(ui.boxText(TextBox::Lower), lowerBefore);
+        EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
+        EXPECT_EQ(s->DecryptCount, 0);
+        expectCommandGone();
+    }
+};
+
+// ---- Success ----
+
+TEST_F(DecryptCommand, ShowsThePlainTextWithoutABox) {
+    s->KeyParameter = 77; // whatever the previous command left
+    decrypt(cipher, Key);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), Plain);
+    EXPECT_EQ(ui.status(), u"完了");
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->DecryptCount, 1);
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    EXPECT_EQ(s->StrengthLevel, 3);
+    EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
+    EXPECT_TRUE(s->SavedInput.empty());
+    expectCommandGone();
+}
+
+TEST_F(DecryptCommand, LocksTheWindowWithoutItsPanels) {
+    bool locked = false;
+    bool panels = true;
+    bool stop = false;
+    coreDoes([&](int, Session& ss, UiPort& u, const Text& t) {
+        locked = ui.locked();
+        panels = ui.panelsLocked();
+        stop = ui.stopEnabled();
+        return realCore(ss, u, t);
+    });
+    decrypt(cipher, Key);
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(panels);
+    EXPECT_TRUE(stop);
+}
+
+TEST_F(DecryptCommand, UnpacksOnlyATextWithACarriageReturnOrATab) {
+    for (const Text& plain : {Text(u"一行目\r\n二行目"), Text(u"改行のない文字列")}) {
+        int unpacked = 0;
+        stages.unpackPhrases = [&](Session&, UiPort&, const Text& t) {
+            ++unpacked;
+            return t;
+        };
+        OtherRun run;
+        run.decrypt(cipherOf(plain, Key), Key, stages);
+        EXPECT_EQ(run.ui.boxText(TextBox::Lower), plain);
+        EXPECT_EQ(unpacked, plain.find(u'\r') != Text::npos ? 1 : 0);
+    }
+}
+
+// ---- Checks ----
+
+struct Check {
+    const char* name;
+    uint8_t wrongKeys;
+    uint8_t decryptions;
+    Text key;
+    Text lower;
+    std::vector<Text> messages;
+    MessageIcon icon;
+    uint8_t wrongKeysAfter;
+};
+void PrintTo(const Check& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecryptCheck : public DecryptCommand, public ::testing::WithParamInterface<Check> {};
+
+// A plain refusal: nothing locked yet, the boxes as they were, an empty
+// status line.
+TEST_P(DecryptCheck, RefusesPlainly) {
+    const Check& c = GetParam();
+    s->WrongKeyCount = c.wrongKeys;
+    s->DecryptCount = c.decryptions;
+    ui.setBoxText(TextBox::Lower, c.lower);
+    ui.setDefaultAnswer(MessageAnswer::No);
+    decrypt(cipher, c.key);
+    EXPECT_EQ(shown(), c.messages);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().icon, c.icon);
+    EXPECT_EQ(s->WrongKeyCount, c.wrongKeysAfter);
+    EXPECT_EQ(s->DecryptCount, c.decryptions);
+    EXPECT_EQ(ui.status(), u"");
+    EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), c.lower);
+    EXPECT_EQ(coreCalls, 0);
+    expectCommandGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, DecryptCheck,
+    ::testing::Values(
+        Check{"FiveWrongKeys",
+              5,
+              0,
+              Key,
+              u"",
+              {u"鍵コードを5回以上間違えたので暗号解読防止のため一度終了しないと使用できません。"},
+              MessageIcon::Warning,
+              5},
+        Check{"TenDecryptions",
+              0,
+              10,
+              Key,
+              u"",
+              {u"解読防止のため復号化は10回以上の場合は起動し直して下さい。"},
+              MessageIcon::Information,
+              0},
+        Check{"BlankKey",
+              1,
+              0,
+              u"      ",
+              u"",
+              {u"鍵コードが入力されていません。"},
+              MessageIcon::Information,
+              1},
+        Check{"KeyOf4",
+              1,
+              0,
+              u"abcd",
+              u"",
+              {u"鍵コードまたは復号化する文字が違います。"},
+              MessageIcon::Information,
+              2},
+        Check{"BackspaceInKey",
+              0,
+              0,
+              u"abc\bdefg",
+              u"",
+              {u"鍵コードに使用出来ない文字が含まれています。"},
+              MessageIcon::Information,
+              1},
+        Check{"TabInKey",
+              0,
+              0,
+              u"abc\tdefg",
+              u"",
+              {u"鍵コードに使用出来ない文字が含まれています。"},
+              MessageIcon::Information,
+              1},
+        Check{"OverwriteNo",
+              0,
+              0,
+              Key,
+              u"前の結果",
+              {u"下側のテキストボックスに文字がありますが上書きしますか？"},
+              MessageIcon::Question,
+              0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DecryptInput : public DecryptCommand, public ::testing::WithParamInterface<Text> {};
+
+TEST_P(DecryptInput, IsNotACiphertext) {
+    const Text input = GetParam();
+    ui.setBoxText(TextBox::Lower, u"前の結果");
+    decrypt(input, Key);
+    EXPECT_EQ(shown(),
+              (std::vector<Text>{u"下側のテキストボックスに文字がありますが上書きしますか？",
+                                 NotACiphertext}));
+    EXPECT_EQ(ui.status(), u"復号化する文字列ではありません");
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    EXPECT_EQ(ui.boxText(TextBox::Upper), input);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), u"前の結果");
+    EXPECT_EQ(coreCalls, 0);
+    expectCommandGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DecryptInput,
+                         ::testing::Values(u"abcdefghij", u"abcde\tfghijk", u"abcde\bfghijk",
+                                           u"abcde\rfghijk", u"abcde\nfghijk", u"abcde fghijk",
+                                           u"abcde\u3000fghijk", u"abcde\r\nfghijk"));
+
+TEST_F(DecryptCommand, ElevenCharactersPassTheInputCheck) {
+    decrypt(u"abcdefghijk", Key);
+    EXPECT_NE(ui.status(), u"復号化する文字列ではありません");
+    EXPECT_GT(ui.pumpCount(), 0u);
+    EXPECT_EQ(s->WrongKeyCount, 1); // it then fails as for a wrong key
+}
+
+TEST_F(DecryptCommand, WhileClosingTheOverwriteQuestionIsNotAsked) {
+    s->QuitRequested = true;
+    ui.setBoxText(TextBox::Lower, u"前の結果");
+    decrypt(cipher, Key);
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(DecryptCommand, ClockGuardsPutTheInputBack) {
+    ui.setLocalNow(s->StartTime + std::chrono::hours{24});
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown(),
+              std::vector<Text>{u"korimaru_spを起動してから24時間以上経ちます、一度終了して"
+                                u"下さい。"});
+    EXPECT_EQ(ui.upperBoxHistory().back(), cipher);
+    EXPECT_EQ(ui.status(), u"");
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectCommandGone();
+}
+
+// ---- The endings after the decrypt core ----
+
+TEST_F(DecryptCommand, AWrongKeyRunsTheRoadTwiceAndCountsOnce) {
+    coreDoes([](int, Session& ss, UiPort& u, const Text& t) { return realCore(ss, u, t); });
+    decrypt(cipher, u"違う鍵コード12");
+    EXPECT_EQ(coreCalls, 2);
+    EXPECT_EQ(shown(), std::vector<Text>{Failed});
+    EXPECT_EQ(ui.messages().back().icon, MessageIcon::Information);
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    expectStopEnding(u"");
+}
+
+TEST_F(DecryptCommand, OneBlankMoreInTheKeyBoxIsAWrongKey) {
+    decrypt(cipher, u" " + Key);
+    EXPECT_EQ(shown(), std::vector<Text>{Failed});
+    EXPECT_EQ(s->WrongKeyCount, 1);
+}
+
+TEST_F(DecryptCommand, ASecondAttemptThatSucceedsIsShownAndCounted) {
+    coreDoes([](int call, Session& ss, UiPort& u, const Text& t) {
+        return call == 1 ? silentMismatch(ss, u, t) : realCore(ss, u, t);
+    });
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 2);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), Plain);
+    EXPECT_EQ(ui.status(), u"完了");
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->DecryptCount, 1);
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectCommandGone();
+}
+
+TEST_F(DecryptCommand, TheCoresOwnErrorInTheFirstAttemptEndsWithoutASecond) {
+    coreDoes([](int, Session& ss, UiPort& u, const Text& t) { return coreError(ss, u, t); });
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 1);
+    EXPECT_EQ(shown(), std::vector<Text>{u"デコードエラーまたは鍵コードが違います。"});
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    expectStopEnding(u"");
+}
+
+TEST_F(DecryptCommand, TheCoresOwnErrorInTheSecondAttemptCountsOnce) {
+    coreDoes([](int call, Session& ss, UiPort& u, const Text& t) {
+        return call == 1 ? silentMismatch(ss, u, t) : coreError(ss, u, t);
+    });
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 2);
+    EXPECT_EQ(shown(), (std::vector<Text>{u"デコードエラーまたは鍵コードが違います。", Failed}));
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    expectStopEnding(u"");
+    // Nothing stale reaches the next command.
+    stages.decodeText = CommandStages::standard().decodeText;
+    decrypt(cipher, Key);
+    EXPECT_EQ(ui.status(), u"完了");
+}
+
+TEST_F(DecryptCommand, AFailureTheCoreHasToldAndCountedIsNotTriedAgain) {
+    coreDoes([](int, Session& ss, UiPort& u, const Text& t) { return coreCountedCheck(ss, u, t); });
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 1);
+    EXPECT_EQ(shown(), std::vector<Text>{u"暗号化データが正しくありません。"});
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    expectStopEnding(u"");
+}
+
+TEST_F(DecryptCommand, AResultEqualToTheInputIsAWrongKey) {
+    coreDoes([this](int, Session&, UiPort&, const Text&) { return cipher; });
+    ui.setBoxText(TextBox::Lower, u"前の結果");
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown().back(), WrongResult);
+    EXPECT_EQ(ui.status(), WrongResultStatus);
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), u"前の結果");
+    EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
+    expectCommandGone();
+}
+
+TEST_F(DecryptCommand, AnEmptyResultOfTheSecondAttemptIsRefusedWithoutACount) {
+    coreDoes([](int call, Session& ss, UiPort& u, const Text& t) {
+        return call == 1 ? silentMismatch(ss, u, t) : Text();
+    });
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown(), std::vector<Text>{WrongResult});
+    EXPECT_EQ(ui.status(), WrongResultStatus);
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    EXPECT_EQ(s->DecryptCount, 0);
+    expectCommandGone();
+}
+
+// A stop is the user's: no second attempt, no count, no box.
+TEST_F(DecryptCommand, AStopDuringEitherAttemptIsNeitherRetriedNorCounted) {
+    for (int stopIn : {1, 2}) {
+        SCOPED_TRACE(stopIn);
+        OtherRun run;
+        int calls = 0;
+        stages.decodeText = [&](Session& ss, UiPort& u, const Text& t) {
+            ++calls;
+            if (calls == stopIn) {
+                Command5_Click(ss, u);
+                return Text();
+            }
+            return silentMismatch(ss, u, t);
+        };
+        run.decrypt(cipher, Key, stages);
+        EXPECT_EQ(calls, stopIn);
+        EXPECT_TRUE(run.ui.messages().empty());
+        EXPECT_EQ(run.ui.status(), StopText);
+        EXPECT_EQ(run.s->WrongKeyCount, 0);
+        EXPECT_EQ(run.s->DecryptCount, 0);
+        EXPECT_FALSE(run.s->AbortOrError);
+        EXPECT_FALSE(run.s->CommandBusy);
+    }
+}
+
+TEST_F(DecryptCommand, AStopDuringTheKeyDigestTakesTheStopEnding) {
+    stages.digestPoolAndKeyFive = [](Session& ss, UiPort& u, const Text& key) {
+        CommandStages::standard().digestPoolAndKeyFive(ss, u, key);
+        Command5_Click(ss, u);
+    };
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 0);
+    EXPECT_TRUE(ui.messages().empty());
+    expectStopEnding(u"");
+}
+
+TEST_F(DecryptCommand, AStopDuringThePassDriverNeverReachesTheCore) {
+    stages.decryptPasses = [](Session& ss, UiPort& u, const Text&) {
+        Command5_Click(ss, u);
+        return Text(); // cut short: the strength letter must not be taken from it
+    };
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 0);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectStopEnding(u"");
+}
+
+TEST_F(DecryptCommand, AConfirmedCloseDuringTheFirstAttemptJustEnds) {
+    coreDoes([](int, Session& ss, UiPort&, const Text&) {
+        ss.QuitRequested = true;
+        return Text();
+    });
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 1);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    EXPECT_FALSE(s->CommandBusy);
+}
+
+TEST_F(DecryptCommand, ARunTimeErrorIsHandledAndCountedOnce) {
+    stages.decryptPasses = [](Session&, UiPort&, const Text&) -> Text {
+        raise(ErrorKind::InvalidArgument, "test");
+    };
+    ui.setBoxText(TextBox::Lower, u"前の結果");
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown().back(), Failed);
+    EXPECT_EQ(ui.messages().back().icon, MessageIcon::Warning);
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), u""); // emptied by the error handling
+    EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
+    EXPECT_EQ(ui.status(), StopText);
+    EXPECT_TRUE(s->SavedInput.empty());
+    expectCommandGone();
+}
+
+TEST_F(DecryptCommand, ARunTimeErrorInTheSecondAttemptIsHandledThereAndCountedOnce) {
+    coreDoes([](int call, Session& ss, UiPort& u, const Text& t) -> Text {
+        if (call == 1) {
+            return silentMismatch(ss, u, t);
+        }
+        raise(ErrorKind::Overflow, "test");
+    });
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown(), std::vector<Text>{u"中止、エラー、鍵コードの相違のいずれかです。"});
+    EXPECT_EQ(ui.messages().back().icon, MessageIcon::Warning);
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    EXPECT_EQ(ui.status(), StopText);
+    expectCommandGone();
+}
+
+// A key code of 5 or 6 characters passes the checks and ends as a wrong key,
+// or in the error handling where a derivation cannot use one of its
+// characters: a checked error, one count.
+TEST_F(DecryptCommand, ShortKeyCodesEndWithOneCount) {
+    for (const Text& key : {Text(u"abcde"), Text(u"abcdef"), Text(5, u'\0')}) {
+        SCOPED_TRACE(show(key));
+        OtherRun run;
+        run.decrypt(cipher, key, stages);
+        EXPECT_EQ(run.s->WrongKeyCount, 1);
+        EXPECT_EQ(run.ui.status(), StopText);
+        EXPECT_FALSE(run.ui.messages().empty());
+        EXPECT_FALSE(run.s->CommandBusy);
+    }
+}
+
+// ---- Counters ----
+
+TEST_F(DecryptCommand, FiveWrongKeysStopDecryptionForTheRun) {
+    for (int i = 1; i <= 5; ++i) {
+        decrypt(cipher, u"違う鍵コード" + numberText(i));
+        ASSERT_EQ(s->WrongKeyCount, i);
+    }
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown().back(),
+              u"鍵コードを5回以上間違えたので暗号解読防止のため一度終了しないと使用できません。");
+    EXPECT_EQ(ui.boxText(TextBox::Lower), u"");
+}
+
+TEST_F(DecryptCommand, TheEleventhDecryptionIsRefused) {
+    ui.setDefaultAnswer(MessageAnswer::Yes);
+    for (int i = 0; i < 10; ++i) {
+        decrypt(cipher, Key);
+        ASSERT_EQ(ui.status(), u"完了");
+    }
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown().back(), u"解読防止のため復号化は10回以上の場合は起動し直して下さい。");
+    EXPECT_EQ(ui.status(), u"");
+    EXPECT_EQ(s->DecryptCount, 10);
+}
+
+// ---- The counted candidate's round count ----
+
+// A count outside what encryption writes is "not a ciphertext of this key":
+// never run, never an overflow.
+TEST_F(DecryptCommand, ACountedCandidateWithAnImpossibleCountIsAWrongKey) {
+    // The ciphertext re-made as a counted candidate of one round: read back
+    // to the pass driver's output, then the counted candidate's steps, the
+    // counted marker at its place, the separator and a count behind, and the
+    // final transposition.
+    auto session = startedSession(ui.localNow());
+    ui.setKeyCodeText(Key);
+    digestPool(*session);
+    digestKeyFive(*session, Key);
+    digestSplit(*session, ui);
+    digestOffsetAndSlice(*session, Key);
+    session->KeyParameter = keyParameterOf(Key);
+    const CommandStages st = CommandStages::standard();
+    const Text passOutput =
+        readCiphertext(*session, ui, st, st.keyUntranspose2(*session, ui, cipher), Key);
+    const Text body = st.codesToKanji2(
+        *session, ui,
+        st.codesToKanji1(*session, ui, st.keyTransposeRounds(*session, ui, passOutput, u"1")));
+    const int32_t offset = markerOffset(Key, session->KeyOffset);
+    auto countedCipher = [&](const Text& count) {
+        const Text counted = body + countSeparator(Key, session->Tables.DataText1) + count;
+        const Text marked = left(counted, offset) +
+                            MarkerKanjiC[static_cast<std::size_t>(offset - 1)] +
+                            mid(counted, offset + 1);
+        return st.keyTranspose2(*session, ui, marked);
+    };
+
+    int rounds = 0;
+    stages.keyUntransposeRounds = [&](Session& ss, UiPort& u, const Text& t, const Text& n) {
+        ++rounds;
+        return CommandStages::standard().keyUntransposeRounds(ss, u, t, n);
+    };
+    EXPECT_EQ(decryptedElsewhere(countedCipher(u"1"), Key), Plain); // the well-formed one
+    for (const Text& count : {Text(), Text(u"0"), Text(u"27"), Text(u"255"), Text(u"256"),
+                              Text(u"99999999999"), Text(u"01")}) {
+        SCOPED_TRACE(show(count));
+        OtherRun run;
+        run.decrypt(countedCipher(count), Key, stages);
+        EXPECT_EQ(run.s->WrongKeyCount, 1);
+        EXPECT_EQ(run.ui.status(), StopText);
+        EXPECT_EQ(run.ui.boxText(TextBox::Lower), u"");
+    }
+    EXPECT_EQ(rounds, 0);
+}
+
+// ---- Texts that are not ciphertexts ----
+
+struct Pasted {
+    const char* name;
+    std::function<Text(const Text& cipher)> make;
+};
+void PrintTo(const Pasted& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecryptPasted : public DecryptCommand, public ::testing::WithParamInterface<Pasted> {};
+
+// Anything pasted ends in a refusal or the wrong-key road, or shows the right
+// plain text: never a crash, a hang, or a wrong text shown as a success.
+TEST_P(DecryptPasted, NeverShowsAWrongResult) {
+    const Text pasted = GetParam().make(cipher);
+    decrypt(pasted, Key);
+    if (ui.status() == u"完了") {
+        EXPECT_EQ(ui.boxText(TextBox::Lower), Plain);
+    } else {
+        EXPECT_EQ(ui.boxText(TextBox::Lower), u"");
+        EXPECT_EQ(s->WrongKeyCount, 1);
+        EXPECT_EQ(ui.boxText(TextBox::Upper), pasted);
+    }
+    expectCommandGone();
+}
+
+Text randomText(std::size_t n, uint32_t seed, char16_t from, char16_t to) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pick(from, to);
+    Text t;
+    for (std::size_t i = 0; i < n; ++i) {
+        t += static_cast<char16_t>(pick(rng));
+    }
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecryptPasted,
+    ::testing::Values(
+        Pasted{"RandomAscii", [](const Text&) { return randomText(40, 1, u'!', u'~'); }},
+        Pasted{"RandomKanji", [](const Text&) { return randomText(30, 2, u'一', u'龠'); }},
+        Pasted{"Digits", [](const Text&) { return Text(30, u'7'); }},
+        Pasted{"LastCharacterCut", [](const Text& c) { return c.substr(0, c.size() - 1); }},
+        Pasted{"FirstCharacterCut", [](const Text& c) { return c.substr(1); }},
+        Pasted{"HalfCut", [](const Text& c) { return c.substr(0, c.size() / 2); }},
+        Pasted{"Doubled", [](const Text& c) { return c + c; }},
+        Pasted{"TenThousandAscii", [](const Text&) { return randomText(10000, 3, u'!', u'~'); }},
+        Pasted{"TenThousandKanji", [](const Text&) { return randomText(10000, 4, u'一', u'龠'); }},
+        Pasted{"TenThousandSame", [](const Text&) { return Text(10000, u'x'); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecryptCommand, EveryChangedCharacterIsCaught) {
+    for (std::size_t i = 0; i < cipher.size(); ++i) {
+        for (char16_t other : {u'x', u'7', u'漢'}) {
+            if (cipher[i] == other) {
+                continue;
+            }
+            Text changed = cipher;
+            changed[i] = other;
+            OtherRun run;
+            run.decrypt(changed, Key, stages);
+            if (run.ui.status() == u"完了") {
+                EXPECT_EQ(run.ui.boxText(TextBox::Lower), Plain) << "position " << i;
+            } else {
+                EXPECT_EQ(run.s->WrongKeyCount, 1) << "position " << i;
+            }
+        }
+    }
+}
+
+// ---- The expiry header ----
+
+class DecryptExpiry : public DecryptCommand {
+protected:
+    const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(ui.localNow())};
+
+    // The decrypt core gives `plain` with a header expiring on `expiry`, in
+    // the given attempt (after a silent failure in the first, for 2).
+    void headerExpiring(std::chrono::sys_days expiry, int attempt = 1) {
+        coreDoes(
+            [expiry, attempt, writer = stages](int call, Session& ss, UiPort& u, const Text& t) {
+                if (call < attempt) {
+                    return silentMismatch(ss, u, t);
+                }
+                return withExpiryHeader(ss, u, writer, Plain, Key,
+                                        codedDateFor(std::chrono::year_month_day{expiry}));
+            });
+    }
+};
+
+TEST_F(DecryptExpiry, AHeaderExpiringTodayIsCutOff) {
+    headerExpiring(std::chrono::sys_days{today});
+    decrypt(cipher, Key);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), Plain);
+    EXPECT_EQ(ui.status(), u"完了");
+    EXPECT_EQ(s->DecryptCount, 1);
+}
+
+TEST_F(DecryptExpiry, AnExpiredHeaderIsRefusedAndCounted) {
+    headerExpiring(std::chrono::sys_days{today} - std::chrono::days{1});
+    ui.setBoxText(TextBox::Lower, u"前の結果");
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown().back(), Expired);
+    EXPECT_EQ(ui.status(), Expired);
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    EXPECT_EQ(s->DecryptCount, 0);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), u"前の結果");
+    EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
+    expectCommandGone();
+}
+
+TEST_F(DecryptExpiry, AnExpiredHeaderInTheSecondAttemptIsNotCounted) {
+    headerExpiring(std::chrono::sys_days{today} - std::chrono::days{1}, 2);
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown(), std::vector<Text>{Expired});
+    EXPECT_EQ(ui.status(), Expired);
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectCommandGone();
+}
+
+TEST_F(DecryptExpiry, AStopWhileTheDateIsReadTakesTheStopEnding) {
+    headerExpiring(std::chrono::sys_days{today});
+    stages.mergeTwoStreams = [](Session& ss, UiPort& u, const Text& t) {
+        Command5_Click(ss, u);
+        return t;
+    };
+    decrypt(cipher, Key);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectStopEnding(u"");
+}
+
+TEST_F(DecryptExpiry, AnUnreadableHeaderEndsInTheErrorHandling) {
+    coreDoes([](int, Session&, UiPort&, const Text&) { return Text(u"a\r\r*12"); });
+    decrypt(cipher, Key);
+    EXPECT_EQ(shown().back(), Failed);
+    EXPECT_EQ(s->WrongKeyCount, 1);
+    EXPECT_EQ(ui.status(), StopText);
+}
+
+} // namespace
+} // namespace korimaru::testing

@@ -1,0 +1,53 @@
+// The stored digit pools: LongDigitPool and DecoyDigitRun, whose start stays
+// within the pool for every random draw, over either long digit string.
+
+#include "runtime/Session.h"
+#include "setup/DigitPools.h"
+#include "setup/generated/DecoyRunPlan.h"
+#include "setup/generated/DigitPools.h"
+#include "support/StartedSession.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace korimaru {
+namespace {
+
+TEST(LongDigitPool, IsTheSame1002DigitsWhateverItIsGiven) {
+    const Text pool = LongDigitPool(u"");
+    ASSERT_EQ(pool.size(), 1002u);
+    for (int d = 0; d <= 9; ++d) {
+        EXPECT_NE(pool.find(static_cast<char16_t>(u'0' + d)), Text::npos) << d;
+    }
+    EXPECT_EQ(LongDigitPool(u"anything"), pool);
+}
+
+TEST(DecoyDigitRun, ItsWalksGiveThePlannedValues) {
+    const DecoyDigitRunPlan& v = DecoyDigitRunValues;
+    const auto& p = DecoyRunPlan;
+    EXPECT_EQ((std::array{p.DecoyRunA, p.DecoyRunB, p.DecoyRunC, p.DecoyRunD, p.DecoyRunE,
+                          p.DecoyRunF, p.DecoyRunG, p.DecoyRunH}),
+              (std::array{v.d1, v.d2, v.d3, v.d4, v.d5, v.d6, v.e1, v.e2}));
+}
+
+TEST(DecoyDigitRun, CutsAConsecutiveRunOfThePoolForEveryDraw) {
+    const DecoyDigitRunPlan& v = DecoyDigitRunValues;
+    const size_t length = static_cast<size_t>(v.e1 * v.e2);
+    const Text pool(DecoyDigitPool);
+    for (LongDigits inForce : {LongDigits::Ordinary, LongDigits::Alt}) {
+        auto s = testing::startedSession(kZeroDateTime);
+        s->LongDigitsInForce = inForce;
+        const Text argument = u"ignored";
+        for (double r : {0.0, 0.25, 0.5, 0.999, std::nextafter(1.0, 0.0)}) {
+            const Text run = DecoyDigitRun(*s, argument, r);
+            const auto start =
+                static_cast<size_t>(std::floor((v.d1 * v.d2 * v.d3 + v.d4 + v.d5) * r + v.d6));
+            EXPECT_GE(start, 1u);
+            EXPECT_EQ(run, pool.substr(start - 1, length)) << "r = " << r;
+        }
+        EXPECT_EQ(argument, u"ignored");
+    }
+}
+
+} // namespace
+} // namespace korimaru

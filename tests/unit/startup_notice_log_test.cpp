@@ -1,0 +1,171 @@
+// The notice log "InfoLog.txt": whether a notice is new, reading the log,
+// writing it through a temporary file, and never replacing a log that could not
+// be read.
+
+#include "StartupFixture.h"
+#include "app/startup/NoticeLog.h"
+#include "app/startup/StartupMessages.h"
+#include "platform/Cp932.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace korimaru;
+using namespace korimaru::testing;
+
+namespace {
+
+std::string sjis(const Text& text) {
+    return toCp932(text).value();
+}
+
+} // namespace
+
+TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
+    Session s;
+    AppFolderPath(s, "/opt/korimaru");
+    EXPECT_EQ(s.AppFolder, u"/opt/korimaru/");
+    AppFolderPath(s, "/");
+    EXPECT_EQ(s.AppFolder, u"/");
+    EXPECT_EQ(noticeLogPath(s), "/InfoLog.txt");
+}
+
+TEST(StartupNoticeLog, NoticeIsKnownWhenTheLogHoldsItAnywhere) {
+    EXPECT_TRUE(noticeKnown(u"old\r\nnew notice\r\n", u"new notice"));
+    EXPECT_TRUE(noticeKnown(u"a longer notice\r\n", u"longer")); // inside a longer one
+    EXPECT_FALSE(noticeKnown(u"New Notice\r\n", u"new notice")); // case counts
+    EXPECT_FALSE(noticeKnown(u"", u"notice"));
+    EXPECT_TRUE(noticeKnown(u"x\r\n", u""));
+    EXPECT_FALSE(noticeKnown(u"", u""));
+}
+
+// ShowNoticeIfNew with the log file in each state it can be in.
+TEST(StartupNoticeLog, WhichLogsShowTheNotice) {
+    const Text notice = u"メンテナンスのお知らせ\r\n二行目";
+    struct Case {
+        const char* name;
+        std::optional<std::string> file; // nullopt: no file
+        bool directory = false;          // a folder stands where the file should
+        bool failRead = false;
+        bool shown;
+        bool readError;
+    };
+    const Case cases[] = {
+        {"no log", std::nullopt, false, false, true, false},
+        {"empty log", std::string(), false, false, true, false},
+        {"log holds it", sjis(u"古い\r\n" + notice + u"\r\n"), false, false, false, false},
+        {"log holds a longer one", sjis(u"前書き" + notice + u"後書き\r\n"), false, false, false,
+         false},
+        {"log without it", sjis(u"古い\r\n"), false, false, true, false},
+        {"not Shift-JIS", std::string("\x82\xA0\x80\xFF"), false, false, true, true},
+        {"a folder", std::nullopt, true, false, true, true},
+        {"read fails", sjis(notice), false, true, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StartupFixture f;
+        if (k.file) {
+            writeBytes(f.logPath(), *k.file);
+        }
+        if (k.directory) {
+            std::filesystem::create_directory(f.logPath());
+        }
+        f.files.failRead = k.failRead;
+        f.s.NoticeText = notice;
+        ShowNoticeIfNew(f.s, f.c);
+        EXPECT_EQ(f.windows.noticeOpen, k.shown);
+        EXPECT_FALSE(f.s.AbortOrError); // a read error does not stop the road
+        EXPECT_EQ(f.c.noticeLogUnreadable, k.readError);
+        if (k.readError) {
+            ASSERT_EQ(f.ui.messages().size(), 1u);
+            EXPECT_EQ(f.ui.messages()[0].text, startup_text::NoticeLogUnreadable);
+            EXPECT_EQ(f.ui.messages()[0].icon, MessageIcon::Warning);
+        } else {
+            EXPECT_TRUE(f.ui.messages().empty());
+        }
+        if (k.shown) {
+            EXPECT_EQ(f.windows.events.back(), "openNotice");
+            EXPECT_EQ(f.windows.noticesShown, std::vector<Text>{notice});
+        }
+    }
+}
+
+TEST(StartupNoticeLog, AcknowledgedNoticeIsAppendedWithCrLf) {
+    StartupFixture f;
+    writeBytes(f.logPath(), sjis(u"古いお知らせ\r\n"));
+    f.s.NoticeText = u"新しいお知らせ";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(f.logPath()), sjis(u"古いお知らせ\r\n新しいお知らせ\r\n"));
+    // Nothing but the log is left in the folder (the temporary file was renamed).
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(StartupNoticeLog, FirstAcknowledgedNoticeCreatesTheLog) {
+    StartupFixture f;
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(f.logPath()), "A\r\n");
+}
+
+TEST(StartupNoticeLog, NoticeClosedWithoutTheTickIsNotWritten) {
+    StartupFixture f;
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    f.windows.closeNoticeWindow();
+    EXPECT_FALSE(f.files.exists(f.logPath()));
+    EXPECT_EQ(f.files.replaces, 0);
+    EXPECT_EQ(f.s.NoticeLog, u"A\r\n"); // the run's log still grows
+}
+
+// A log that could not be read is never replaced, whatever the user does.
+TEST(StartupNoticeLog, UnreadableLogIsNeverOverwritten) {
+    const std::string original = "\x82\xA0 not code page 932 \x80\xFF";
+    StartupFixture f;
+    writeBytes(f.logPath(), original);
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(f.logPath()), original);
+    EXPECT_EQ(f.files.replaces, 0);
+}
+
+TEST(StartupNoticeLog, FailedWriteIsSilentAndKeepsTheOldLog) {
+    StartupFixture f;
+    writeBytes(f.logPath(), "old\r\n");
+    f.files.failReplace = true;
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(f.files.replaces, 1);
+    EXPECT_EQ(readBytes(f.logPath()), "old\r\n");
+    EXPECT_TRUE(f.ui.messages().empty());
+}
+
+TEST(StartupNoticeLog, NoticeThatShiftJisCannotHoldLeavesTheLogAlone) {
+    StartupFixture f;
+    writeBytes(f.logPath(), "old\r\n");
+    f.s.NoticeText = u"emoji \U0001F600";
+    ShowNoticeIfNew(f.s, f.c);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(f.logPath()), "old\r\n");
+}
+
+TEST(StartupNoticeLog, ClosingAfterStartupShowsTheMainWindow) {
+    StartupFixture f;
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    f.s.StartupDone = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(f.windows.events.back(), "showMain");
+}
