@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <ctime>
 #include <utility>
 
 namespace korimaru {
@@ -35,10 +36,24 @@ QPlainTextEdit* textBox(const MainWindow& window, TextBox box) {
     return box == TextBox::Upper ? window.text1() : window.text2();
 }
 
+// The pump's clock. A worst-case command asks it some ninety million times, so
+// it reads the kernel's coarse monotonic clock (a few nanoseconds, a few
+// milliseconds of resolution), which is all a 10 ms throttle needs.
+std::chrono::steady_clock::time_point coarseNow() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) {
+        return std::chrono::steady_clock::time_point(std::chrono::seconds(ts.tv_sec) +
+                                                     std::chrono::nanoseconds(ts.tv_nsec));
+    }
+#endif
+    return std::chrono::steady_clock::now();
+}
+
 } // namespace
 
 QtUi::QtUi(MainWindow& window, Clock clock)
-    : window_(window), clock_(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now)) {}
+    : window_(window), clock_(clock ? std::move(clock) : Clock(&coarseNow)) {}
 
 MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButtons buttons) {
     const bool question = buttons == MessageButtons::YesNoCancel;

@@ -24,7 +24,7 @@ public:
     static constexpr std::chrono::milliseconds PumpInterval{10};
 
     // `window` must outlive this object. `clock` is the monotonic clock the
-    // pump throttle reads; empty means std::chrono::steady_clock (tests pass
+    // pump throttle reads; empty means the coarse monotonic clock (tests pass
     // their own to step time by hand).
     explicit QtUi(MainWindow& window, Clock clock = {});
 

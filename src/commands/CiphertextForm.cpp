@@ -1,6 +1,7 @@
 #include "commands/CiphertextForm.h"
 
 #include "core/generated/MarkerKanji.h"
+#include "key/KeyDigitSum.h"
 #include "runtime/Number.h"
 
 #include <array>
@@ -11,12 +12,6 @@ namespace {
 
 // The largest round count the count search can write (SearchRounds - 1).
 constexpr int32_t MaxCountedRounds = 26;
-
-// Code + 32768 of key character k (1-based); a blank beyond the key's end.
-int32_t shiftedCode(const Text& key, int32_t k) {
-    const char16_t c = k <= len(key) ? key[static_cast<std::size_t>(k - 1)] : u' ';
-    return charCode(Text(1, c)) + 32768;
-}
 
 Text compact(Session& s, UiPort& ui, const CommandStages& st, const Text& text) {
     return st.codesToKanji2(s, ui, st.codesToKanji1(s, ui, text));
@@ -68,13 +63,7 @@ std::optional<int32_t> countAfter(const Text& text, int64_t at) {
 } // namespace
 
 int32_t separatorIndex(const Text& key) {
-    const int32_t length = len(key);
-    int32_t index = length + length / 3;
-    for (int32_t k = 1; k <= 7; ++k) {
-        const int32_t v = shiftedCode(key, k);
-        index += k % 2 == 1 ? v / 10 % 10 : v / 100 % 10;
-    }
-    return index;
+    return keyDigitSum(key);
 }
 
 char16_t countSeparator(const Text& key, const Text& dataText) {

@@ -17,11 +17,10 @@
 
 namespace korimaru {
 
-// The position of the count separator in the data window's text: key length +
-// Int(key length / 3) + one digit of each of the key's first seven characters
-// (tens digit of code + 32768 for characters 1, 3, 5, 7; hundreds digit for 2,
-// 4, 6; a character beyond the key's end counts as a blank). 9-113 for the keys
-// of 7-38 characters the encrypt command accepts.
+// The position of the count separator in the data window's text: the key's
+// digit sum (keyDigitSum, key/KeyDigitSum.h), the same number the first
+// key-code transposition takes. 9-113 for the keys of 7-38 characters the
+// encrypt command accepts.
 int32_t separatorIndex(const Text& key);
 
 // The count separator: character separatorIndex(key) of `dataText`, or of it

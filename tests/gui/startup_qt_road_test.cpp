@@ -14,6 +14,8 @@
 #include "app/startup/qt/WaitWindow.h"
 #include "gui/TextPrinting.h"
 #include "platform/Cp932.h"
+#include "setup/BuildStartupTables.h"
+#include "setup/generated/HiddenDigitTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -181,6 +183,19 @@ private slots:
         QFile log(r.logPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll().toStdString(), toCp932(u"本日\r\nメンテナンス\r\n\r\n").value());
+    }
+
+    void readyRoadBuildsTheRealTables() {
+        QtRoad r;
+        r.c.buildTables = &buildStartupTables;
+        r.servePage(u"<BODY></BODY>");
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ready);
+        QVERIFY(r.main.isVisible());
+        QVERIFY(r.s.DataFormLoaded && r.s.TablesBuilt && r.s.TableFormClosed);
+        QCOMPARE(checkStartupTables(r.s.Tables), std::string());
+        QVERIFY(r.s.Tables.DigitsShort == DigitsShortTarget);
+        QVERIFY(r.s.Tables.DigitsLong == DigitsLongTarget);
+        QVERIFY(r.s.Tables.DigitsLongAlt == DigitsLongAltTarget);
     }
 
     void remoteStopWarnsWithTheWaitWindowHidden() {

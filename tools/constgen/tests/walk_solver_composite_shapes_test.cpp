@@ -2,50 +2,13 @@
 // joined and read backwards, chains that start from a value, and runs whose
 // start and length are both walks. Over the committed target hidden strings.
 
-#include "Rng.h"
-#include "WalkShape.h"
-#include "WalkSolver.h"
-#include "runtime/StartupTables.h"
-#include "setup/generated/HiddenDigitTargets.h"
+#include "SolverFixture.h"
 
 #include <gtest/gtest.h>
 #include <map>
-#include <memory>
 
 namespace constgen {
 namespace {
-
-using korimaru::StepForm;
-using korimaru::WalkOp;
-using korimaru::WalkOpCode;
-using korimaru::WalkSource;
-
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
-struct Fixture {
-    std::unique_ptr<korimaru::StartupTables> tables = std::make_unique<korimaru::StartupTables>();
-    korimaru::WalkFixedTexts fixed = korimaru::WalkFixedTexts::builtIn();
-    std::unique_ptr<WalkSolver> solver;
-
-    Fixture() {
-        tables->DigitsShort = korimaru::Text(korimaru::DigitsShortTarget);
-        tables->DigitsLong = korimaru::Text(korimaru::DigitsLongTarget);
-        tables->DigitsLongAlt = korimaru::Text(korimaru::DigitsLongAltTarget);
-        solver = std::make_unique<WalkSolver>(
-            korimaru::WalkSources::of(*tables, fixed),
-            korimaru::WalkSources::of(*tables, fixed, korimaru::LongDigits::Alt));
-    }
-
-    std::vector<WalkOp> solve(const Shape& shape, int64_t value, const std::string& stream) const {
-        Rng rng = Rng::stream(stream);
-        return solver->solve(shape, WalkTarget{value, {}}, rng, {}, stream);
-    }
-
-    korimaru::WalkTrace trace(const std::vector<WalkOp>& ops) const {
-        return korimaru::traceWalk(ops, korimaru::WalkSources::of(*tables, fixed));
-    }
-};
 
 std::map<WalkOpCode, int> opCounts(const std::vector<WalkOp>& ops) {
     std::map<WalkOpCode, int> n;
@@ -56,7 +19,7 @@ std::map<WalkOpCode, int> opCounts(const std::vector<WalkOp>& ops) {
 }
 
 TEST(CompositeShapes, AProductOfTwoDigits) {
-    Fixture f;
+    SolverFixture f;
     for (int64_t v : {0, 12, 35, 81}) {
         const auto ops =
             f.solve(product(digit(DS), digit(DL)), v, "test/product" + std::to_string(v));
@@ -73,7 +36,7 @@ TEST(CompositeShapes, AProductOfTwoDigits) {
 }
 
 TEST(CompositeShapes, AnAbsoluteDifference) {
-    Fixture f;
+    SolverFixture f;
     for (int64_t v : {0, 1, 9}) {
         const Shape shape =
             absolute(difference(chain(DL, {step(DS, StepForm::AXB, {1, 9}, {1, 9})}),
@@ -91,7 +54,7 @@ TEST(CompositeShapes, AnAbsoluteDifference) {
 // Two constants joined and read backwards: "8" "11" is "811", read back 118;
 // a digit joined with a negative difference reads back up to the minus sign.
 TEST(CompositeShapes, TextsJoinedAndReadBackwards) {
-    Fixture f;
+    SolverFixture f;
     const auto fixedNumber = f.solve(joinedBack({constant(8), constant(11)}), 118, "test/back118");
     EXPECT_EQ(f.trace(fixedNumber).value, 118);
     EXPECT_EQ(opCounts(fixedNumber)[WalkOpCode::Reverse], 1);
@@ -123,7 +86,7 @@ TEST(CompositeShapes, TextsJoinedAndReadBackwards) {
 // A chain begun from another walk's value reads no fixed first position of
 // its own: its first read is a step from that value.
 TEST(CompositeShapes, AChainFromAValue) {
-    Fixture f;
+    SolverFixture f;
     const Shape head = sum({digit(DS), digit(DL)});
     const Shape shape = chainFrom(head, {step(DS, StepForm::XB, {1, 1}, {1, 9}),
                                          step(korimaru::digitSetA(2), StepForm::XB, {1, 1}, {1, 4}),
@@ -142,7 +105,7 @@ TEST(CompositeShapes, AChainFromAValue) {
 
 // A run whose start is a product and whose length is another walk.
 TEST(CompositeShapes, ARunFromAProductOfAWalkGivenLength) {
-    Fixture f;
+    SolverFixture f;
     const Shape shape = runAt(
         DL, product(digit(korimaru::digitSetA(4)), digit(DS)),
         step(DL, StepForm::Derived, {1, 1}, {0, 0}),

@@ -1,57 +1,18 @@
 // Tests of the walk solver and the value plan (WalkSolver.h, ValuePlan.h),
 // over the committed target hidden strings and digit sets.
 
-#include "Rng.h"
+#include "SolverFixture.h"
 #include "ValuePlan.h"
-#include "WalkShape.h"
-#include "WalkSolver.h"
-#include "runtime/StartupTables.h"
-#include "setup/generated/HiddenDigitTargets.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <memory>
 #include <set>
 
 namespace constgen {
 namespace {
 
-using korimaru::StepForm;
-using korimaru::WalkOp;
-using korimaru::WalkOpCode;
-using korimaru::WalkSource;
-
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
-struct Fixture {
-    std::unique_ptr<korimaru::StartupTables> tables = std::make_unique<korimaru::StartupTables>();
-    korimaru::WalkFixedTexts fixed = korimaru::WalkFixedTexts::builtIn();
-    std::unique_ptr<WalkSolver> solver;
-
-    Fixture() {
-        tables->DigitsShort = korimaru::Text(korimaru::DigitsShortTarget);
-        tables->DigitsLong = korimaru::Text(korimaru::DigitsLongTarget);
-        tables->DigitsLongAlt = korimaru::Text(korimaru::DigitsLongAltTarget);
-        solver = std::make_unique<WalkSolver>(
-            korimaru::WalkSources::of(*tables, fixed),
-            korimaru::WalkSources::of(*tables, fixed, korimaru::LongDigits::Alt));
-    }
-
-    std::vector<WalkOp> solve(const Shape& shape, int64_t value, const std::string& stream,
-                              SolveOptions options = {}, std::u16string text = {}) const {
-        Rng rng = Rng::stream(stream);
-        return solver->solve(shape, WalkTarget{value, std::move(text)}, rng, options, stream);
-    }
-
-    double evaluate(const std::vector<WalkOp>& ops,
-                    korimaru::LongDigits d = korimaru::LongDigits::Ordinary) const {
-        return korimaru::evaluateWalk(ops, korimaru::WalkSources::of(*tables, fixed, d));
-    }
-};
-
 // Every read at a position of 1 or more and within its source.
-void expectReadsInside(const Fixture& f, const std::vector<WalkOp>& ops) {
+void expectReadsInside(const SolverFixture& f, const std::vector<WalkOp>& ops) {
     const auto sources = korimaru::WalkSources::of(*f.tables, f.fixed);
     const korimaru::WalkTrace t = korimaru::traceWalk(ops, sources);
     ASSERT_FALSE(t.failed) << t.message;
@@ -84,7 +45,7 @@ TEST(StepCoefficients, EachFormHoldsWhatItsShapeAllows) {
 }
 
 TEST(WalkSolver, OneDigitLandsOnEveryDigit) {
-    Fixture f;
+    SolverFixture f;
     for (int d = 0; d <= 9; ++d) {
         const auto ops = f.solve(digit(DL), d, "test/digit" + std::to_string(d));
         ASSERT_EQ(ops.size(), 1u);
@@ -97,7 +58,7 @@ TEST(WalkSolver, OneDigitLandsOnEveryDigit) {
 // The digits a last step can read at all: those at the positions a·x + b
 // reaches for its coefficients and a digit x. (The step before it, tuned with
 // it, reads DigitsLong at a·x + b too and so can give it any digit.)
-std::set<int> reachableDigits(const Fixture& f, const StepSpec& last) {
+std::set<int> reachableDigits(const SolverFixture& f, const StepSpec& last) {
     const auto src = korimaru::WalkSources::of(*f.tables, f.fixed)[last.src];
     std::set<int> out;
     for (auto [a, b] : stepCoefficients(last)) {
@@ -114,7 +75,7 @@ std::set<int> reachableDigits(const Fixture& f, const StepSpec& last) {
 // Every form lands on every digit its last step can reach, keeps the declared
 // shape, and fails loudly on a digit it cannot reach.
 TEST(WalkSolver, ChainsKeepTheirShapeAndLandOnEveryReachableDigit) {
-    Fixture f;
+    SolverFixture f;
     const std::vector<StepForm> forms = {StepForm::X,    StepForm::XB,  StepForm::AX,
                                          StepForm::AXB,  StepForm::XX,  StepForm::XXB,
                                          StepForm::AXBB, StepForm::AAXB};
@@ -160,7 +121,7 @@ TEST(WalkSolver, ChainsKeepTheirShapeAndLandOnEveryReachableDigit) {
 }
 
 TEST(WalkSolver, SameSeedSameWalk) {
-    Fixture f;
+    SolverFixture f;
     const Shape shape = chain(DL, {step(DS, StepForm::AXB), step(DL, StepForm::AXB)});
     const auto a = f.solve(shape, 7, "test/determinism");
     const auto b = f.solve(shape, 7, "test/determinism");
@@ -180,7 +141,7 @@ TEST(WalkSolver, SameSeedSameWalk) {
 }
 
 TEST(WalkSolver, JoinsKeepLeadingZerosInTheirText) {
-    Fixture f;
+    SolverFixture f;
     const auto ops = f.solve(digits(DL, 3), 7, "test/join", {}, u"007");
     EXPECT_EQ(f.evaluate(ops), 7);
     EXPECT_EQ(korimaru::evaluateWalkText(ops, korimaru::WalkSources::of(*f.tables, f.fixed)),
@@ -189,7 +150,7 @@ TEST(WalkSolver, JoinsKeepLeadingZerosInTheirText) {
 }
 
 TEST(WalkSolver, AReadAtAWalkGivenPositionLands) {
-    Fixture f;
+    SolverFixture f;
     const Shape shape = join({digit(DL), readAt(DL, digits(DL, 2)), digit(DL)});
     for (int v : {0, 105, 999, 480}) {
         const auto ops = f.solve(shape, v, "test/readAt" + std::to_string(v), {}, digitText(v, 3));
@@ -203,7 +164,7 @@ TEST(WalkSolver, AReadAtAWalkGivenPositionLands) {
 }
 
 TEST(WalkSolver, RunsLandOnNumbersOfSeveralDigits) {
-    Fixture f;
+    SolverFixture f;
     {
         const auto ops = f.solve(run(DL, 2), 42, "test/run2");
         EXPECT_EQ(f.evaluate(ops), 42);
@@ -230,7 +191,7 @@ TEST(WalkSolver, RunsLandOnNumbersOfSeveralDigits) {
 }
 
 TEST(WalkSolver, SumsAndDifferencesLand) {
-    Fixture f;
+    SolverFixture f;
     const Shape total = sum({digit(DL), chain(DS, {step(DL, StepForm::XB)}), digit(DL)});
     for (int v : {0, 13, 27}) {
         const auto ops = f.solve(total, v, "test/sum" + std::to_string(v));
@@ -249,7 +210,7 @@ TEST(WalkSolver, SumsAndDifferencesLand) {
 }
 
 TEST(WalkSolver, WalksForBothVariantsReadWhereTheStringsAgree) {
-    Fixture f;
+    SolverFixture f;
     SolveOptions both;
     both.sameWithAlt = true;
     // DigitsLong's digits 3 and 7 stand at no agreeing position up to 90 (all
@@ -265,7 +226,7 @@ TEST(WalkSolver, WalksForBothVariantsReadWhereTheStringsAgree) {
 }
 
 TEST(WalkSolver, NoWalkLandsOutsideItsShapesReach) {
-    Fixture f;
+    SolverFixture f;
     EXPECT_THROW(f.solve(digit(DL), 12, "test/unreachable"), std::runtime_error);
     EXPECT_THROW(f.solve(digits(DL, 2), 100, "test/unreachable2"), std::runtime_error);
     EXPECT_THROW(f.solve(constant(4), 5, "test/unreachable3"), std::runtime_error);
@@ -277,7 +238,7 @@ TEST(WalkSolver, NoWalkLandsOutsideItsShapesReach) {
 }
 
 TEST(WalkSolver, VerifyRejectsAReadBelowOne) {
-    Fixture f;
+    SolverFixture f;
     // DigitsShort's first digit x, then DigitsLong at x - 9: below 1 for any digit but 9.
     const std::vector<WalkOp> ops = {
         {WalkOpCode::Read, DS, StepForm::Fixed, 0, korimaru::kNoReg, korimaru::kNoReg, 0, 1},
