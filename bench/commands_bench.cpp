@@ -7,6 +7,7 @@
 #include "commands/CommandStages.h"
 #include "commands/DecryptCommand.h"
 #include "commands/EncryptCommand.h"
+#include "runtime/NoWindowUi.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>
@@ -14,38 +15,13 @@
 namespace korimaru {
 namespace {
 
-// A window that keeps its boxes and says Yes.
-class BenchUi final : public UiPort {
-public:
-    MessageAnswer showMessage(const Text&, MessageIcon, MessageButtons buttons) override {
-        return buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes : MessageAnswer::Ok;
-    }
-    void setStatus(const Text& text) override { status_ = text; }
-    Text status() const override { return status_; }
-    Text boxText(TextBox box) const override { return box == TextBox::Upper ? upper_ : lower_; }
-    void setBoxText(TextBox box, const Text& text) override {
-        (box == TextBox::Upper ? upper_ : lower_) = text;
-    }
-    Text keyCodeText() const override { return key_; }
-    Text strengthText() const override { return {}; }
-    void setStrengthText(const Text&) override {}
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const Text&) override { return true; }
-    Text clipboardText() const override { return {}; }
-    void lockForCommand(bool) override {}
-    void enableStopButton() override {}
-    void setIdleControls() override {}
-    void closeMainWindow() override {}
-    std::chrono::local_seconds localNow() const override { return now_; }
-    void pumpMessages() override {}
-
-    void setKey(const Text& key) { key_ = key; }
-
-private:
-    Text status_, upper_, lower_, key_;
-    std::chrono::local_seconds now_ =
-        std::chrono::local_days{std::chrono::year{2025} / 6 / 15} + std::chrono::hours{12};
-};
+// A window that keeps its boxes, holds the key code and says Yes.
+NoWindowUi benchUi(const Text& key) {
+    return NoWindowUi({.questionAnswer = MessageAnswer::Yes,
+                       .keyCode = key,
+                       .now = std::chrono::local_days{std::chrono::year{2025} / 6 / 15} +
+                              std::chrono::hours{12}});
+}
 
 const Text kPlain = u"明日の午後3時に駅前で待ち合わせ";
 const Text kShortKey = u"鍵コード12A";
@@ -57,8 +33,7 @@ const Text& keyOf(int64_t longKey) {
 
 void BM_EncryptCommand(benchmark::State& state) {
     const CommandStages stages = CommandStages::standard();
-    BenchUi ui;
-    ui.setKey(keyOf(state.range(1)));
+    NoWindowUi ui = benchUi(keyOf(state.range(1)));
     for (auto _ : state) {
         auto s = testing::startedSession(ui.localNow());
         s->StrengthLevel = static_cast<uint8_t>(state.range(0));
@@ -74,8 +49,7 @@ void BM_EncryptCommand(benchmark::State& state) {
 
 void BM_DecryptCommand(benchmark::State& state) {
     const CommandStages stages = CommandStages::standard();
-    BenchUi ui;
-    ui.setKey(keyOf(state.range(1)));
+    NoWindowUi ui = benchUi(keyOf(state.range(1)));
     Text cipher;
     {
         auto s = testing::startedSession(ui.localNow());

@@ -21,6 +21,7 @@
 #include "core/PositionPermutation.h"
 #include "core/generated/MarkerKanji.h"
 #include "key/KeyDigest.h"
+#include "runtime/NoWindowUi.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -28,37 +29,13 @@
 namespace korimaru {
 namespace {
 
-// A window that holds a key code and lets nothing through.
-class QuietUi final : public UiPort {
-public:
-    explicit QuietUi(Text key) : key_(std::move(key)) {}
-    MessageAnswer showMessage(const Text&, MessageIcon, MessageButtons) override {
-        return MessageAnswer::Ok;
-    }
-    void setStatus(const Text&) override {}
-    Text status() const override { return {}; }
-    Text boxText(TextBox) const override { return {}; }
-    void setBoxText(TextBox, const Text&) override {}
-    Text keyCodeText() const override { return key_; }
-    Text strengthText() const override { return {}; }
-    void setStrengthText(const Text&) override {}
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const Text&) override { return true; }
-    Text clipboardText() const override { return {}; }
-    void lockForCommand(bool) override {}
-    void enableStopButton() override {}
-    void setIdleControls() override {}
-    void closeMainWindow() override {}
-    std::chrono::local_seconds localNow() const override {
-        return std::chrono::local_days{std::chrono::year{2025} / 6 / 15};
-    }
-    void pumpMessages() override {}
-
-private:
-    Text key_;
-};
-
 const Text kLongKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
+
+// A window that holds the long key code; its message pump does nothing.
+NoWindowUi quietUi() {
+    return NoWindowUi(
+        {.keyCode = kLongKey, .now = std::chrono::local_days{std::chrono::year{2025} / 6 / 15}});
+}
 
 // A session after the key digest and the key-code setup, with the largest
 // round parameters.
@@ -81,26 +58,24 @@ Text passOutput(int64_t length) {
     return t;
 }
 
-void BM_KeyTranspose4(benchmark::State& state) {
-    QuietUi ui(kLongKey);
+// The worst-case rounds of a fourth key-code transposition, or of its inverse.
+void runKeyRounds(benchmark::State& state, Text (*transpose)(Session&, UiPort&, const Text&)) {
+    NoWindowUi ui = quietUi();
     auto s = worstCaseSession(ui);
     const Text text = passOutput(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(KeyTranspose4(*s, ui, text));
+        benchmark::DoNotOptimize(transpose(*s, ui, text));
     }
     state.SetItemsProcessed(state.iterations() * 218996);
     state.SetLabel("items = inner rounds");
 }
 
+void BM_KeyTranspose4(benchmark::State& state) {
+    runKeyRounds(state, &KeyTranspose4);
+}
+
 void BM_KeyUntranspose4(benchmark::State& state) {
-    QuietUi ui(kLongKey);
-    auto s = worstCaseSession(ui);
-    const Text text = passOutput(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(KeyUntranspose4(*s, ui, text));
-    }
-    state.SetItemsProcessed(state.iterations() * 218996);
-    state.SetLabel("items = inner rounds");
+    runKeyRounds(state, &KeyUntranspose4);
 }
 
 // The same 218,996 rounds of KeyTranspose4 (20 + 86 = 106 outer rounds, so
@@ -124,7 +99,7 @@ void BM_KeyTranspose4MoveByMove(benchmark::State& state) {
 
 void BM_CandidateStage(benchmark::State& state) {
     const CommandStages stages = CommandStages::standard();
-    QuietUi ui(kLongKey);
+    NoWindowUi ui = quietUi();
     auto s = worstCaseSession(ui);
     const Text text = passOutput(state.range(0));
     for (auto _ : state) {
@@ -134,7 +109,7 @@ void BM_CandidateStage(benchmark::State& state) {
 
 void BM_CandidateReading(benchmark::State& state) {
     const CommandStages stages = CommandStages::standard();
-    QuietUi ui(kLongKey);
+    NoWindowUi ui = quietUi();
     auto s = worstCaseSession(ui);
     const Text text = passOutput(state.range(0));
     const Text cipher = makeCiphertext(*s, ui, stages, text, kLongKey).value();
@@ -155,7 +130,7 @@ void BM_CandidateReading(benchmark::State& state) {
 }
 
 void BM_Compaction(benchmark::State& state) {
-    QuietUi ui(kLongKey);
+    NoWindowUi ui = quietUi();
     Session s;
     const Text text = passOutput(state.range(0));
     for (auto _ : state) {

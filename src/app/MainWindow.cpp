@@ -317,10 +317,10 @@ void MainWindow::enableStopButton() {
     command5_->setEnabled(true);
 }
 
-void MainWindow::setIdleControls() {
+void MainWindow::enableForBoxes() {
     const bool upper = !boxEmpty(text1_);
-    command6_->setEnabled(upper);
     command8_->setEnabled(upper);
+    command6_->setEnabled(upper);
     if (!boxEmpty(text2_)) {
         text2_->setEnabled(true);
         command4_->setEnabled(true);
@@ -334,6 +334,10 @@ void MainWindow::setIdleControls() {
     command2_->setEnabled(true);
     command5_->setEnabled(false);
     text1_->setEnabled(true);
+}
+
+void MainWindow::setIdleControls() {
+    enableForBoxes();
     text3_->setEnabled(true);
     paint(text3_, QPalette::Base, KeyCyan);
     combo1_->setEnabled(true);
@@ -438,22 +442,7 @@ int MainWindow::boxLength(QPlainTextEdit* box) const {
 }
 
 void MainWindow::text1Changed() {
-    const bool upper = !boxEmpty(text1_);
-    command8_->setEnabled(upper);
-    command6_->setEnabled(upper);
-    if (!boxEmpty(text2_)) {
-        text2_->setEnabled(true);
-        command4_->setEnabled(true);
-        command7_->setEnabled(true);
-    } else {
-        command4_->setEnabled(false);
-        command7_->setEnabled(false);
-    }
-    command9_->setEnabled(!text3_->text().isEmpty());
-    command1_->setEnabled(true);
-    command2_->setEnabled(true);
-    command5_->setEnabled(false);
-    text1_->setEnabled(true);
+    enableForBoxes();
     combo1_->setEnabled(true);
     if (!session_.AbortOrError) {
         clearStatus();

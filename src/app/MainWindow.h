@@ -105,6 +105,11 @@ private:
     bool boxEmpty(QPlainTextEdit* box) const;
     int boxLength(QPlainTextEdit* box) const;
 
+    // The buttons as the boxes' contents allow them, the stop button off, and
+    // the upper box on: what both the end of a command and a change of the
+    // upper box set.
+    void enableForBoxes();
+
     // The handlers of the boxes and the strength list.
     void text1Changed();
     void text2Changed();

@@ -1,5 +1,6 @@
 #include "commands/ExpiryHeader.h"
 
+#include "commands/KeyParameter.h"
 #include "runtime/Number.h"
 
 #include <cstdio>
@@ -47,14 +48,7 @@ std::string dateText(std::chrono::year_month_day d) {
 } // namespace
 
 int32_t expiryRounds(const Text& key) {
-    const bool even = key.size() % 2 == 0;
-    const int32_t v = charCode(mid(key, even ? 2 : 3, 1)) + 32768;
-    const int32_t units = v % 10;
-    const int32_t tens = v / 10 % 10;
-    if (units == 0) {
-        return even ? 20 : 21;
-    }
-    return tens != 0 ? 10 * tens + units : 10 * units;
+    return keyCharacterNumber(key, 2, 20);
 }
 
 ExpiryCheck CheckExpiryHeader(Session& s, UiPort& ui, const CommandStages& st, Text& text,

@@ -2,15 +2,19 @@
 
 namespace korimaru {
 
-uint8_t keyParameterOf(TextView key) {
-    const bool even = key.size() % 2 == 0;
-    const int32_t v = charCode(mid(key, even ? 3 : 4, 1)) + 32768;
+int32_t keyCharacterNumber(TextView key, int32_t evenPosition, int32_t evenWhenZero) {
+    const int32_t odd = key.size() % 2 == 0 ? 0 : 1;
+    const int32_t v = charCode(mid(key, evenPosition + odd, 1)) + 32768;
     const int32_t units = v % 10;
     const int32_t tens = v / 10 % 10;
     if (units == 0) {
-        return even ? 22 : 23;
+        return evenWhenZero + odd;
     }
-    return static_cast<uint8_t>(tens != 0 ? 10 * tens + units : 10 * units);
+    return tens != 0 ? 10 * tens + units : 10 * units;
+}
+
+uint8_t keyParameterOf(TextView key) {
+    return static_cast<uint8_t>(keyCharacterNumber(key, 3, 22));
 }
 
 } // namespace korimaru

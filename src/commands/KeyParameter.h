@@ -16,4 +16,10 @@ namespace korimaru {
 // Raises InvalidArgument for a key too short to hold the character.
 uint8_t keyParameterOf(TextView key);
 
+// The rule above with another character and other values for a units digit of
+// 0: character `evenPosition` (even length) or the one after it (odd length),
+// and `evenWhenZero` (even length) or one more (odd length). Raises
+// InvalidArgument for a key too short to hold the character.
+int32_t keyCharacterNumber(TextView key, int32_t evenPosition, int32_t evenWhenZero);
+
 } // namespace korimaru

@@ -2,18 +2,32 @@
 
 // NoWindowUi: the UiPort of a run with no window at all (the constants
 // generator, benchmarks). Every message pump does nothing, a message box is
-// answered at once (Ok, or Cancel for a question), the boxes, the status line
-// and the clipboard keep what they are given, the clock stands at the zero
-// date. Nothing here ever sets a stop flag.
+// answered at once (Ok, or the set answer for a question), the boxes, the
+// status line and the clipboard keep what they are given, the key box holds
+// the set key code and the clock stands at the set time. Nothing here ever
+// sets a stop flag.
 
 #include "runtime/UiPort.h"
 
+#include <utility>
+
 namespace korimaru {
+
+// What a window-less run answers and shows. By default: Cancel to every
+// question, an empty key box, and the clock at the zero date.
+struct NoWindowSetup {
+    MessageAnswer questionAnswer = MessageAnswer::Cancel;
+    Text keyCode;
+    std::chrono::local_seconds now{};
+};
 
 class NoWindowUi final : public UiPort {
 public:
+    NoWindowUi() = default;
+    explicit NoWindowUi(NoWindowSetup setup) : setup_(std::move(setup)) {}
+
     MessageAnswer showMessage(const Text&, MessageIcon, MessageButtons buttons) override {
-        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : setup_.questionAnswer;
     }
     void setStatus(const Text& text) override { status_ = text; }
     Text status() const override { return status_; }
@@ -21,7 +35,7 @@ public:
     void setBoxText(TextBox box, const Text& text) override {
         (box == TextBox::Upper ? upper_ : lower_) = text;
     }
-    Text keyCodeText() const override { return {}; }
+    Text keyCodeText() const override { return setup_.keyCode; }
     Text strengthText() const override { return strength_; }
     bool clearClipboard() override {
         clipboard_.clear();
@@ -37,10 +51,11 @@ public:
     void enableStopButton() override {}
     void setIdleControls() override {}
     void closeMainWindow() override {}
-    std::chrono::local_seconds localNow() const override { return {}; }
+    std::chrono::local_seconds localNow() const override { return setup_.now; }
     void pumpMessages() override {}
 
 private:
+    NoWindowSetup setup_;
     Text status_;
     Text upper_;
     Text lower_;

@@ -147,6 +147,19 @@ Text reversed(TextView t) {
     return Text(t.rbegin(), t.rend());
 }
 
+Text joined(std::span<const TextView> parts) {
+    size_t size = 0;
+    for (TextView p : parts) {
+        size += p.size();
+    }
+    Text t;
+    t.reserve(size);
+    for (TextView p : parts) {
+        t += p;
+    }
+    return t;
+}
+
 Text trimLeftBlanks(TextView t) {
     const size_t first = t.find_first_not_of(kBlank);
     return first == TextView::npos ? Text() : Text(t.substr(first));

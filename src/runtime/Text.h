@@ -11,6 +11,7 @@
 #include "runtime/RuntimeError.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,10 @@ Text removeAll(TextView t, TextView what);
 // The code units in reverse order (StrReverse; a surrogate pair is two units
 // and is reversed like any two characters).
 Text reversed(TextView t);
+
+// The texts one after the other, in order (a long constant text stored as
+// several shorter ones, put back together).
+Text joined(std::span<const TextView> parts);
 
 // Trims U+0020 only (never tabs, line ends or U+3000).
 Text trimBlanks(TextView t);

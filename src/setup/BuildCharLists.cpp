@@ -4,18 +4,6 @@
 
 namespace korimaru {
 
-namespace {
-
-template <size_t N> Text joined(const std::array<std::u16string_view, N>& pieces) {
-    Text t;
-    for (std::u16string_view p : pieces) {
-        t += p;
-    }
-    return t;
-}
-
-} // namespace
-
 void BuildCharLists(Session& s, UiPort& ui) {
     Text a = joined(CharListAPieces);
     Text b = joined(CharListBPieces);

@@ -7,11 +7,7 @@
 namespace korimaru {
 
 Text LongDigitPool(const Text&) {
-    Text pool;
-    for (std::u16string_view piece : LongDigitPoolPieces) {
-        pool += piece;
-    }
-    return pool;
+    return joined(LongDigitPoolPieces);
 }
 
 Text DecoyDigitRun(Session& s, const Text&, double r) {

@@ -13,14 +13,21 @@
 
 namespace korimaru::testing {
 
-// A fresh run started at `startTime`.
-inline std::unique_ptr<Session> startedSession(LocalDateTime startTime) {
+// A fresh session whose start-up tables hold the target hidden digit strings
+// (generation 1) and nothing else: what the walks read.
+inline std::unique_ptr<Session> targetSession() {
     auto s = std::make_unique<Session>();
     s->Tables.DigitsShort = Text(DigitsShortTarget);
     s->Tables.DigitsLong = Text(DigitsLongTarget);
     s->Tables.DigitsLongAlt = Text(DigitsLongAltTarget);
-    s->Tables.DataText1 = Text(DataText1);
     s->Tables.Generation = 1;
+    return s;
+}
+
+// A fresh run started at `startTime`.
+inline std::unique_ptr<Session> startedSession(LocalDateTime startTime) {
+    auto s = targetSession();
+    s->Tables.DataText1 = Text(DataText1);
     s->StartTime = startTime;
     s->StrengthLevel = 1;
     s->StartupDone = true;

@@ -9,6 +9,7 @@
 #include "StartupServer.h"
 #include "app/startup/NoticeLog.h"
 #include "app/startup/StartupContext.h"
+#include "platform/Cp932.h"
 #include "platform/FileStore.h"
 #include "platform/Http.h"
 #include "platform/LocalClock.h"
@@ -162,6 +163,11 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 
 inline std::optional<std::string> readBytes(const std::string& path) {
     return DiskFileStore().readAll(path);
+}
+
+// The code page 932 bytes of a text it can hold.
+inline std::string sjis(const Text& text) {
+    return toCp932(text).value();
 }
 
 // A port of 127.0.0.1 that nothing listens on (connections are refused).

@@ -4,6 +4,7 @@
 
 #include "phrases/generated/PhraseTokenList.h"
 #include "platform/Cp932.h"
+#include "runtime/Text.h"
 #include "setup/generated/CodeCharSet.h"
 
 #include <algorithm>
@@ -50,24 +51,16 @@ Class classOf(char16_t c) {
     return Symbol;
 }
 
-template <size_t N> Text join(const std::array<std::u16string_view, N>& pieces) {
-    Text t;
-    for (auto p : pieces) {
-        t += p;
-    }
-    return t;
-}
-
 struct NamedOrder {
     const char* name;
     Text order;
 };
 
 std::vector<NamedOrder> generatedOrders() {
-    return {{"CharListA", join(CharListAPieces)},
-            {"CharListB", join(CharListBPieces)},
-            {"CharListC", join(CharListCPieces)},
-            {"CharListD", join(CharListDPieces)},
+    return {{"CharListA", joined(CharListAPieces)},
+            {"CharListB", joined(CharListBPieces)},
+            {"CharListC", joined(CharListCPieces)},
+            {"CharListD", joined(CharListDPieces)},
             {"PhraseTokenList", Text(PhraseTokenList)}};
 }
 
@@ -285,7 +278,7 @@ TEST(ConstantsCharLists, NoOrderIsDerivedFromAnotherOrFromCodeOrder) {
 
 TEST(ConstantsCharLists, TheDerivationCheckCatchesDerivedOrders) {
     // The check above would see each kind of derived order an order must not be.
-    const Text a = join(CharListAPieces);
+    const Text a = joined(CharListAPieces);
     const size_t n = a.size();
     Text rotation = a.substr(1234) + a.substr(0, 1234);
     Text reverse(a.rbegin(), a.rend());

@@ -3,6 +3,7 @@
 // strings, the digit pools and DecoyDigitRun's planned values (its start
 // within 1..255 for every draw, so DecoyDigitRun can never fail).
 
+#include "runtime/Text.h"
 #include "runtime/generated/DigitSets.h"
 #include "setup/generated/DigitPools.h"
 #include "setup/generated/HiddenDigitTargets.h"
@@ -29,14 +30,6 @@ std::array<int, 10> digitCounts(std::u16string_view s) {
     return n;
 }
 
-template <size_t N> std::u16string join(const std::array<std::u16string_view, N>& parts) {
-    std::u16string s;
-    for (auto p : parts) {
-        s += p;
-    }
-    return s;
-}
-
 // Every digit value occurs within 20% of its share (length / 10).
 void expectWellRepresented(std::u16string_view s) {
     const double share = s.size() / 10.0;
@@ -60,7 +53,7 @@ TEST(ConstantsDigitSets, SetAHasItsFixedMemberLengths) {
         total += DigitSetA[i].size();
     }
     EXPECT_EQ(total, 154u);
-    expectWellRepresented(join(DigitSetA));
+    expectWellRepresented(joined(DigitSetA));
 }
 
 TEST(ConstantsDigitSets, SetBHasItsFixedStringLengths) {
@@ -74,7 +67,7 @@ TEST(ConstantsDigitSets, SetBHasItsFixedStringLengths) {
         total += DigitSetB[i].size();
     }
     EXPECT_EQ(total, 170u);
-    expectWellRepresented(join(DigitSetB));
+    expectWellRepresented(joined(DigitSetB));
 }
 
 TEST(ConstantsDigitLadders, EachHoldsOneStringOfEachLengthFromOneToEight) {
@@ -92,9 +85,9 @@ TEST(ConstantsDigitLadders, EachHoldsOneStringOfEachLengthFromOneToEight) {
 
 TEST(ConstantsDigitLadders, AreThreeSetsOfTheirOwn) {
     // DigitLadderA is a set of its own, not DigitLadder nor DigitLadderB.
-    EXPECT_NE(join(DigitLadder), join(DigitLadderA));
-    EXPECT_NE(join(DigitLadder), join(DigitLadderB));
-    EXPECT_NE(join(DigitLadderA), join(DigitLadderB));
+    EXPECT_NE(joined(DigitLadder), joined(DigitLadderA));
+    EXPECT_NE(joined(DigitLadder), joined(DigitLadderB));
+    EXPECT_NE(joined(DigitLadderA), joined(DigitLadderB));
 }
 
 TEST(ConstantsHiddenDigits, TargetsHaveTheirFixedLengths) {
@@ -162,7 +155,7 @@ TEST(ConstantsDigitPools, LongDigitPoolHasNinePiecesAndEveryDigitValue) {
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(LongDigitPoolPieces[i].size(), lengths[i]) << "piece " << i + 1;
     }
-    const auto pool = join(LongDigitPoolPieces);
+    const auto pool = joined(LongDigitPoolPieces);
     EXPECT_EQ(pool.size(), 1002u);
     EXPECT_TRUE(allDigits(pool));
     for (int n : digitCounts(pool)) {

@@ -2,6 +2,7 @@
 
 #include "runtime/Text.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -212,6 +213,14 @@ TEST(RuntimeText, Reversed) {
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(reversed(in), out);
     }
+}
+
+TEST(RuntimeText, Joined) {
+    EXPECT_EQ(joined({}), u"");
+    const std::array<TextView, 4> parts = {u"鍵", u"", u"コード", u"12"};
+    EXPECT_EQ(joined(parts), u"鍵コード12");
+    const std::vector<TextView> one = {u"\xD83D"};
+    EXPECT_EQ(joined(one), u"\xD83D"); // a lone surrogate is kept as it is
 }
 
 TEST(RuntimeText, TrimBlanksOnly) {

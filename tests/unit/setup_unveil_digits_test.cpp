@@ -2,6 +2,7 @@
 // built for each case, and the stop behaviour of UnveilDigits over the
 // program's own data.
 
+#include "RaisedKind.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Session.h"
 #include "setup/BuildDigitTables.h"
@@ -19,6 +20,7 @@ namespace korimaru {
 namespace {
 
 using testing::FakeUi;
+using testing::raisedKind;
 
 // Stored key texts without filler: markers A-I for 1-9, brackets as themselves.
 struct KeyTextsCase {
@@ -42,16 +44,6 @@ struct KeyTextsCase {
     }
     KeyTextsCase(const KeyTextsCase&) = delete;
 };
-
-template <class F> ErrorKind raisedKind(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return ErrorKind::Subscript;
-}
 
 // V1 … V9 = 1 … 9 except where a case says otherwise.
 std::array<Text, 9> values(std::initializer_list<std::pair<int, Text>> changes) {

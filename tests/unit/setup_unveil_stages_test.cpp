@@ -2,6 +2,7 @@
 // each case: every walk reads one digit of the key "0123456789" at a fixed
 // position, so a quantity's digits are chosen directly.
 
+#include "RaisedKind.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Session.h"
 #include "setup/MarkersToDigits.h"
@@ -19,6 +20,7 @@ namespace korimaru {
 namespace {
 
 using testing::FakeUi;
+using testing::raisedKind;
 
 const Text kKey = u"0123456789";
 
@@ -30,16 +32,6 @@ constexpr WalkOp kBadWalk[] = {keywalk::at(3), keywalk::step(0, 1, -5)};
 
 KeyWalk d(int digit) {
     return kDigit[digit];
-}
-
-template <class F> ErrorKind raisedKind(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return ErrorKind::Subscript;
 }
 
 // ---------------------------------------------------------------------------

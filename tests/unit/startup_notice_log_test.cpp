@@ -5,21 +5,12 @@
 #include "StartupFixture.h"
 #include "app/startup/NoticeLog.h"
 #include "app/startup/StartupMessages.h"
-#include "platform/Cp932.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace korimaru;
 using namespace korimaru::testing;
-
-namespace {
-
-std::string sjis(const Text& text) {
-    return toCp932(text).value();
-}
-
-} // namespace
 
 TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
     Session s;

@@ -4,20 +4,11 @@
 #include "StartupFixture.h"
 #include "app/startup/StartupMessages.h"
 #include "app/startup/StartupPage.h"
-#include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
 
 using namespace korimaru;
 using namespace korimaru::testing;
-
-namespace {
-
-std::string sjis(const Text& text) {
-    return toCp932(text).value();
-}
-
-} // namespace
 
 TEST(StartupPage, RemoteStopReadsTheCodeSixCharactersAfterTheMarker) {
     const Text code(RemoteStopCode);

@@ -5,7 +5,6 @@
 #include "app/startup/StartupMessages.h"
 #include "app/startup/StartupPage.h"
 #include "app/startup/StartupRoad.h"
-#include "platform/Cp932.h"
 #include "setup/BuildStartupTables.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +31,6 @@ struct RoadCase {
     std::vector<Text> messages = {};
     std::optional<Text> notice = {}; // the notice window opened with this text
 };
-
-std::string sjis(const Text& text) {
-    return toCp932(text).value();
-}
 
 ServerOptions withNotice(std::string notice) {
     ServerOptions options;

@@ -26,14 +26,6 @@ namespace {
 
 using testing::FakeUi;
 
-template <size_t N> Text joined(const std::array<std::u16string_view, N>& pieces) {
-    Text t;
-    for (auto p : pieces) {
-        t += p;
-    }
-    return t;
-}
-
 constexpr uint64_t kFillPumps = 7240;
 
 // The pumps of DigitsShort's whole pipeline (cleaning and unveiling).

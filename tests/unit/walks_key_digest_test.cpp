@@ -13,8 +13,8 @@
 #include "runtime/Number.h"
 #include "setup/DigitPools.h"
 #include "setup/generated/DigitPools.h"
-#include "setup/generated/HiddenDigitTargets.h"
 #include "support/FakeUi.h"
+#include "support/StartedSession.h"
 #include "transforms/generated/SplitMergePlan.h"
 
 #include <algorithm>
@@ -30,14 +30,7 @@ namespace {
 
 const KeyDigestPlanValues& plan = KeyDigestPlan;
 
-std::unique_ptr<Session> targetSession() {
-    auto s = std::make_unique<Session>();
-    s->Tables.DigitsShort = Text(DigitsShortTarget);
-    s->Tables.DigitsLong = Text(DigitsLongTarget);
-    s->Tables.DigitsLongAlt = Text(DigitsLongAltTarget);
-    s->Tables.Generation = 1;
-    return s;
-}
+using testing::targetSession;
 
 // A D3 that keeps the pool's order, where only the positions matter.
 Text samePool(Session&, const Text& t) {
@@ -340,10 +333,7 @@ Text piece(const Text& t, size_t from, size_t n) {
 
 Digest reference(const Text& key, Text (*split)(const Text&)) {
     Digest d;
-    Text pool;
-    for (auto p : LongDigitPoolPieces) {
-        pool += p;
-    }
+    const Text pool = joined(LongDigitPoolPieces);
     // D1.
     d.poolDigits = pool.substr(0, std::min<size_t>(plan.PoolCutLength, pool.size()));
     std::reverse(d.poolDigits.begin(), d.poolDigits.end());

@@ -14,7 +14,7 @@
 #include "runtime/Session.h"
 #include "runtime/generated/WalkCount.h"
 #include "runtime/generated/WalkPlanRegistry.h"
-#include "setup/generated/HiddenDigitTargets.h"
+#include "support/StartedSession.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,14 +24,7 @@
 namespace korimaru {
 namespace {
 
-std::unique_ptr<Session> targetSession() {
-    auto s = std::make_unique<Session>();
-    s->Tables.DigitsShort = Text(DigitsShortTarget);
-    s->Tables.DigitsLong = Text(DigitsLongTarget);
-    s->Tables.DigitsLongAlt = Text(DigitsLongAltTarget);
-    s->Tables.Generation = 1;
-    return s;
-}
+using testing::targetSession;
 
 std::string nameOf(const PlannedWalk& w) {
     return std::string(w.group) + "/" + std::string(w.walk->name);

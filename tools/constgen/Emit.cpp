@@ -6,20 +6,6 @@
 namespace constgen {
 namespace {
 
-void appendUtf8(std::string& out, char16_t c) {
-    const unsigned u = c;
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 bool writtenAsItself(char16_t c) {
     const unsigned u = c;
     return (u >= 0x21 && u <= 0x7E) || (u >= 0x0391 && u <= 0x03C9) ||
@@ -36,7 +22,7 @@ void appendLiteralChar(std::string& out, char16_t c) {
         out += '\\';
         out += static_cast<char>(c);
     } else if (writtenAsItself(c)) {
-        appendUtf8(out, c);
+        out += toUtf8(std::u16string_view(&c, 1));
     } else {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
@@ -151,14 +137,6 @@ std::string comment(std::string_view text, std::string_view indent) {
             break;
         }
         start = end + 1;
-    }
-    return out;
-}
-
-std::string toUtf8(std::u16string_view s) {
-    std::string out;
-    for (char16_t c : s) {
-        appendUtf8(out, c);
     }
     return out;
 }

@@ -3,6 +3,8 @@
 // Writing the generated C++ sources: the output set, the banner every file
 // carries, and UTF-16 literals that survive editors and reviews.
 
+#include "runtime/Text.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -61,6 +63,7 @@ std::string view(std::string_view name, std::u16string_view s,
 // A comment block (each line prefixed with "// ").
 std::string comment(std::string_view text, std::string_view indent = "");
 
-std::string toUtf8(std::u16string_view s);
+// UTF-8 of a text: the runtime's conversion.
+using korimaru::toUtf8;
 
 } // namespace constgen
