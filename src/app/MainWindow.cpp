@@ -125,6 +125,16 @@ void fitCaption(QLabel* label, int minLeft, int maxRight) {
     }
 }
 
+// Whether a press that reached `container` began on its background: Qt hands
+// a press that a control has no use for (a right click on a button or a text
+// box) on to the control's parent, but such a press belongs to the control.
+// A disabled control or a label lets the press through, as the background
+// beneath it. (A press on a panel reaches the panel's own handler first.)
+bool pressOnBackground(const QWidget* container, const QMouseEvent* event) {
+    const QWidget* child = container->childAt(event->position().toPoint());
+    return child == nullptr || !child->isEnabled() || qobject_cast<const QLabel*>(child) != nullptr;
+}
+
 // A control of height `h` centred in a panel 495 twips high.
 int centredTop(int h) {
     return (px(495) - h) / 2;
@@ -232,10 +242,11 @@ void MainWindow::build() {
     setTabOrder(command4_, text3_);
     setTabOrder(text3_, command9_);
     setTabOrder(command9_, combo1_);
-    // The plain-text boxes take Tab as a character, as the commands expect;
-    // Ctrl+Tab still moves the focus on.
-    text1_->setTabChangesFocus(false);
-    text2_->setTabChangesFocus(false);
+    // Tab moves the focus along this order from every control, the two text
+    // boxes included (in a box, Ctrl+Tab moves nothing on): a tab character
+    // reaches a box only by pasting.
+    text1_->setTabChangesFocus(true);
+    text2_->setTabChangesFocus(true);
 
     // As the start-up road leaves the window: nothing to do until the upper
     // box first changes.
@@ -384,7 +395,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
-    focusInputBox();
+    if (pressOnBackground(this, event)) {
+        focusInputBox();
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -401,7 +414,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         if (watched == text3_) {
             clearStatus();
-        } else if (watched == frame2_ || watched == frame3_ || watched == frame4_) {
+        } else if ((watched == frame2_ || watched == frame3_ || watched == frame4_) &&
+                   pressOnBackground(static_cast<QWidget*>(watched),
+                                     static_cast<QMouseEvent*>(event))) {
             focusInputBox();
         }
         break;

@@ -76,7 +76,11 @@ ExpiryCheck CheckExpiryHeader(Session& s, UiPort& ui, const CommandStages& st, T
         g = right(g, 2) + left(g, len(g) - 2);
         g = reversed(right(g, 3)) + left(g, len(g) - 3);
         if (s.stopRequested()) {
-            break;
+            // Rounds cut short leave the digits misplaced: a date read from
+            // them would refuse a good text as expired (and cost a wrong key
+            // code) or fail as no date at all. A stop is the user's, so the
+            // command ends as stopped instead.
+            return ExpiryCheck::Stopped;
         }
     }
 

@@ -23,6 +23,7 @@ enum class ExpiryCheck {
               // with an unexpired header as its first character and the rest
     Expired,  // the expiry date lies before today: the text is refused
     Stopped,  // a stop was requested while the coded date was being read
+              // (during the relays or the rounds)
 };
 
 // The rounds that rotate the date group: from the key's character 2 (even

@@ -2,6 +2,7 @@
 // and reset buttons, the stop button during a running command, the strength
 // list, the paste guard and the question before closing.
 
+#include "app/ContextMenu.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
@@ -262,6 +263,51 @@ private slots:
         QTest::mouseClick(w.frame4(), Qt::LeftButton);
         QCOMPARE(w.label3()->text(), QStringLiteral("x"));
         s->CommandBusy = false;
+    }
+
+    // A press on a working control is that control's own, whichever button:
+    // it never reaches the window's background handler, even when the control
+    // has no use for that button. A disabled box lets the press through to the
+    // background beneath it.
+    void onlyPressesOnTheBackgroundMoveTheFocus() {
+        auto s = started();
+        MainWindow w(*s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.command9()->setEnabled(true);
+        struct Case {
+            const char* name;
+            QWidget* target;
+            Qt::MouseButton button;
+            bool lowerBoxEnabled;
+            bool toInputBox;
+        };
+        const Case cases[] = {
+            {"right button in the lower box", w.text2()->viewport(), Qt::RightButton, true, false},
+            {"middle button in the lower box", w.text2()->viewport(), Qt::MiddleButton, true,
+             false},
+            {"right button on a button in a panel", w.command9(), Qt::RightButton, true, false},
+            {"right button on a button", w.command6(), Qt::RightButton, true, false},
+            {"left button in the disabled lower box", w.text2()->viewport(), Qt::LeftButton, false,
+             true},
+            {"right button on the window", &w, Qt::RightButton, true, true},
+            {"right button on a panel", w.frame2(), Qt::RightButton, true, true},
+        };
+        w.text1()->setPlainText(QStringLiteral("abc"));
+        for (const Case& c : cases) {
+            w.text2()->setEnabled(c.lowerBoxEnabled);
+            w.text3()->setFocus();
+            QTRY_VERIFY(w.text3()->hasFocus());
+            w.label3()->setText(QStringLiteral("x"));
+            const QPoint at = c.target == &w ? QPoint(3, 3) : QPoint(2, 2);
+            QTest::mousePress(c.target, c.button, {}, at);
+            QTest::mouseRelease(c.target, c.button, {}, at);
+            QVERIFY2(w.text1()->hasFocus() == c.toInputBox, c.name);
+            if (c.toInputBox) {
+                QVERIFY2(w.label3()->text().isEmpty(), c.name);
+            }
+            w.contextMenu()->close();
+        }
     }
 };
 

@@ -188,6 +188,27 @@ private slots:
             at = at->nextInFocusChain();
         }
         QCOMPARE(seen, QList<const QWidget*>(std::begin(order), std::end(order)));
+
+        // The keyboard walks that order with Tab, out of the text boxes too,
+        // and round to the upper box again.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QWidget* c : order) {
+            const_cast<QWidget*>(c)->setEnabled(true);
+        }
+        w.text1()->setFocus();
+        QTRY_VERIFY(w.text1()->hasFocus());
+        QList<const QWidget*> tabbed{w.text1()};
+        for (std::size_t step = 0; step < std::size(order); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QWidget* now = QApplication::focusWidget();
+            tabbed << (now->parentWidget() == w.combo1() ? w.combo1() : now);
+        }
+        QList<const QWidget*> expected(std::begin(order), std::end(order));
+        expected << w.text1();
+        QCOMPARE(tabbed, expected);
+        QVERIFY(w.text1()->toPlainText().isEmpty());
+        QVERIFY(w.text2()->toPlainText().isEmpty());
     }
 
     void boxesRoundTripWithCrLf() {

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,7 @@ private slots:
         QCOMPARE(r.main.label3()->text(), QStringLiteral("上部テキストに文字を入力して下さい。"));
         QCOMPARE(r.main.combo1()->count(), 4);
         QCOMPARE(r.main.combo1()->currentText(), QStringLiteral("暗号強度1"));
+        QCOMPARE(r.s.StrengthLevel, uint8_t{1});
         QVERIFY(!r.main.combo1()->isEnabled());
         QVERIFY(!r.main.command1()->isEnabled());
         QVERIFY(!r.main.command2()->isEnabled());
@@ -214,6 +216,21 @@ private slots:
         QVERIFY(!r.main.isVisible());
         QVERIFY(r.windows.noticeWindow() == nullptr);
         QVERIFY(r.s.ShuttingDown);
+    }
+
+    // A close of the wait window that only arrives after the road has ended
+    // (still queued when the main window appeared) ends the program too,
+    // without the main window's question.
+    void closingTheWaitWindowAfterTheRoadClosesTheMainWindow() {
+        QtRoad r;
+        r.servePage(u"<BODY>");
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ready);
+        QVERIFY(r.main.isVisible());
+        QSignalSpy closed(&r.main, &MainWindow::closedForGood);
+        r.wait.close();
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!r.main.isVisible());
+        QVERIFY(r.s.ShuttingDown && r.s.QuitRequested);
     }
 
     void closingTheWaitWindowMidRoadEndsWithoutAWord() {

@@ -11,6 +11,7 @@
 #include "support/StartedSession.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace korimaru::testing {
 namespace {
@@ -24,6 +25,10 @@ TEST(CiphertextForm, SeparatorIndexStaysInsideTheDataText) {
     // Beyond a shorter key's end blanks are read (v = 32800: tens 0,
     // hundreds 8, so character 6 adds 8).
     EXPECT_EQ(separatorIndex(Text(5, u'\u8000')), 5 + 1 + 8);
+    // The key box's whole text counts, blanks at its ends included: a
+    // trailing blank reads as the blank beyond the end would, but lengthens
+    // the key.
+    EXPECT_EQ(separatorIndex(u"abcdef "), separatorIndex(u"abcdef") + 1);
 }
 
 TEST(CiphertextForm, CountSeparatorReadsTheDataTextForwardOrBackward) {
@@ -50,11 +55,15 @@ TEST(CiphertextForm, MarkerOffsetFollowsTheKeyLengthAndTheOffsetsLastDigit) {
                   c.offset)
             << c.keyLength << " / " << int(c.keyOffset);
     }
+    // Blanks at either end of the key box count.
+    EXPECT_EQ(markerOffset(u" sixsix", 1), 2);
+    EXPECT_EQ(markerOffset(u"sixsix ", 1), 2);
 }
 
 TEST(CiphertextForm, SearchRounds) {
     EXPECT_EQ(searchRounds(Text(7, u'k')), 21);
     EXPECT_EQ(searchRounds(Text(38, u'k')), 27);
+    EXPECT_EQ(searchRounds(u"  ninechars  "), 22); // blanks count
 }
 
 // Toy stages: the compaction turns "ab" into "X" and "cd" into "Y"; a round of
@@ -203,6 +212,69 @@ TEST_F(CandidateStage, LengthsThatNeverShrinkGiveOneRound) {
     };
     make(u"Iqwertyuiopzxvnm");
     EXPECT_EQ(countSeen, u"1"); // the counted candidate's own rounds
+}
+
+// The count search goes on from its own running text, compacted after every
+// round; the last round whose compacted length shrank, less one, is the count
+// of the counted candidate, which is made from the pass output itself. One
+// message pump per search round (the toy stages pump nothing themselves).
+TEST_F(CandidateStage, TheCountSearchRunsOnItsCompactedRunningText) {
+    struct Case {
+        std::vector<std::pair<int, int>> lengths; // search round -> compacted length
+        const char16_t* counted;
+    };
+    const Case cases[] = {
+        {{{3, 25}, {10, 20}}, u"9"}, // shrinks at 3 and 10; 11 grows again
+        {{{2, 29}}, u"1"},           // the earliest shrink: best 2
+        {{{21, 29}}, u"20"},         // a shrink in the last round counts
+        {{}, u"1"},                  // never shrinks
+    };
+    const Text passOutput = u"Iqwertyuiopzxvnm";
+    const int rounds = searchRounds(key);
+    ASSERT_EQ(rounds, 21);
+    for (const Case& c : cases) {
+        // Round k's output holds k codes "ab" and filler, so that its
+        // compaction is k characters shorter and tells the rounds apart.
+        auto compactedLength = [&](int k) {
+            for (const auto& [round, length] : c.lengths) {
+                if (round == k) {
+                    return length;
+                }
+            }
+            return 30;
+        };
+        auto output = [&](int k) {
+            Text t;
+            for (int i = 0; i < k; ++i) {
+                t += u"ab";
+            }
+            return t + Text(static_cast<std::size_t>(compactedLength(k) - k), u'q');
+        };
+        std::vector<std::pair<Text, Text>> calls; // input, count
+        stages.keyTransposeRounds = [&](Session&, UiPort&, const Text& t, const Text& count) {
+            calls.emplace_back(t, count);
+            const int k = static_cast<int>(calls.size());
+            return k <= rounds ? output(k) : t;
+        };
+        FakeUi counting;
+        ASSERT_TRUE(makeCiphertext(*s, counting, stages, passOutput, key).has_value());
+        ASSERT_EQ(calls.size(), static_cast<std::size_t>(rounds + 1));
+        EXPECT_EQ(calls[0].first, passOutput);
+        for (int k = 1; k <= rounds; ++k) {
+            EXPECT_EQ(calls[static_cast<std::size_t>(k - 1)].second, numberText(k));
+            if (k >= 2) {
+                const int previous = k - 1;
+                EXPECT_EQ(
+                    calls[static_cast<std::size_t>(k - 1)].first,
+                    Text(static_cast<std::size_t>(previous), u'X') +
+                        Text(static_cast<std::size_t>(compactedLength(previous) - previous), u'q'))
+                    << k;
+            }
+        }
+        EXPECT_EQ(calls.back().first, passOutput);
+        EXPECT_EQ(calls.back().second, c.counted);
+        EXPECT_EQ(counting.pumpCount(), static_cast<uint64_t>(rounds));
+    }
 }
 
 TEST_F(CandidateStage, APlainCandidateTooShortForItsMarkerRaises) {

@@ -663,16 +663,35 @@ TEST_F(DecryptExpiry, AnExpiredHeaderInTheSecondAttemptIsNotCounted) {
     expectCommandGone();
 }
 
+// A stop while the coded date is read, in its relays or in its rounds, is the
+// user's: the stop ending, never a date misread into an expiry refusal or an
+// error.
 TEST_F(DecryptExpiry, AStopWhileTheDateIsReadTakesTheStopEnding) {
-    headerExpiring(std::chrono::sys_days{today});
-    stages.mergeTwoStreams = [](Session& ss, UiPort& u, const Text& t) {
-        Command5_Click(ss, u);
-        return t;
-    };
-    decrypt(cipher, Key);
-    EXPECT_TRUE(ui.messages().empty());
-    EXPECT_EQ(s->WrongKeyCount, 0);
-    expectStopEnding(u"");
+    headerExpiring(std::chrono::sys_days{today} - std::chrono::days{1});
+    const auto merge = stages.mergeTwoStreams;
+    for (bool inRounds : {false, true}) {
+        SCOPED_TRACE(inRounds ? "in the rounds" : "in the merge");
+        OtherRun run;
+        stages.mergeTwoStreams = [&run, merge, inRounds](Session& ss, UiPort& u, const Text& t) {
+            const Text merged = merge(ss, u, t);
+            if (inRounds) {
+                // The next pump is the first round's.
+                run.ui.atPump(run.ui.pumpCount() + 1, [&ss, &u] { Command5_Click(ss, u); });
+            } else {
+                Command5_Click(ss, u);
+            }
+            return merged;
+        };
+        run.decrypt(cipher, Key, stages);
+        EXPECT_TRUE(run.ui.messages().empty());
+        EXPECT_EQ(run.s->WrongKeyCount, 0);
+        EXPECT_EQ(run.s->DecryptCount, 0);
+        EXPECT_EQ(run.ui.status(), StopText);
+        EXPECT_EQ(run.ui.boxText(TextBox::Lower), u"");
+        EXPECT_EQ(run.ui.boxText(TextBox::Upper), cipher);
+        EXPECT_FALSE(run.s->CommandBusy);
+        EXPECT_FALSE(run.s->AbortOrError);
+    }
 }
 
 TEST_F(DecryptExpiry, AnUnreadableHeaderEndsInTheErrorHandling) {

@@ -314,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineEnds{"CrLfAndLoneCr", u"ab\r\ncd\refg", {MixedQuestion}, u"ab\r\ncd\r\nefg"},
         LineEnds{"CrLfAndLoneLf", u"ab\r\ncd\nefg", {}, u"ab\r\ncd\r\nefg"},
         LineEnds{"LoneLfAndLoneCr", u"ab\ncd\refg", {LfQuestion, CrQuestion}, u"ab\r\ncd\r\nefg"},
-        LineEnds{"LfCr", u"abc\n\rdefg", {LfQuestion, CrQuestion}, u"abc\r\n\r\ndefg"}),
+        LineEnds{"LfCr", u"abc\n\rdefg", {LfQuestion, CrQuestion}, u"abc\r\n\r\ndefg"},
+        // 25 characters that grow to 37 when every line end becomes CR LF.
+        LineEnds{"TwelveLoneLfsIn25",
+                 u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm",
+                 {LfQuestion},
+                 u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk\r\nl\r\nm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EncryptCommand, BackspaceYesEncryptsABlankAndPutsTheTextBack) {

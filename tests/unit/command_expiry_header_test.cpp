@@ -135,22 +135,19 @@ TEST_F(ExpiryHeader, AStopWhileTheDigitsArePermutedStops) {
     EXPECT_EQ(check(text), ExpiryCheck::Stopped);
 }
 
-TEST_F(ExpiryHeader, AStopDuringTheRoundsEndsThemButTheStepDecides) {
-    Text text = headed(u"本文", sys_days{today});
+TEST_F(ExpiryHeader, AStopDuringTheRoundsEndsThemAndStops) {
+    Text text = headed(u"本文", sys_days{today} - days{1});
     // Each round lets the window breathe once, after the pumps of the
     // permutation and the merge: stop in the first round.
     Text whole = text;
     uint64_t before = ui.pumpCount();
-    check(whole);
+    ASSERT_EQ(check(whole), ExpiryCheck::Expired);
     const uint64_t ahead = ui.pumpCount() - before - static_cast<uint64_t>(expiryRounds(Key));
     before = ui.pumpCount();
     ui.atPump(before + ahead + 1, [this] { s->AbortOrError = true; });
-    // Cut short, the rounds leave the digits misplaced: the date read is some
-    // other date or none; the step still reaches its decision, or raises.
-    try {
-        EXPECT_NE(check(text), ExpiryCheck::Stopped);
-    } catch (const RuntimeError&) {
-    }
+    // Cut short, the rounds would leave the digits misplaced: no date is read
+    // from them.
+    EXPECT_EQ(check(text), ExpiryCheck::Stopped);
     EXPECT_EQ(ui.pumpCount(), before + ahead + 1);
 }
 

@@ -1,6 +1,7 @@
 // The stored digit pools: LongDigitPool and DecoyDigitRun, whose start stays
 // within the pool for every random draw, over either long digit string.
 
+#include "relays/LongDigitPoolRelay.h"
 #include "runtime/Session.h"
 #include "setup/DigitPools.h"
 #include "setup/generated/DecoyRunPlan.h"
@@ -20,6 +21,15 @@ TEST(LongDigitPool, IsTheSame1002DigitsWhateverItIsGiven) {
         EXPECT_NE(pool.find(static_cast<char16_t>(u'0' + d)), Text::npos) << d;
     }
     EXPECT_EQ(LongDigitPool(u"anything"), pool);
+}
+
+// The commands reach the pool through a plain chain of 19 links; whatever
+// PoolDigits held before, they get the pool back.
+TEST(LongDigitPool, TheRelayHandsBackThePool) {
+    EXPECT_EQ(RelayLongDigitPoolChain, RelayChain::plain(19));
+    for (const Text& before : {Text(), Text(u"12345"), Text(LongDigitPool(u"")).substr(0, 7)}) {
+        EXPECT_EQ(RelayLongDigitPool(before), LongDigitPool(u""));
+    }
 }
 
 TEST(DecoyDigitRun, ItsWalksGiveThePlannedValues) {

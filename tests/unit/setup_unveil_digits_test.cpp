@@ -92,12 +92,84 @@ TEST(UnveilKey, CutDigitsAreThePieceCutWithoutItsReversedBlockNumber) {
     }
 }
 
+// The key's arithmetic worked out by hand, so a slip in a formula cannot hide
+// behind the generator (which runs the same code forward). With V1 … V9 = 1 …
+// 9 every product F is 100 · 100.
+KeyExpressionValues valuesOneToNine(std::initializer_list<std::pair<int, double>> changes) {
+    KeyExpressionValues v{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (const auto& [i, x] : changes) {
+        v[static_cast<size_t>(i - 1)] = x;
+    }
+    return v;
+}
+
+TEST(UnveilKey, BlockNumbersFollowTheirFormulas) {
+    const struct {
+        const char* name;
+        KeyExpressionValues v;
+        size_t block;     // 1-8
+        int32_t expected; // N
+    } cases[] = {
+        {"N1: 10000 - 4736", valuesOneToNine({}), 1, 5264},
+        {"N2: 10000 - 5764", valuesOneToNine({}), 2, 4236},
+        {"N3: 10000 - 6841", valuesOneToNine({}), 3, 3159},
+        {"N4: 10000 - 143", valuesOneToNine({}), 4, 9857},
+        {"N5: 10000 - 5831", valuesOneToNine({}), 5, 4169},
+        {"N6: 10000 - 7844", valuesOneToNine({}), 6, 2156},
+        {"N7: 10000 - 5045", valuesOneToNine({}), 7, 4955},
+        {"N8: 10000 - 8621", valuesOneToNine({}), 8, 1379},
+        // A = 18, B = -1: the pair reads "18-1" only up to the minus sign.
+        {"a negative second part ends the pair number", valuesOneToNine({{5, 9}}), 4, 12800 - 18},
+        // A = -36, B = 808: the sign leads the pair "-36808".
+        {"a negative first part leads the pair number", valuesOneToNine({{7, 100}}), 2,
+         84400 + 36808},
+        // B = 21.5, so T = 8621.5 and F - T = 1378.5, rounded to the even neighbour.
+        {"F - T rounds half to even", valuesOneToNine({{1, 1.5}}), 8, 1378},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unveilBlockNumbers(c.v)[c.block - 1], c.expected) << c.name;
+    }
+    // F overflows: F - T is not finite.
+    EXPECT_EQ(raisedKind([] {
+                  unveilBlockNumbers(valuesOneToNine({{9, 1e300}}));
+              }),
+              ErrorKind::FloatingPoint);
+}
+
+TEST(UnveilKey, RemovalTextsAndCutFollowTheirFormulas) {
+    const KeyExpressionValues v = valuesOneToNine({});
+    // U1: 8·8 − 8, 9, 9·9 + 3, 8 + 4. U2: 9 + 6, 72 − 9, 28 − 4, 81 + 8, 7, 56 + 9.
+    EXPECT_EQ(unveilRemovalText1(v), u"5698412");
+    EXPECT_EQ(unveilRemovalText2(v), u"15632489765");
+    // start = 7·4 + 3, length = (8·6 − 3) + (8·6 + 6).
+    const UnveilKeyCut cut = unveilKeyCut(v);
+    EXPECT_EQ(cut.start, 31);
+    EXPECT_EQ(cut.length, 99);
+    // Negative terms keep their minus sign in the removal text.
+    EXPECT_EQ(unveilRemovalText2(valuesOneToNine({{4, -2}})), u"15"
+                                                              u"63"
+                                                              u"-12"
+                                                              u"89"
+                                                              u"7"
+                                                              u"65");
+    EXPECT_EQ(raisedKind([] {
+                  unveilRemovalText1(valuesOneToNine({{5, 1e300}}));
+              }),
+              ErrorKind::FloatingPoint);
+}
+
 TEST(UnveilKey, TheCutOfTheJoinedPieces) {
     // V1..V9 = 1..9: start = V7·V4 + V3 = 31, length = 2·V8·V6 − V3 + V6 = 99.
     const Text joined = Text(30, u'1') + u"23456789" + Text(200, u'0');
     std::array<Text, 8> pieces{};
     pieces[7] = joined.substr(0, 100); // piece 8 joins first
     pieces[0] = joined.substr(100);
+    // The same key with the removal texts U1 (twice) and U2 put in.
+    const Text withRemovals =
+        Text(30, u'1') + u"5698412" + u"23456789" + u"15632489765" + u"5698412" + Text(200, u'0');
+    std::array<Text, 8> piecesWithRemovals{};
+    piecesWithRemovals[7] = withRemovals.substr(0, 100);
+    piecesWithRemovals[0] = withRemovals.substr(100);
     const struct {
         const char* name;
         std::array<Text, 9> expressions;
@@ -108,6 +180,11 @@ TEST(UnveilKey, TheCutOfTheJoinedPieces) {
         {"start and length as the values give",
          values({}),
          pieces,
+         reversed(joined.substr(30, 99)),
+         {}},
+        {"every occurrence of the removal texts is taken out",
+         values({}),
+         piecesWithRemovals,
          reversed(joined.substr(30, 99)),
          {}},
         {"a start past the end: the empty key", values({}), {}, u"", {}},
@@ -130,7 +207,8 @@ TEST(UnveilKey, TheCutOfTheJoinedPieces) {
         KeyTextsCase c(k.expressions, k.pieces);
         FakeUi ui;
         if (k.raised == ErrorKind{}) {
-            // With these values the removal texts do not occur in the pieces.
+            // Apart from the case that puts them in, the removal texts do not
+            // occur in the pieces.
             EXPECT_EQ(buildUnveilKey(ui, c.data), k.key);
             EXPECT_EQ(ui.pumpCount(), 81u + 9u + 99u);
         } else {

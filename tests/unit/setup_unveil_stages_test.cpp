@@ -51,26 +51,33 @@ struct Stage1Case {
 };
 
 // n is the text's length (the tests compare n mod 7 with the test values).
+// The walks end on the digits u = 2, v = 3 (6 for first), w = 4, so each final
+// form gives its quantity and a form with another sign or factor would not.
 UnveilStage1Walks stage1Walks(const Stage1Case& c, int32_t n) {
-    UnveilStage1Walks w;
+    const KeyWalk u = d(2), v = d(3), w = d(4);
+    UnveilStage1Walks q;
     // d0 = |u − k| = 7; t0 = u − v + k is n mod 7 for formula 2, else not.
-    w.d0 = {.u = d(0), .k = -7};
-    w.t0 = {.u = d(0), .v = d(0), .k = c.formula2 ? n % 7 : n % 7 + 1};
-    // Formula 1: ⌊n / |u − v + k|⌋ + 2·w + k′ with divisor n + 1 (so 0) and k′ = split.
-    w.split1 = {.u = d(0), .v = d(0), .w = d(0), .k = n + 1, .k2 = c.split};
+    q.d0 = {.u = u, .k = -5};
+    q.t0 = {.u = u, .v = v, .k = (c.formula2 ? n % 7 : n % 7 + 1) + 1};
+    // Formula 1: ⌊n / |u − v + k|⌋ + 2·w + k′ with divisor n + 1 (so 0) and
+    // 2·w + k′ = split.
+    q.split1 = {.u = u, .v = v, .w = w, .k = n + 2, .k2 = c.split - 8};
     // Formula 2: ⌊n / |u + k|⌋ (only splits that are n / m here).
-    w.split2 = {.u = d(0), .k = c.split == 0 ? n + 1 : n / c.split};
-    // last = |v − 2·w + k| + split − u + k′ with all digits 0: k = 0, k′ = last − split.
-    w.last = {.u = d(0), .v = d(0), .w = d(0), .k = 0, .k2 = c.last - c.split};
-    w.first = {.u = d(0), .v = d(0), .k = c.first};
-    // d1 = |(u + k)·(v + k′) − 2·w| = 7; t1 as t0.
-    w.d1 = {.u = d(0), .v = d(0), .w = d(0), .k = 7, .k2 = 1};
-    w.t1 = {.u = d(0), .v = d(0), .k = c.kind2 ? n % 7 : n % 7 + 1};
-    w.pieceR1 = {.u = d(0), .v = d(0), .k = c.pieceR};
-    w.pieceP1 = {.u = d(0), .v = d(0), .k = c.pieceP, .k2 = 1};
-    w.pieceR2 = {.u = d(0), .v = d(0), .k = c.pieceR};
-    w.pieceP2 = {.u = d(0), .v = d(0), .k = c.pieceP, .k2 = 1};
-    return w;
+    q.split2 = {.u = u, .k = (c.split == 0 ? n + 1 : n / c.split) - 2};
+    // last = |v − 2·w + k| + split − u + k′ = 5 + split − 2 + k′.
+    q.last = {.u = u, .v = v, .w = w, .k = 10, .k2 = c.last - c.split - 3};
+    // first = |v − u + k| with v = 6: |4 + k|.
+    q.first = {.u = u, .v = d(6), .k = c.first - 4};
+    // d1 = |(u + k)·(v + k′) − 2·w| = |3·5 − 8| = 7; t1 as t0.
+    q.d1 = {.u = u, .v = v, .w = w, .k = 1, .k2 = 2};
+    q.t1 = {.u = u, .v = v, .k = (c.kind2 ? n % 7 : n % 7 + 1) + 1};
+    // Kind 1: R = |u − 2·v + k|, P = |u − k′·v + k| with k′ = 3.
+    q.pieceR1 = {.u = u, .v = v, .k = c.pieceR + 4};
+    q.pieceP1 = {.u = u, .v = v, .k = c.pieceP + 7, .k2 = 3};
+    // Kind 2: R = |u − v + k|, P = |k′·u − v + k| with k′ = 3.
+    q.pieceR2 = {.u = u, .v = v, .k = c.pieceR + 1};
+    q.pieceP2 = {.u = u, .v = v, .k = c.pieceP - 3, .k2 = 3};
+    return q;
 }
 
 TEST(UnveilStage1, CutsReversesAndInterleaves) {
@@ -135,15 +142,20 @@ TEST(UnveilStage1, RaisesOnBadConstants) {
         std::function<void(UnveilStage1Walks&)> change;
         ErrorKind kind;
     } cases[] = {
-        {"d0 of 0", [](UnveilStage1Walks& w) { w.d0.k = 0; }, ErrorKind::DivisionByZero},
-        {"a split divisor of 0", [](UnveilStage1Walks& w) { w.split1.k = 0; },
+        {"d0 of 0", [](UnveilStage1Walks& w) { w.d0.k = 2; }, ErrorKind::DivisionByZero},
+        {"a split divisor of 0", [](UnveilStage1Walks& w) { w.split1.k = 1; },
          ErrorKind::DivisionByZero},
-        {"d1 of 0", [](UnveilStage1Walks& w) { w.d1.k = 0; }, ErrorKind::DivisionByZero},
-        {"a split below 0", [](UnveilStage1Walks& w) { w.split1.k2 = -1; },
+        {"d1 of 0",
+         [](UnveilStage1Walks& w) {
+             w.d1.k = 2; // |4·2 − 8|
+             w.d1.k2 = -1;
+         },
+         ErrorKind::DivisionByZero},
+        {"a split below 0", [](UnveilStage1Walks& w) { w.split1.k2 = -9; },
          ErrorKind::InvalidArgument},
-        {"a split above n", [](UnveilStage1Walks& w) { w.split1.k2 = 8; },
+        {"a split above n", [](UnveilStage1Walks& w) { w.split1.k2 = 0; },
          ErrorKind::InvalidArgument},
-        {"first 0", [](UnveilStage1Walks& w) { w.first.k = 0; }, ErrorKind::InvalidArgument},
+        {"first 0", [](UnveilStage1Walks& w) { w.first.k = -4; }, ErrorKind::InvalidArgument},
         {"a walk reading position 0", [](UnveilStage1Walks& w) { w.t0.v = kBadWalk; },
          ErrorKind::InvalidArgument},
     };
@@ -172,51 +184,38 @@ TEST(UnveilStage1, AStopInAnyRoundGivesTheEmptyText) {
 // Stage 2
 
 // Case j (0-based) has the value values[j] and the output outputs[j]; the
-// walks' digits and constants are chosen to give them in each case's form.
+// walks' digits and constants are chosen to give them in each case's form, and
+// only in that form: a walk ends on a digit other than the value, so d + k,
+// d − k and |d − k| each give something else.
 UnveilStage2Walks stage2Walks(int32_t start, int32_t piece, const std::array<int, 10>& values,
                               const std::array<int, 10>& outputs) {
+    enum Form { Plus, Minus, AbsMinus, Times, Double };
+    const Form caseForms[10] = {Plus,  Plus,  Minus, AbsMinus, Times,
+                                Minus, Times, Minus, Plus,     Minus};
+    const Form outputForms[10] = {Minus, AbsMinus, AbsMinus, Minus, Plus,
+                                  Plus,  Double,   Plus,     Times, Plus};
+    const auto make = [](Form form, int x) -> KeyValue {
+        const int digit = x == 5 ? 3 : 5;
+        switch (form) {
+        case Plus:
+            return {d(digit), x - digit};
+        case Minus:
+            return {d(digit), digit - x};
+        case AbsMinus:
+            return {d(digit), digit + x}; // |d − k| = |−x|
+        case Times:
+            return {d(1), x};
+        case Double: // x even, 0-18
+            return {d(x / 2), 0};
+        }
+        return {};
+    };
     UnveilStage2Walks w;
     w.start = {d(0), -start};       // |0 − k|
     w.pieceLength = {d(0), -piece}; // |0 − k|
-    for (int j = 0; j < 10; ++j) {
-        const int v = values[j];
-        const int o = outputs[j];
-        switch (j) {
-        case 0: // d + k
-        case 1:
-        case 8:
-            w.caseValue[j] = {d(0), v};
-            break;
-        case 3: // |d − k|
-            w.caseValue[j] = {d(0), -v};
-            break;
-        case 4: // k·d
-        case 6:
-            w.caseValue[j] = {d(1), v};
-            break;
-        default: // d − k
-            w.caseValue[j] = {d(0), -v};
-            break;
-        }
-        switch (j) {
-        case 0: // d − k
-        case 3:
-            w.output[j] = {d(0), -o};
-            break;
-        case 1: // |d − k|
-        case 2:
-            w.output[j] = {d(0), -o};
-            break;
-        case 6: // 2·d (o even, 0-18)
-            w.output[j] = {d(o / 2), 0};
-            break;
-        case 8: // k·d
-            w.output[j] = {d(1), o};
-            break;
-        default: // d + k
-            w.output[j] = {d(0), o};
-            break;
-        }
+    for (size_t j = 0; j < 10; ++j) {
+        w.caseValue[j] = make(caseForms[j], values[j]);
+        w.output[j] = make(outputForms[j], outputs[j]);
     }
     return w;
 }
@@ -310,20 +309,31 @@ TEST(UnveilStage2, AStartOf0RaisesAndAStopEndsWithTheEmptyText) {
 // ---------------------------------------------------------------------------
 // Stage 3
 
-// Rounds `first` to `last` of a text of n characters; cut counts as given.
+// Rounds `first` to `last` of a text of n characters; cut counts as given. The
+// walks read distinct positions of `key` (digits 2 to 8 of kKey), so each count
+// and round number comes out right only through its own walk and final form;
+// where `last` − n is even the factor is 2.
 UnveilStage3Walks stage3Walks(int32_t n, int32_t first, int32_t last, int32_t moved1,
-                              int32_t dropped1, int32_t moved2, int32_t dropped2) {
+                              int32_t dropped1, int32_t moved2, int32_t dropped2,
+                              const Text& key = kKey) {
+    const auto digitAt = [&key](int32_t position) {
+        const char16_t c = position <= len(key) ? key[static_cast<size_t>(position - 1)] : u' ';
+        return c >= u'0' && c <= u'9' ? c - u'0' : 0;
+    };
     UnveilStage3Walks w;
-    // last = ((0 + 0)·(0 + 0) + (0 + (last − n)))·1 + n
-    w.lastA = d(0);
-    w.lastB = d(0);
-    w.lastC = d(0);
-    w.shiftC = last - n;
-    w.factor = 1;
-    w.firstD = d(0);
-    w.firstDigit = first; // |0 − first|
-    w.rotate = {d(0), moved1, d(0), dropped1};
-    w.reverse = {d(0), moved2, d(0), dropped2};
+    // last = ((a + shiftA)·(b + shiftB) + (c + shiftC))·factor + n, with
+    // (a + shiftA)·(b + shiftB) = 3·4.
+    w.lastA = d(2);
+    w.lastB = d(3);
+    w.lastC = d(4);
+    w.factor = (last - n) % 2 == 0 ? 2 : 1;
+    w.shiftA = 3 - digitAt(3);
+    w.shiftB = 4 - digitAt(4);
+    w.shiftC = (last - n) / w.factor - 12 - digitAt(5);
+    w.firstD = d(5);
+    w.firstDigit = digitAt(6) + first; // |d − firstDigit|
+    w.rotate = {d(3), moved1 - digitAt(4), d(6), dropped1 - digitAt(7)};
+    w.reverse = {d(7), moved2 - digitAt(8), d(8), dropped2 - digitAt(9)};
     return w;
 }
 
@@ -404,10 +414,14 @@ TEST(UnveilStage3, RaisesOnBadCountsAndEndsEmptyOnAStop) {
 }
 
 TEST(UnveilStage3, AKeyTooShortReadsDigit0) {
-    // Every walk of these constants reads position 1, past the end of the empty key.
-    Session s;
-    FakeUi ui;
-    EXPECT_EQ(UnveilStage3(s, ui, u"abcdefg", u"", stage3Walks(7, 7, 7, 2, 2, 2, 2)), u"edfgabc");
+    // Every walk of these constants reads past the end of the key, or a
+    // character that is no digit: digit 0 each time.
+    for (const Text& key : {Text(u""), Text(u"abcdefghij")}) {
+        Session s;
+        FakeUi ui;
+        EXPECT_EQ(UnveilStage3(s, ui, u"abcdefg", key, stage3Walks(7, 7, 7, 2, 2, 2, 2, u"")),
+                  u"edfgabc");
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -152,11 +152,31 @@ TEST(StartupNoticeLog, NoticeThatShiftJisCannotHoldLeavesTheLogAlone) {
     EXPECT_EQ(readBytes(f.logPath()), "old\r\n");
 }
 
+// Closing the notice window shows the main window once start-up is done, but
+// not while the program is ending (the main window has closed already); an
+// acknowledged notice is logged either way.
 TEST(StartupNoticeLog, ClosingAfterStartupShowsTheMainWindow) {
-    StartupFixture f;
-    f.s.NoticeText = u"A";
-    ShowNoticeIfNew(f.s, f.c);
-    f.s.StartupDone = true;
-    f.windows.closeNoticeWindow();
-    EXPECT_EQ(f.windows.events.back(), "showMain");
+    struct Case {
+        bool startupDone;
+        bool quitting;
+        bool showsMain;
+    };
+    const Case cases[] = {
+        {true, false, true},
+        {true, true, false},
+        {false, false, false},
+        {false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.startupDone) + std::to_string(k.quitting));
+        StartupFixture f;
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        f.s.StartupDone = k.startupDone;
+        f.s.QuitRequested = k.quitting;
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(f.windows.events.back(), k.showsMain ? "showMain" : "closeNotice");
+        EXPECT_EQ(readBytes(f.logPath()), "A\r\n");
+    }
 }

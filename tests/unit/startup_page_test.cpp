@@ -29,6 +29,12 @@ TEST(StartupPage, RemoteStopReadsTheCodeSixCharactersAfterTheMarker) {
         // code is read.
         {u"URGENCY STOP：------" + code + u" Urgency stop：------XXXXXXX", true},
         {u"urgency stop：------XXXXXXX Urgency stop：------" + code, false},
+        // Only letter case is ignored: a copy with a half-width colon, in
+        // full-width letters or with an ideographic space is another text, so
+        // the code is read after the exact marker.
+        {u"Urgency stop:------XXXXXXX Urgency stop：------" + code, true},
+        {u"Ｕｒｇｅｎｃｙ ｓｔｏｐ：------XXXXXXX Urgency stop：------" + code, true},
+        {u"Urgency\u3000stop：------XXXXXXX Urgency stop：------" + code, true},
         {u"", false},
     };
     for (const Case& c : cases) {
@@ -48,6 +54,10 @@ TEST(StartupPage, NoticeIsCutTrimmedAndGetsCrLfLineBreaks) {
         {u"korimaruお知らせ:half-width colon", std::nullopt},
         {u"x" + marker + u"  A<br>B  ", u"A\r\nB"},
         {marker + u"A<Br />B<BR/>C", u"A\r\nB<BR/>C"}, // no blank, no break
+        // Only letter case is ignored: full-width tags and an ideographic
+        // space in the tag are text.
+        {marker + u"A＜ＢＲ＞B<bR>C", u"A＜ＢＲ＞B\r\nC"},
+        {marker + u"A<BR\u3000/>B<br />C", u"A<BR\u3000/>B\r\nC"},
         {marker + u"A<BR><BR>B", u"A\r\n"},            // ends at the blank line
         {marker + u"<BR><BR>A", u"\r\n"},              // starting with a blank line
         {marker + u"A\nB\r\nC\rD", u"A\r\nB\r\nC\rD"}, // a lone CR stays

@@ -86,6 +86,16 @@ TEST(StartupSettings, PlainHttpOnlyWhenAllowed) {
     EXPECT_NE(error.find("allow_plain_http"), std::string::npos);
     s.allowPlainHttp = true;
     EXPECT_TRUE(validateStartupSettings(s, error));
+    for (const char* remote : {"http://example.jp/korimaru/", "http://127.0.0.1.example.jp/",
+                               "http://localhost.example.jp:80/"}) {
+        s.page = remote;
+        EXPECT_FALSE(validateStartupSettings(s, error)) << remote;
+        EXPECT_NE(error.find("local server"), std::string::npos);
+    }
+    for (const char* local : {"http://localhost/korimaru/", "http://[::1]:8080/korimaru/"}) {
+        s.page = local;
+        EXPECT_TRUE(validateStartupSettings(s, error)) << local;
+    }
     s.clockSites[2] = "ftp://example.jp/";
     EXPECT_FALSE(validateStartupSettings(s, error));
     EXPECT_NE(error.find("clock_site3"), std::string::npos);

@@ -215,6 +215,37 @@ TEST(StartupTables, TheHookSaysFalseForAStopAndForAnError) {
     }
 }
 
+// A stored source becomes its window: the first piece reversed and the others
+// joined after it as they are, every filler character removed (one round, and
+// one message pump, per filler character), then the window cut, shorter or
+// empty when the cleaned source ends early.
+TEST(StartupTables, ASourceIsAssembledCleanedAndCut) {
+    using Pieces = std::vector<TextView>;
+    const struct {
+        const char* name;
+        Pieces pieces;
+        int32_t start;
+        int32_t length;
+        Text window;
+    } cases[] = {
+        {"only the first piece is reversed", {u"cba", u"def", u"ghi"}, 1, 9, u"abcdefghi"},
+        {"filler anywhere is removed", {u"cxbya", u"dxef", u"gyhix"}, 2, 5, u"bcdef"},
+        {"one piece, reversed", {u"3x21"}, 1, 3, u"123"},
+        {"a source ending inside the window gives a shorter one",
+         {u"cba", u"def", u"ghi"},
+         7,
+         5,
+         u"ghi"},
+        {"a source ending before the start gives the empty window", {u"cba", u"dxy"}, 5, 5, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUi ui;
+        EXPECT_EQ(digitSourceWindow(ui, c.pieces, u"xy", c.start, c.length), c.window);
+        EXPECT_EQ(ui.pumpCount(), 99u);
+    }
+}
+
 // An error leaves the string being built as it was; the ones built before keep
 // their new values.
 TEST(StartupTables, AnErrorLeavesTheStringBeingBuiltUnchanged) {

@@ -97,7 +97,9 @@ void NoticeWindowClosing(Session& s, StartupContext& c) {
     if (s.NoticeAcknowledged) {
         WriteNoticeLog(s, c);
     }
-    if (s.StartupDone) {
+    // Once the program is ending (its main window already closed), showing
+    // the main window again would only make it flash up before the end.
+    if (s.StartupDone && !s.QuitRequested) {
         c.windows.showMainWindow();
     }
 }

@@ -47,7 +47,7 @@ void ShowNoticeIfNew(Session& s, StartupContext& c);
 // What closing the notice window does, however it closes: lets the window
 // process its messages, adds the notice and CR LF to NoticeLog, writes the log
 // when the notice was acknowledged, and shows the main window once start-up is
-// done.
+// done (unless the program is ending).
 void NoticeWindowClosing(Session& s, StartupContext& c);
 
 } // namespace korimaru

@@ -44,13 +44,38 @@ Text fromShiftJis(const std::string& bytes) {
     return fromCp932(bytes).value_or(Text{});
 }
 
+char16_t upperAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// The 1-based position of the first occurrence of `what` at or after `from`
+// that differs from it at most in the letter case of ASCII letters; 0 when
+// there is none. Every other character, full-width forms and blanks included,
+// must match exactly: a full-width copy of a marker or a tag is not the marker.
+int64_t findIgnoringLetterCase(TextView t, TextView what, int64_t from) {
+    const size_t start = static_cast<size_t>(from - 1);
+    if (what.empty() || t.size() < what.size() || start > t.size() - what.size()) {
+        return 0;
+    }
+    for (size_t at = start; at + what.size() <= t.size(); ++at) {
+        bool same = true;
+        for (size_t k = 0; k < what.size() && same; ++k) {
+            same = upperAscii(t[at + k]) == upperAscii(what[k]);
+        }
+        if (same) {
+            return static_cast<int64_t>(at) + 1;
+        }
+    }
+    return 0;
+}
+
 // Replaces every occurrence of `what` found in any letter case, left to right
 // and never overlapping.
 Text replaceAllIgnoringCase(TextView t, TextView what, TextView with) {
     Text out;
     int64_t from = 1;
     for (;;) {
-        const int64_t at = find(t, what, from, Compare::Text);
+        const int64_t at = findIgnoringLetterCase(t, what, from);
         if (at == 0) {
             break;
         }
@@ -114,7 +139,7 @@ bool RemoteStopCheck(TextView page) {
     }
     // The code is read after the first marker in any letter case, which may
     // stand before the exact one.
-    const int64_t at = find(page, StopMarker, 1, Compare::Text);
+    const int64_t at = findIgnoringLetterCase(page, StopMarker, 1);
     const Text code = trimRightBlanks(mid(page, at + 19, 7));
     return code == RemoteStopCode;
 }
@@ -126,11 +151,11 @@ bool ExtractNotice(Session& s, UiPort& ui) {
     startupPump(s, ui);
     const int64_t at = find(s.NoticeText, NoticeMarker);
     Text notice = trimBlanks(mid(s.NoticeText, at + len(NoticeMarker), NoticeMaxLength));
-    if (find(notice, u"<BR>", 1, Compare::Text) > 0) {
+    if (findIgnoringLetterCase(notice, u"<BR>", 1) > 0) {
         startupPump(s, ui);
         notice = replaceAllIgnoringCase(notice, u"<BR>", u"\n");
     }
-    if (find(notice, u"<BR />", 1, Compare::Text) > 0) {
+    if (findIgnoringLetterCase(notice, u"<BR />", 1) > 0) {
         startupPump(s, ui);
         notice = replaceAllIgnoringCase(notice, u"<BR />", u"\n");
     }

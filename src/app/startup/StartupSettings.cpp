@@ -183,17 +183,41 @@ void applyStartupOptions(StartupSettings& settings, const StartupOptions& option
     }
 }
 
+namespace {
+
+// Whether a plain http:// address names this machine. Unencrypted requests are
+// only ever made to a start-up server of our own on the loopback interface: a
+// page or a date read over the open network could be forged on the way.
+bool isLoopbackHttp(const std::string& address) {
+    const std::string rest = address.substr(7);
+    const std::string host = rest.substr(0, rest.find_first_of("/?#"));
+    for (const char* loopback : {"127.0.0.1", "localhost", "[::1]"}) {
+        const std::string name = loopback;
+        if (host == name || startsWith(host, name + ":")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool validateStartupSettings(const StartupSettings& settings, std::string& error) {
     auto check = [&](const std::string& address, const std::string& name) {
         if (startsWith(address, "https://") && address.size() > 8) {
             return true;
         }
         if (startsWith(address, "http://") && address.size() > 7) {
-            if (settings.allowPlainHttp) {
-                return true;
+            if (!settings.allowPlainHttp) {
+                error = name + " is a plain http:// address, which needs allow_plain_http = true";
+                return false;
             }
-            error = name + " is a plain http:// address, which needs allow_plain_http = true";
-            return false;
+            if (!isLoopbackHttp(address)) {
+                error = name + " is a plain http:// address of another machine; only a local "
+                               "server (127.0.0.1, localhost) may be reached without https";
+                return false;
+            }
+            return true;
         }
         error = name + " is not an https:// address: \"" + address + "\"";
         return false;

@@ -4,8 +4,9 @@
 // Values. They are the ones the digit-pool data planned together with the
 // decoy pool (setup/generated/DigitPools.h, DecoyDigitRunValues, checked there
 // and by tests/unit/setup_digit_pools_test.cpp against these walks): f ≥ 1 and
-// a × b × c + d + e + f - 1 ≤ 225, so the start lies in 1..225 for every random
-// draw and DecoyDigitRun can never fail.
+// a × b × c + d + e + f - 1 ≤ 255, so the start lies in 1..255 for every random
+// draw and DecoyDigitRun can never fail (the planned values also keep it inside
+// the 225-digit pool).
 //
 // Shape: each digit is a chain of five reads, DigitsLong (first), DigitsShort,
 // a DigitSetA string, DigitsShort, a DigitSetA string, with steps a·x + b. The

@@ -35,7 +35,22 @@ void paintNow(QWidget& window) {
 } // namespace
 
 QtStartupWindows::QtStartupWindows(Session& s, MainWindow& main, WaitWindow& wait)
-    : s_(s), main_(main), wait_(wait) {}
+    : s_(s), main_(main), wait_(wait) {
+    // Closing the wait window ends the program at any time. While the road
+    // runs, the road ends it at its next message-processing point; a close
+    // that only arrives once the road is done (say, one that was still queued
+    // when the road ended) closes the main window, which asks no question
+    // because ShuttingDown is set. Queued: never close a window from inside
+    // another window's close.
+    QObject::connect(
+        &wait_, &WaitWindow::closedByUser, &main_,
+        [this] {
+            if (s_.StartupDone) {
+                main_.close();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // StartupWindows over the Qt windows: the main window, the wait window and the
-// notice window, which it makes when the road first opens it.
+// notice window, which it makes when the road first opens it. Closing the wait
+// window after the road has finished closes the main window (the program
+// ends).
 
 #include "app/startup/StartupWindows.h"
 #include "app/startup/qt/NoticeWindow.h"
