@@ -115,7 +115,15 @@ std::string describe(const PropertySettings& settings, uint64_t index, const Rou
     return out.str();
 }
 
-TEST(RoundTripProperty, DecryptGivesThePlainTextBack) {
+// The cases are dealt round-robin to this many shards, each its own test, so
+// ctest runs them in parallel; case n belongs to shard n % kShards whatever the
+// count, so a replay line still names exactly one case.
+constexpr int kShards = 16;
+
+class RoundTripProperty : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoundTripProperty, DecryptGivesThePlainTextBack) {
+    const auto shard = static_cast<uint64_t>(GetParam());
     PropertySettings settings;
     try {
         settings = PropertySettings::fromEnvironment();
@@ -126,12 +134,15 @@ TEST(RoundTripProperty, DecryptGivesThePlainTextBack) {
     const uint64_t end = settings.onlyOneCase ? settings.onlyCase + 1 : settings.cases;
     // Printed before anything runs, so that even a crash leaves the seed behind.
     std::cout << "[ property ] KORIMARU_PROPERTY_SEED=" << settings.seed << ", cases " << first
-              << " to " << (end == 0 ? 0 : end - 1) << std::endl;
+              << " to " << (end == 0 ? 0 : end - 1) << " of shard " << shard << std::endl;
     RecordProperty("seed", std::to_string(settings.seed));
 
     int failures = 0;
     uint64_t run = 0;
     for (uint64_t index = first; index < end; ++index) {
+        if (index % kShards != shard) {
+            continue;
+        }
         RandomTexts generator(caseSeed(settings.seed, index));
         const RoundTripCase c = generator.nextCase();
         ::testing::AssertionResult result = ::testing::AssertionSuccess();
@@ -153,6 +164,8 @@ TEST(RoundTripProperty, DecryptGivesThePlainTextBack) {
     }
     std::cout << "[ property ] " << run << " cases, " << failures << " failed" << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RoundTripProperty, ::testing::Range(0, kShards));
 
 } // namespace
 } // namespace korimaru::testing
