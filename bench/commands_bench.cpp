@@ -1,42 +1,37 @@
 // The encrypt and decrypt commands end to end, as a click runs them: every
 // check, the whole road and the ending, on a window that answers every
-// question with Yes and whose message pump does nothing. Strengths 1-4, with
-// the shortest (7) and the longest (38 characters) key code.
+// question with Yes and whose message pump costs what the Qt window's costs
+// (QtLikeUi). A 25-character text (the longest the encrypt command takes),
+// strengths 1-4, with a 7-character key code and with the worst-case key code
+// (tools/worstkey: the key code that makes the commands run the most rounds).
 
 #include "../tests/support/StartedSession.h"
+#include "QtLikeUi.h"
+#include "WorstKeys.h"
+#include "commands/CiphertextForm.h"
 #include "commands/CommandStages.h"
 #include "commands/DecryptCommand.h"
 #include "commands/EncryptCommand.h"
-#include "runtime/NoWindowUi.h"
+#include "output/generated/MarkerKanji.h"
 
 #include <benchmark/benchmark.h>
-#include <stdexcept>
 
 namespace korimaru {
 namespace {
 
-// A window that keeps its boxes, holds the key code and says Yes.
-NoWindowUi benchUi(const Text& key) {
-    return NoWindowUi({.questionAnswer = MessageAnswer::Yes,
-                       .keyCode = key,
-                       .now = std::chrono::local_days{std::chrono::year{2025} / 6 / 15} +
-                              std::chrono::hours{12}});
+// 25 characters: kanji, kana, ASCII and full-width forms.
+const Text kPlain = u"明日の午後3時に駅前で待ち合わせ、ＯＫ? 7番線へ";
+
+Text keyOf(int64_t worstKey) {
+    return Text(worstKey != 0 ? worstkey::kWorstEncryptKey : worstkey::kSevenCharacterKey);
 }
 
-const Text kPlain = u"明日の午後3時に駅前で待ち合わせ";
-const Text kShortKey = u"鍵コード12A";
-const Text kLongKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
-const Text& keyOf(int64_t longKey) {
-    return longKey != 0 ? kLongKey : kShortKey;
-}
-
-void BM_EncryptCommand(benchmark::State& state) {
+void runEncrypt(benchmark::State& state, int64_t strength, const Text& key) {
     const CommandStages stages = CommandStages::standard();
-    NoWindowUi ui = benchUi(keyOf(state.range(1)));
+    QtLikeUi ui(key);
     for (auto _ : state) {
         auto s = testing::startedSession(ui.localNow());
-        s->StrengthLevel = static_cast<uint8_t>(state.range(0));
+        s->StrengthLevel = static_cast<uint8_t>(strength);
         ui.setBoxText(TextBox::Upper, kPlain);
         ui.setBoxText(TextBox::Lower, u"");
         Command1_Click(*s, ui, stages);
@@ -47,32 +42,68 @@ void BM_EncryptCommand(benchmark::State& state) {
     }
 }
 
-void BM_DecryptCommand(benchmark::State& state) {
+void runDecrypt(benchmark::State& state, int64_t strength, const Text& key, const Text& plain) {
     const CommandStages stages = CommandStages::standard();
-    NoWindowUi ui = benchUi(keyOf(state.range(1)));
+    QtLikeUi ui(key);
     Text cipher;
     {
+        // The candidate the ciphertext holds decides what its reading costs:
+        // the counted one is undone round by round. Its marker says which.
+        CommandStages watched = CommandStages::standard();
+        bool counted = false;
+        watched.keyTranspose2 = [&counted](Session& ss, UiPort& u, const Text& t) {
+            const auto at = static_cast<std::size_t>(markerOffset(ss.KeyCode, ss.KeyOffset));
+            counted = at < t.size() && MarkerKanjiC.find(t[at]) != std::u16string_view::npos;
+            return CommandStages::standard().keyTranspose2(ss, u, t);
+        };
         auto s = testing::startedSession(ui.localNow());
-        s->StrengthLevel = static_cast<uint8_t>(state.range(0));
-        ui.setBoxText(TextBox::Upper, kPlain);
-        Command1_Click(*s, ui, stages);
+        s->StrengthLevel = static_cast<uint8_t>(strength);
+        ui.setBoxText(TextBox::Upper, plain);
+        Command1_Click(*s, ui, watched);
         cipher = ui.boxText(TextBox::Lower);
+        state.SetLabel(counted ? "counted candidate" : "plain or reversed candidate");
     }
     for (auto _ : state) {
         auto s = testing::startedSession(ui.localNow());
         ui.setBoxText(TextBox::Upper, cipher);
         ui.setBoxText(TextBox::Lower, u"");
         Command2_Click(*s, ui, stages);
-        if (s->DecryptCount != 1) {
-            state.SkipWithError("the decryption did not complete");
+        if (s->DecryptCount != 1 || ui.boxText(TextBox::Lower) != plain) {
+            state.SkipWithError("the decryption did not give the text back");
             break;
         }
     }
 }
 
-// Arguments: strength 1-4, then 0 for the short key code and 1 for the long.
-BENCHMARK(BM_EncryptCommand)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"strength", "long"});
-BENCHMARK(BM_DecryptCommand)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"strength", "long"});
+// Arguments: strength 1-4, then 0 for the 7-character and 1 for the worst key.
+void BM_EncryptCommand(benchmark::State& state) {
+    runEncrypt(state, state.range(0), keyOf(state.range(1)));
+}
+
+void BM_DecryptCommand(benchmark::State& state) {
+    runDecrypt(state, state.range(0), keyOf(state.range(1)), kPlain);
+}
+
+// The figures every change of the road keeps in view: strength 4 with the
+// worst key code of each road.
+void BM_EncryptCommandWorstKey(benchmark::State& state) {
+    runEncrypt(state, 4, Text(worstkey::kWorstEncryptKey));
+}
+
+void BM_DecryptCommandWorstKey(benchmark::State& state) {
+    runDecrypt(state, 4, Text(worstkey::kWorstDecryptKey), kPlain);
+}
+
+BENCHMARK(BM_EncryptCommand)
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"strength", "worst"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecryptCommand)
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"strength", "worst"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncryptCommandWorstKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecryptCommandWorstKey)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korimaru

@@ -1,6 +1,7 @@
 // DigitWalk: a 100-step walk evaluated uncached, and the memoised lookup.
 
 #include "runtime/DigitWalk.h"
+#include "runtime/WalkBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

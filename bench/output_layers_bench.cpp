@@ -10,21 +10,27 @@
 //     decrypt command's reading of its result (which costs rounds only when
 //     the counted candidate won);
 //   - the compaction of one candidate, forward and back.
-// The window's message pump does nothing here.
+// The window's message pump does nothing here, except in the candidate stage
+// with the worst-case key code, which runs as the encrypt command runs it.
 
 #include "../tests/support/StartedSession.h"
+#include "QtLikeUi.h"
+#include "WorstKey.h"
+#include "WorstKeys.h"
 #include "codes/generated/CipherAlphabet.h"
 #include "commands/CiphertextForm.h"
 #include "commands/CommandStages.h"
-#include "core/Compaction.h"
-#include "core/KeyTranspose.h"
-#include "core/PositionPermutation.h"
-#include "core/generated/MarkerKanji.h"
+#include "commands/EncryptCommand.h"
 #include "key/KeyDigest.h"
+#include "output/Compaction.h"
+#include "output/KeyTranspose.h"
+#include "output/PositionPermutation.h"
+#include "output/generated/MarkerKanji.h"
 #include "runtime/NoWindowUi.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
+#include <string>
 
 namespace korimaru {
 namespace {
@@ -41,6 +47,7 @@ NoWindowUi quietUi() {
 // round parameters.
 std::unique_ptr<Session> worstCaseSession(UiPort& ui) {
     auto s = testing::startedSession(ui.localNow());
+    s->KeyCode = kLongKey;
     keyDigest(*s, ui, kLongKey);
     s->KeyParameter = 99;
     s->SetupByteA = 200;
@@ -107,6 +114,34 @@ void BM_CandidateStage(benchmark::State& state) {
     }
 }
 
+// The candidate stage as the encrypt command runs it with the worst-case key
+// code (tools/worstkey), on the pass driver's output for a 25-character text,
+// with the Qt-like window's pump.
+void BM_CandidateStageWorstKey(benchmark::State& state) {
+    const Text key(worstkey::kWorstEncryptKey);
+    QtLikeUi ui(key);
+    CommandStages stages = CommandStages::standard();
+    Text passOutput;
+    stages.encryptPasses = [&passOutput](Session& ss, UiPort& u, const Text& t) {
+        passOutput = CommandStages::standard().encryptPasses(ss, u, t);
+        return passOutput;
+    };
+    auto s = testing::startedSession(ui.localNow());
+    s->StrengthLevel = 4;
+    ui.setBoxText(TextBox::Upper, u"明日の午後3時に駅前で待ち合わせ、ＯＫ? 7番線へ");
+    Command1_Click(*s, ui, stages);
+    int64_t derivationPumps = 0;
+    if (s->EncryptCount != 1 ||
+        !worstkey::deriveKeyValues(*s, key, worstkey::Road::Encrypt, derivationPumps)) {
+        state.SkipWithError("no pass driver output for the worst key code");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(makeCiphertext(*s, ui, stages, passOutput, key));
+    }
+    state.SetLabel(std::to_string(passOutput.size()) + " characters");
+}
+
 void BM_CandidateReading(benchmark::State& state) {
     const CommandStages stages = CommandStages::standard();
     NoWindowUi ui = quietUi();
@@ -145,6 +180,7 @@ BENCHMARK(BM_KeyTranspose4)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyUntranspose4)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyTranspose4MoveByMove)->Arg(120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandidateStage)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandidateStageWorstKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandidateReading)->Arg(120)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compaction)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -4,9 +4,9 @@
 
 #include "runtime/NoWindowUi.h"
 #include "runtime/Session.h"
-#include "setup/BuildDigitTables.h"
-#include "setup/BuildStartupTables.h"
-#include "setup/UnveilDigits.h"
+#include "tables/BuildDigitTables.h"
+#include "tables/BuildStartupTables.h"
+#include "tables/UnveilDigits.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

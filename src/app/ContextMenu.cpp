@@ -53,7 +53,7 @@ ContextMenu::ContextMenu(Session& session, QtUi& ui, MainWindow& window)
 }
 
 QPlainTextEdit* ContextMenu::target() const {
-    return session_.MenuTarget == 1 ? window_.text1() : window_.text2();
+    return session_.MenuTarget == 1 ? window_.inputBox() : window_.resultBox();
 }
 
 void ContextMenu::updateStates() {
@@ -69,12 +69,17 @@ void ContextMenu::updateStates() {
 }
 
 void ContextMenu::openAt(const QPoint& globalPos) {
+    if (!target()->isEnabled()) {
+        return;
+    }
     updateStates();
     popup(globalPos);
 }
 
 template <class Work> void ContextMenu::item(const char16_t* failure, Work work) {
-    if (session_.CommandBusy) {
+    // A disabled box (the result box before its first result, both boxes
+    // during a command) takes no edit from the menu.
+    if (session_.CommandBusy || !target()->isEnabled()) {
         return;
     }
     session_.CommandBusy = true;

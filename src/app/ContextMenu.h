@@ -28,7 +28,7 @@ public:
     // Sets the items' states for the target box and shows the menu at
     // `globalPos`: cut, copy and delete need a selection, paste a clipboard
     // text (as last read into ClipboardText), select all a text not already
-    // wholly selected.
+    // wholly selected. A disabled box has no menu.
     void openAt(const QPoint& globalPos);
     // Only the states, for tests.
     void updateStates();

@@ -4,10 +4,12 @@
 #include "app/LineEnds.h"
 #include "app/QtUi.h"
 #include "app/startup/qt/Twips.h"
+#include "commands/CommandEndings.h"
 #include "commands/DecryptCommand.h"
 #include "commands/EncryptCommand.h"
 #include "commands/Strength.h"
 #include "commands/WindowCommands.h"
+#include "runtime/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,19 +18,32 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QTimer>
+#include <QValidator>
 #include <algorithm>
 
 namespace korimaru {
 
 namespace {
+
+// Refuses any edit of the key box that would put U+0000 into it.
+class NoNulValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return input.contains(QChar(u'\0')) ? Invalid : Acceptable;
+    }
+};
 
 // The layout is given in twips; the window keeps 15 twips to the pixel.
 int px(int twips) {
@@ -63,11 +78,20 @@ void paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     w->setPalette(p);
 }
 
+// One colour role while the control is enabled; disabled, it looks as the
+// platform draws a disabled control (greyed text).
+void paintEnabled(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, colour);
+    p.setColor(QPalette::Inactive, role, colour);
+    w->setPalette(p);
+}
+
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     paint(b, QPalette::Button, ButtonFace);
-    paint(b, QPalette::ButtonText, Qt::black);
+    paintEnabled(b, QPalette::ButtonText, Qt::black);
     b->setAutoDefault(false);
     return b;
 }
@@ -100,6 +124,17 @@ QPlainTextEdit* makeTextBox(const char* name, const QColor& background, QWidget*
     return box;
 }
 
+// Shrinks the control's font by half points, down to 6 points, until
+// `needed()` (the width its caption takes in the current font) is at most
+// `room` pixels.
+template <class Needed> void shrinkFontToFit(QWidget* control, int room, Needed needed) {
+    QFont f = control->font();
+    while (needed() > room && f.pointSizeF() > 6.0) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        control->setFont(f);
+    }
+}
+
 // A caption label wider than its place on the grid (the window's font is
 // not the narrow one the grid was drawn for) takes the free room up to
 // `minLeft` or `maxRight` on its open side; where that is not enough, its font
@@ -118,11 +153,21 @@ void fitCaption(QLabel* label, int minLeft, int maxRight) {
         }
         label->setGeometry(g);
     }
-    QFont f = label->font();
-    while (needed() > g.width() && f.pointSizeF() > 6.0) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        label->setFont(f);
-    }
+    shrinkFontToFit(label, g.width(), needed);
+}
+
+// A button's caption, drawn with the window's font, may be wider than the
+// button the grid gives it: its font shrinks until the caption fits between
+// the button's edges (the grid leaves no room to widen a button).
+void fitCaption(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    shrinkFontToFit(button, room, [button] {
+        return QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text()).width();
+    });
 }
 
 // Whether a press that reached `container` began on its background: Qt hands
@@ -146,7 +191,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     : QWidget(parent), session_(session), stages_(CommandStages::standard()) {
     build();
     ui_ = std::make_unique<QtUi>(*this);
-    menu_ = new ContextMenu(session_, *ui_, *this);
+    contextMenu_ = new ContextMenu(session_, *ui_, *this);
     connectHandlers();
 }
 
@@ -163,145 +208,164 @@ void MainWindow::build() {
     setAutoFillBackground(true);
     paint(this, QPalette::Window, WindowGrey);
 
-    text1_ = makeTextBox("Text1", InputGreen, this);
-    text1_->setGeometry(twipRect(120, 120, 8655, 2415));
+    inputBox_ = makeTextBox("Text1", InputGreen, this);
+    inputBox_->setGeometry(twipRect(120, 120, 8655, 2415));
 
-    command5_ = makeButton("Command5", QStringLiteral("中止(&E)"), this);
-    command5_->setGeometry(twipRect(840, 2520, 1215, 375));
-    command1_ = makeButton("Command1", QStringLiteral("暗号化(&D)"), this);
-    command1_->setGeometry(twipRect(2160, 2520, 1215, 375));
-    label4_ = makeLabel("Label4", QStringLiteral("↓　↓　↓"), ArrowPink, this);
-    label4_->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, QFont::Bold));
-    label4_->setGeometry(twipRect(3600, 2640, 975, 255));
-    command2_ = makeButton("Command2", QStringLiteral("復号化(&C)"), this);
-    command2_->setGeometry(twipRect(4680, 2520, 1215, 375));
-    command8_ = makeButton("Command8", QStringLiteral("すべてコピー(&B)"), this);
-    command8_->setGeometry(twipRect(6120, 2520, 1455, 375));
-    command6_ = makeButton("Command6", QStringLiteral("リセット(&A)"), this);
-    command6_->setGeometry(twipRect(7560, 2520, 1215, 375));
+    stopButton_ = makeButton("Command5", QStringLiteral("中止(&E)"), this);
+    stopButton_->setGeometry(twipRect(840, 2520, 1215, 375));
+    encryptButton_ = makeButton("Command1", QStringLiteral("暗号化(&D)"), this);
+    encryptButton_->setGeometry(twipRect(2160, 2520, 1215, 375));
+    arrowLabel_ = makeLabel("Label4", QStringLiteral("↓　↓　↓"), ArrowPink, this);
+    arrowLabel_->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, QFont::Bold));
+    arrowLabel_->setGeometry(twipRect(3600, 2640, 975, 255));
+    decryptButton_ = makeButton("Command2", QStringLiteral("復号化(&C)"), this);
+    decryptButton_->setGeometry(twipRect(4680, 2520, 1215, 375));
+    copyInputButton_ = makeButton("Command8", QStringLiteral("すべてコピー(&B)"), this);
+    copyInputButton_->setGeometry(twipRect(6120, 2520, 1455, 375));
+    resetInputButton_ = makeButton("Command6", QStringLiteral("リセット(&A)"), this);
+    resetInputButton_->setGeometry(twipRect(7560, 2520, 1215, 375));
 
-    text2_ = makeTextBox("Text2", ResultYellow, this);
-    text2_->setGeometry(twipRect(120, 3000, 8655, 2295));
-    command4_ = makeButton("Command4", QStringLiteral("すべてコピー(&G)"), this);
-    command4_->setGeometry(twipRect(6120, 5280, 1455, 375));
-    command7_ = makeButton("Command7", QStringLiteral("リセット(&F)"), this);
-    command7_->setGeometry(twipRect(7560, 5280, 1215, 375));
+    resultBox_ = makeTextBox("Text2", ResultYellow, this);
+    resultBox_->setGeometry(twipRect(120, 3000, 8655, 2295));
+    copyResultButton_ = makeButton("Command4", QStringLiteral("すべてコピー(&G)"), this);
+    copyResultButton_->setGeometry(twipRect(6120, 5280, 1455, 375));
+    resetResultButton_ = makeButton("Command7", QStringLiteral("リセット(&F)"), this);
+    resetResultButton_->setGeometry(twipRect(7560, 5280, 1215, 375));
 
-    frame3_ = makePanel("Frame3", this);
-    frame3_->setGeometry(twipRect(120, 5760, 8655, 495));
-    label1_ = makeLabel("Label1", QStringLiteral("鍵コード："), CaptionYellow, frame3_);
-    label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label1_->setGeometry(px(120), centredTop(px(255)), px(735), px(255));
-    text3_ = new QLineEdit(frame3_);
-    text3_->setObjectName(QStringLiteral("Text3"));
+    keyPanel_ = makePanel("Frame3", this);
+    keyPanel_->setGeometry(twipRect(120, 5760, 8655, 495));
+    keyCaption_ = makeLabel("Label1", QStringLiteral("鍵コード："), CaptionYellow, keyPanel_);
+    keyCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    keyCaption_->setGeometry(px(120), centredTop(px(255)), px(735), px(255));
+    keyBox_ = new QLineEdit(keyPanel_);
+    keyBox_->setObjectName(QStringLiteral("Text3"));
     // The key code never shows on screen; a masked box also refuses to copy,
     // cut or drag its text.
-    text3_->setEchoMode(QLineEdit::Password);
-    text3_->setMaxLength(KeyCodeMaxLength);
-    text3_->setFrame(false);
-    text3_->setContextMenuPolicy(Qt::NoContextMenu);
-    paint(text3_, QPalette::Base, KeyCyan);
-    paint(text3_, QPalette::Text, Qt::black);
-    text3_->setGeometry(px(960), centredTop(px(270)), px(6615), px(270));
-    command9_ = makeButton("Command9", QStringLiteral("リセット(&I)"), frame3_);
-    command9_->setGeometry(px(7560), centredTop(px(255)), px(975), px(255));
+    keyBox_->setEchoMode(QLineEdit::Password);
+    keyBox_->setMaxLength(KeyCodeMaxLength);
+    // U+0000 cannot be part of a key code: typed or pasted, the edit is refused.
+    keyBox_->setValidator(new NoNulValidator(keyBox_));
+    keyBox_->setFrame(false);
+    keyBox_->setContextMenuPolicy(Qt::NoContextMenu);
+    paint(keyBox_, QPalette::Base, KeyCyan);
+    paint(keyBox_, QPalette::Text, Qt::black);
+    keyBox_->setGeometry(px(960), centredTop(px(270)), px(6615), px(270));
+    resetKeyButton_ = makeButton("Command9", QStringLiteral("リセット(&I)"), keyPanel_);
+    resetKeyButton_->setGeometry(px(7560), centredTop(px(255)), px(975), px(255));
 
-    frame2_ = makePanel("Frame2", this);
-    frame2_->setGeometry(twipRect(120, 6360, 3375, 495));
-    label2_ = makeLabel("Label2", QStringLiteral("暗号化難易度："), CaptionYellow, frame2_);
-    label2_->setGeometry(px(120), centredTop(px(255)), px(1215), px(255));
-    combo1_ = new QComboBox(frame2_);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setEditable(true);
-    combo1_->setInsertPolicy(QComboBox::NoInsert);
-    combo1_->setCompleter(nullptr);
-    paint(combo1_, QPalette::Base, StrengthBlue);
-    paint(combo1_, QPalette::Button, StrengthBlue);
-    paint(combo1_, QPalette::Text, Qt::black);
-    combo1_->setGeometry(px(1440), centredTop(px(315)), px(1575), px(315));
+    strengthPanel_ = makePanel("Frame2", this);
+    strengthPanel_->setGeometry(twipRect(120, 6360, 3375, 495));
+    strengthCaption_ =
+        makeLabel("Label2", QStringLiteral("暗号化難易度："), CaptionYellow, strengthPanel_);
+    strengthCaption_->setGeometry(px(120), centredTop(px(255)), px(1215), px(255));
+    strengthList_ = new QComboBox(strengthPanel_);
+    strengthList_->setObjectName(QStringLiteral("Combo1"));
+    strengthList_->setEditable(true);
+    strengthList_->setInsertPolicy(QComboBox::NoInsert);
+    strengthList_->setCompleter(nullptr);
+    paint(strengthList_, QPalette::Base, StrengthBlue);
+    paint(strengthList_, QPalette::Button, StrengthBlue);
+    paint(strengthList_, QPalette::Text, Qt::black);
+    strengthList_->setGeometry(px(1440), centredTop(px(315)), px(1575), px(315));
 
-    frame4_ = makePanel("Frame4", this);
-    frame4_->setGeometry(twipRect(3600, 6360, 5175, 495));
-    label6_ = makeLabel("Label6", QStringLiteral("ステータス："), CaptionYellow, frame4_);
-    label6_->setGeometry(px(120), centredTop(px(255)), px(975), px(255));
-    label3_ = makeLabel("Label3", QString(), StatusCyan, frame4_);
-    label3_->setGeometry(px(1200), centredTop(px(255)), px(3855), px(255));
+    statusPanel_ = makePanel("Frame4", this);
+    statusPanel_->setGeometry(twipRect(3600, 6360, 5175, 495));
+    statusCaption_ =
+        makeLabel("Label6", QStringLiteral("ステータス："), CaptionYellow, statusPanel_);
+    statusCaption_->setGeometry(px(120), centredTop(px(255)), px(975), px(255));
+    statusLine_ = makeLabel("Label3", QString(), StatusCyan, statusPanel_);
+    statusLine_->setGeometry(px(1200), centredTop(px(255)), px(3855), px(255));
 
-    fitCaption(label1_, 0, text3_->x());
-    fitCaption(label2_, 0, combo1_->x());
-    fitCaption(label6_, 0, label3_->x());
+    fitCaption(keyCaption_, 0, keyBox_->x());
+    fitCaption(strengthCaption_, 0, strengthList_->x());
+    fitCaption(statusCaption_, 0, statusLine_->x());
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        fitCaption(button);
+    }
 
-    setTabOrder(text1_, command6_);
-    setTabOrder(command6_, command8_);
-    setTabOrder(command8_, command2_);
-    setTabOrder(command2_, command1_);
-    setTabOrder(command1_, command5_);
-    setTabOrder(command5_, text2_);
-    setTabOrder(text2_, command7_);
-    setTabOrder(command7_, command4_);
-    setTabOrder(command4_, text3_);
-    setTabOrder(text3_, command9_);
-    setTabOrder(command9_, combo1_);
+    setTabOrder(inputBox_, resetInputButton_);
+    setTabOrder(resetInputButton_, copyInputButton_);
+    setTabOrder(copyInputButton_, decryptButton_);
+    setTabOrder(decryptButton_, encryptButton_);
+    setTabOrder(encryptButton_, stopButton_);
+    setTabOrder(stopButton_, resultBox_);
+    setTabOrder(resultBox_, resetResultButton_);
+    setTabOrder(resetResultButton_, copyResultButton_);
+    setTabOrder(copyResultButton_, keyBox_);
+    setTabOrder(keyBox_, resetKeyButton_);
+    setTabOrder(resetKeyButton_, strengthList_);
     // Tab moves the focus along this order from every control, the two text
     // boxes included (in a box, Ctrl+Tab moves nothing on): a tab character
     // reaches a box only by pasting.
-    text1_->setTabChangesFocus(true);
-    text2_->setTabChangesFocus(true);
+    inputBox_->setTabChangesFocus(true);
+    resultBox_->setTabChangesFocus(true);
 
     // As the start-up road leaves the window: nothing to do until the upper
     // box first changes.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{command5_, command1_, command2_, command8_, command6_,
-                                         command4_, command7_, command9_, combo1_, text2_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             stopButton_, encryptButton_, decryptButton_, copyInputButton_, resetInputButton_,
+             copyResultButton_, resetResultButton_, resetKeyButton_, strengthList_, resultBox_}) {
         w->setEnabled(false);
     }
 }
 
 void MainWindow::connectHandlers() {
-    connect(command1_, &QPushButton::clicked, this, [this] { run(&Command1_Click); });
-    connect(command2_, &QPushButton::clicked, this, [this] { run(&Command2_Click); });
-    connect(command5_, &QPushButton::clicked, this, [this] { Command5_Click(session_, *ui_); });
-    connect(command8_, &QPushButton::clicked, this, [this] { Command8_Click(session_, *ui_); });
-    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(session_, *ui_); });
-    connect(command6_, &QPushButton::clicked, this, [this] {
-        text1_->clear();
-        command8_->setEnabled(false);
-        command6_->setEnabled(false);
+    connect(encryptButton_, &QPushButton::clicked, this, [this] { run(&Command1_Click); });
+    connect(decryptButton_, &QPushButton::clicked, this, [this] { run(&Command2_Click); });
+    connect(stopButton_, &QPushButton::clicked, this, [this] { Command5_Click(session_, *ui_); });
+    connect(copyInputButton_, &QPushButton::clicked, this,
+            [this] { Command8_Click(session_, *ui_); });
+    connect(copyResultButton_, &QPushButton::clicked, this,
+            [this] { Command4_Click(session_, *ui_); });
+    connect(resetInputButton_, &QPushButton::clicked, this, [this] {
+        inputBox_->clear();
+        copyInputButton_->setEnabled(false);
+        resetInputButton_->setEnabled(false);
         clearStatus();
     });
-    connect(command7_, &QPushButton::clicked, this, [this] {
+    connect(resetResultButton_, &QPushButton::clicked, this, [this] {
         clearStatus();
-        text2_->clear();
-        command7_->setEnabled(false);
-        command4_->setEnabled(false);
+        resultBox_->clear();
+        resetResultButton_->setEnabled(false);
+        copyResultButton_->setEnabled(false);
     });
-    connect(command9_, &QPushButton::clicked, this, [this] {
+    connect(resetKeyButton_, &QPushButton::clicked, this, [this] {
         clearStatus();
-        text3_->clear();
+        keyBox_->clear();
     });
-    connect(combo1_, &QComboBox::editTextChanged, this, [this] { Combo1_Change(session_, *ui_); });
-    connect(combo1_, &QComboBox::activated, this, [this] { Combo1_Change(session_, *ui_); });
-    connect(text1_, &QPlainTextEdit::textChanged, this, &MainWindow::text1Changed);
-    connect(text2_, &QPlainTextEdit::textChanged, this, &MainWindow::text2Changed);
-    connect(text3_, &QLineEdit::textChanged, this, &MainWindow::text3Changed);
+    connect(strengthList_, &QComboBox::editTextChanged, this,
+            [this] { Combo1_Change(session_, *ui_); });
+    connect(strengthList_, &QComboBox::activated, this, [this] { Combo1_Change(session_, *ui_); });
+    connect(inputBox_, &QPlainTextEdit::textChanged, this, &MainWindow::inputBoxChanged);
+    connect(resultBox_, &QPlainTextEdit::textChanged, this, &MainWindow::resultBoxChanged);
+    connect(keyBox_, &QLineEdit::textChanged, this, &MainWindow::keyBoxChanged);
 
     for (QObject* o : std::initializer_list<QObject*>{
-             text1_, text2_, text1_->viewport(), text2_->viewport(), text3_, frame2_, frame3_,
-             frame4_, label1_, label2_, label3_, label4_, label6_}) {
+             inputBox_, resultBox_, inputBox_->viewport(), resultBox_->viewport(), keyBox_,
+             strengthList_, strengthList_->lineEdit(), strengthPanel_, keyPanel_, statusPanel_,
+             keyCaption_, strengthCaption_, statusLine_, arrowLabel_, statusCaption_}) {
         o->installEventFilter(this);
     }
 }
 
 void MainWindow::fillStrengthList() {
     for (std::u16string_view item : StrengthItems) {
-        combo1_->addItem(toQString(Text(item)));
+        strengthList_->addItem(toQString(Text(item)));
     }
-    combo1_->setCurrentText(toQString(Text(StrengthItems[0])));
+    strengthList_->setCurrentText(toQString(Text(StrengthItems[0])));
 }
 
 void MainWindow::run(Command command) {
     ++commandDepth_;
-    command(session_, *ui_, stages_);
+    try {
+        command(session_, *ui_, stages_);
+    } catch (...) {
+        // The commands catch what their roads raise; this is the last guard, so
+        // that nothing escapes into Qt's event loop and ends the program.
+        RefreshControls(session_, *ui_);
+        session_.clearCommandKeys();
+        notify(session_, *ui_, u"内部エラーが発生しました。", MessageIcon::Warning);
+    }
     --commandDepth_;
     if (commandDepth_ == 0 && closeWhenIdle_) {
         closeWhenIdle_ = false;
@@ -311,50 +375,50 @@ void MainWindow::run(Command command) {
 }
 
 void MainWindow::lockForCommand(bool panelsToo) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{command1_, command2_, command4_, command8_, command6_,
-                                         command7_, command9_, text1_, text2_, text3_, combo1_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             encryptButton_, decryptButton_, copyResultButton_, copyInputButton_, resetInputButton_,
+             resetResultButton_, resetKeyButton_, inputBox_, resultBox_, keyBox_, strengthList_}) {
         w->setEnabled(false);
     }
-    paint(text3_, QPalette::Base, ShortGrey);
+    paint(keyBox_, QPalette::Base, ShortGrey);
     if (panelsToo) {
-        frame2_->setEnabled(false);
-        frame3_->setEnabled(false);
-        frame4_->setEnabled(false);
+        strengthPanel_->setEnabled(false);
+        keyPanel_->setEnabled(false);
+        statusPanel_->setEnabled(false);
     }
 }
 
 void MainWindow::enableStopButton() {
-    command5_->setEnabled(true);
+    stopButton_->setEnabled(true);
 }
 
 void MainWindow::enableForBoxes() {
-    const bool upper = !boxEmpty(text1_);
-    command8_->setEnabled(upper);
-    command6_->setEnabled(upper);
-    if (!boxEmpty(text2_)) {
-        text2_->setEnabled(true);
-        command4_->setEnabled(true);
-        command7_->setEnabled(true);
+    const bool upper = !boxEmpty(inputBox_);
+    copyInputButton_->setEnabled(upper);
+    resetInputButton_->setEnabled(upper);
+    if (!boxEmpty(resultBox_)) {
+        resultBox_->setEnabled(true);
+        copyResultButton_->setEnabled(true);
+        resetResultButton_->setEnabled(true);
     } else {
-        command4_->setEnabled(false);
-        command7_->setEnabled(false);
+        copyResultButton_->setEnabled(false);
+        resetResultButton_->setEnabled(false);
     }
-    command9_->setEnabled(!text3_->text().isEmpty());
-    command1_->setEnabled(true);
-    command2_->setEnabled(true);
-    command5_->setEnabled(false);
-    text1_->setEnabled(true);
+    resetKeyButton_->setEnabled(!keyBox_->text().isEmpty());
+    encryptButton_->setEnabled(true);
+    decryptButton_->setEnabled(true);
+    stopButton_->setEnabled(false);
+    inputBox_->setEnabled(true);
 }
 
 void MainWindow::setIdleControls() {
     enableForBoxes();
-    text3_->setEnabled(true);
-    paint(text3_, QPalette::Base, KeyCyan);
-    combo1_->setEnabled(true);
-    frame2_->setEnabled(true);
-    frame3_->setEnabled(true);
-    frame4_->setEnabled(true);
+    keyBox_->setEnabled(true);
+    paint(keyBox_, QPalette::Base, KeyCyan);
+    strengthList_->setEnabled(true);
+    strengthPanel_->setEnabled(true);
+    keyPanel_->setEnabled(true);
+    statusPanel_->setEnabled(true);
 }
 
 void MainWindow::closeWhenIdle() {
@@ -363,6 +427,16 @@ void MainWindow::closeWhenIdle() {
     } else {
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+QWidget* MainWindow::messageParent() {
+    if (isVisible()) {
+        return this;
+    }
+    if (standIn_ != nullptr && standIn_->isVisible()) {
+        return standIn_;
+    }
+    return nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -403,30 +477,43 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == text1_ || watched == text2_) {
-            return pasteGuard(static_cast<QKeyEvent*>(event));
-        }
-        if (watched == text3_) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool swallow = false;
+        if (watched == inputBox_ || watched == resultBox_) {
+            swallow = pasteGuard(key);
+        } else if (watched == keyBox_) {
             clearStatus();
         }
-        break;
+        // An access key reaches a box only when its button could not take
+        // it (the button is disabled): the box's own key handling above still
+        // runs, but the letter is not typed.
+        return swallow || isAccessKey(key);
+    }
     case QEvent::MouseButtonPress:
-        if (watched == text3_) {
-            clearStatus();
-        } else if ((watched == frame2_ || watched == frame3_ || watched == frame4_) &&
+        if (watched == keyBox_) {
+            if (keyBox_->isEnabled()) {
+                clearStatus();
+            }
+        } else if ((watched == strengthPanel_ || watched == keyPanel_ || watched == statusPanel_) &&
                    pressOnBackground(static_cast<QWidget*>(watched),
                                      static_cast<QMouseEvent*>(event))) {
             focusInputBox();
         }
         break;
     case QEvent::MouseButtonRelease:
-        if (watched == text1_->viewport()) {
-            boxMouseUp(text1_, static_cast<QMouseEvent*>(event));
-        } else if (watched == text2_->viewport()) {
-            boxMouseUp(text2_, static_cast<QMouseEvent*>(event));
-        } else if (watched == label1_ || watched == label2_ || watched == label3_ ||
-                   watched == label4_ || watched == label6_) {
+        // Qt still shows a disabled box the clicks on it (on their way to
+        // the background beneath); the box itself does nothing with them.
+        if (watched == inputBox_->viewport()) {
+            if (inputBox_->isEnabled()) {
+                boxMouseUp(inputBox_, static_cast<QMouseEvent*>(event));
+            }
+        } else if (watched == resultBox_->viewport()) {
+            if (resultBox_->isEnabled()) {
+                boxMouseUp(resultBox_, static_cast<QMouseEvent*>(event));
+            }
+        } else if (watched == keyCaption_ || watched == strengthCaption_ ||
+                   watched == statusLine_ || watched == arrowLabel_ || watched == statusCaption_) {
             focusInputBox();
         }
         break;
@@ -436,8 +523,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool MainWindow::isAccessKey(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (held != Qt::AltModifier) {
+        return false;
+    }
+    const auto buttons = findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [event](const QPushButton* b) {
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        return !key.isEmpty() && key[0].key() == event->key();
+    });
+}
+
 void MainWindow::clearStatus() {
-    label3_->clear();
+    statusLine_->clear();
 }
 
 void MainWindow::focusInputBox() {
@@ -445,7 +545,7 @@ void MainWindow::focusInputBox() {
         return;
     }
     clearStatus();
-    text1_->setFocus(Qt::MouseFocusReason);
+    inputBox_->setFocus(Qt::MouseFocusReason);
 }
 
 bool MainWindow::boxEmpty(QPlainTextEdit* box) const {
@@ -453,32 +553,36 @@ bool MainWindow::boxEmpty(QPlainTextEdit* box) const {
 }
 
 int MainWindow::boxLength(QPlainTextEdit* box) const {
-    return static_cast<int>(ui_->boxText(box == text1_ ? TextBox::Upper : TextBox::Lower).size());
+    return static_cast<int>(
+        ui_->boxText(box == inputBox_ ? TextBox::Upper : TextBox::Lower).size());
 }
 
-void MainWindow::text1Changed() {
+void MainWindow::inputBoxChanged() {
     enableForBoxes();
-    combo1_->setEnabled(true);
+    strengthList_->setEnabled(true);
     if (!session_.AbortOrError) {
         clearStatus();
     }
-    const int length = boxLength(text1_);
-    paint(text1_, QPalette::Base, length >= 1 && length <= ShortTextMax ? ShortGrey : InputGreen);
+    const int length = boxLength(inputBox_);
+    paint(inputBox_, QPalette::Base,
+          length >= 1 && length <= ShortTextMax ? ShortGrey : InputGreen);
 }
 
-void MainWindow::text2Changed() {
-    const bool lower = !boxEmpty(text2_);
-    command4_->setEnabled(lower);
-    command7_->setEnabled(lower);
+void MainWindow::resultBoxChanged() {
+    const bool lower = !boxEmpty(resultBox_);
+    copyResultButton_->setEnabled(lower);
+    resetResultButton_->setEnabled(lower);
     clearStatus();
 }
 
-void MainWindow::text3Changed() {
-    const QString key = text3_->text();
-    command9_->setEnabled(!trimBlanks(toText(key)).empty());
+void MainWindow::keyBoxChanged() {
+    // Read in place: no copy of the key code is left behind by a keystroke.
+    const QString key = keyBox_->text();
+    resetKeyButton_->setEnabled(
+        std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c != QChar(u' '); }));
     clearStatus();
     const auto length = key.size();
-    paint(text3_, QPalette::Base, length >= 1 && length <= ShortTextMax ? ShortGrey : KeyCyan);
+    paint(keyBox_, QPalette::Base, length >= 1 && length <= ShortTextMax ? ShortGrey : KeyCyan);
 }
 
 bool MainWindow::pasteGuard(QKeyEvent* event) {
@@ -497,10 +601,10 @@ bool MainWindow::pasteGuard(QKeyEvent* event) {
 
 void MainWindow::boxMouseUp(QPlainTextEdit* box, QMouseEvent* event) {
     clearStatus();
-    session_.MenuTarget = box == text1_ ? 1 : 2;
+    session_.MenuTarget = box == inputBox_ ? 1 : 2;
     session_.ClipboardText = ui_->clipboardText();
     if (event->button() == Qt::RightButton) {
-        menu_->openAt(event->globalPosition().toPoint());
+        contextMenu_->openAt(event->globalPosition().toPoint());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "commands/CommandStages.h"
 #include "runtime/Session.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -59,28 +60,35 @@ public:
     // returned to it.
     void closeWhenIdle();
 
-    // ---- The controls ----
-    QPlainTextEdit* text1() const { return text1_; }    // upper box
-    QPlainTextEdit* text2() const { return text2_; }    // lower box
-    QLineEdit* text3() const { return text3_; }         // key box
-    QComboBox* combo1() const { return combo1_; }       // strength list
-    QLabel* label3() const { return label3_; }          // status line
-    QPushButton* command1() const { return command1_; } // encrypt
-    QPushButton* command2() const { return command2_; } // decrypt
-    QPushButton* command4() const { return command4_; } // copy the lower box
-    QPushButton* command5() const { return command5_; } // stop
-    QPushButton* command6() const { return command6_; } // reset the upper box
-    QPushButton* command7() const { return command7_; } // reset the lower box
-    QPushButton* command8() const { return command8_; } // copy the upper box
-    QPushButton* command9() const { return command9_; } // reset the key box
-    QFrame* frame2() const { return frame2_; }
-    QFrame* frame3() const { return frame3_; }
-    QFrame* frame4() const { return frame4_; }
-    QLabel* label1() const { return label1_; }
-    QLabel* label2() const { return label2_; }
-    QLabel* label4() const { return label4_; }
-    QLabel* label6() const { return label6_; }
-    ContextMenu* contextMenu() const { return menu_; }
+    // What the message boxes stand over: this window once it shows; while it
+    // is still hidden (start-up), the window that stands in for it (the wait
+    // window) when that shows, and otherwise nothing, which puts a box in
+    // the middle of the screen.
+    QWidget* messageParent();
+    void setStandInWindow(QWidget* window) { standIn_ = window; }
+
+    // ---- The controls, by role; each carries its form name as objectName ----
+    QPlainTextEdit* inputBox() const { return inputBox_; }                // Text1
+    QPlainTextEdit* resultBox() const { return resultBox_; }              // Text2
+    QLineEdit* keyBox() const { return keyBox_; }                         // Text3
+    QComboBox* strengthList() const { return strengthList_; }             // Combo1
+    QLabel* statusLine() const { return statusLine_; }                    // Label3
+    QPushButton* encryptButton() const { return encryptButton_; }         // Command1
+    QPushButton* decryptButton() const { return decryptButton_; }         // Command2
+    QPushButton* copyResultButton() const { return copyResultButton_; }   // Command4
+    QPushButton* stopButton() const { return stopButton_; }               // Command5
+    QPushButton* resetInputButton() const { return resetInputButton_; }   // Command6
+    QPushButton* resetResultButton() const { return resetResultButton_; } // Command7
+    QPushButton* copyInputButton() const { return copyInputButton_; }     // Command8
+    QPushButton* resetKeyButton() const { return resetKeyButton_; }       // Command9
+    QFrame* strengthPanel() const { return strengthPanel_; }              // Frame2
+    QFrame* keyPanel() const { return keyPanel_; }                        // Frame3
+    QFrame* statusPanel() const { return statusPanel_; }                  // Frame4
+    QLabel* keyCaption() const { return keyCaption_; }                    // Label1
+    QLabel* strengthCaption() const { return strengthCaption_; }          // Label2
+    QLabel* arrowLabel() const { return arrowLabel_; }                    // Label4
+    QLabel* statusCaption() const { return statusCaption_; }              // Label6
+    ContextMenu* contextMenu() const { return contextMenu_; }
 
 signals:
     // The window has closed for good: QuitRequested is set, and the program
@@ -100,6 +108,8 @@ private:
 
     using Command = void (*)(Session&, UiPort&, const CommandStages&);
     void run(Command command);
+    // Alt with the access key of one of the window's buttons.
+    bool isAccessKey(const QKeyEvent* event) const;
     void clearStatus();
     void focusInputBox();
     bool boxEmpty(QPlainTextEdit* box) const;
@@ -111,9 +121,9 @@ private:
     void enableForBoxes();
 
     // The handlers of the boxes and the strength list.
-    void text1Changed();
-    void text2Changed();
-    void text3Changed();
+    void inputBoxChanged();
+    void resultBoxChanged();
+    void keyBoxChanged();
     bool pasteGuard(QKeyEvent* event);
     void boxMouseUp(QPlainTextEdit* box, QMouseEvent* event);
 
@@ -123,28 +133,29 @@ private:
     int commandDepth_ = 0;
     bool closeWhenIdle_ = false;
     bool centred_ = false;
+    QPointer<QWidget> standIn_;
 
-    QPlainTextEdit* text1_ = nullptr;
-    QPlainTextEdit* text2_ = nullptr;
-    QLineEdit* text3_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label6_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command5_ = nullptr;
-    QPushButton* command6_ = nullptr;
-    QPushButton* command7_ = nullptr;
-    QPushButton* command8_ = nullptr;
-    QPushButton* command9_ = nullptr;
-    QFrame* frame2_ = nullptr;
-    QFrame* frame3_ = nullptr;
-    QFrame* frame4_ = nullptr;
-    ContextMenu* menu_ = nullptr;
+    QPlainTextEdit* inputBox_ = nullptr;
+    QPlainTextEdit* resultBox_ = nullptr;
+    QLineEdit* keyBox_ = nullptr;
+    QComboBox* strengthList_ = nullptr;
+    QLabel* keyCaption_ = nullptr;
+    QLabel* strengthCaption_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QLabel* arrowLabel_ = nullptr;
+    QLabel* statusCaption_ = nullptr;
+    QPushButton* encryptButton_ = nullptr;
+    QPushButton* decryptButton_ = nullptr;
+    QPushButton* copyResultButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QPushButton* resetInputButton_ = nullptr;
+    QPushButton* resetResultButton_ = nullptr;
+    QPushButton* copyInputButton_ = nullptr;
+    QPushButton* resetKeyButton_ = nullptr;
+    QFrame* strengthPanel_ = nullptr;
+    QFrame* keyPanel_ = nullptr;
+    QFrame* statusPanel_ = nullptr;
+    ContextMenu* contextMenu_ = nullptr;
 };
 
 } // namespace korimaru

@@ -13,8 +13,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <ctime>
-#include <utility>
 
 namespace korimaru {
 
@@ -33,34 +31,20 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 }
 
 QPlainTextEdit* textBox(const MainWindow& window, TextBox box) {
-    return box == TextBox::Upper ? window.text1() : window.text2();
-}
-
-// The pump's clock. A worst-case command asks it some ninety million times, so
-// it reads the kernel's coarse monotonic clock (a few nanoseconds, a few
-// milliseconds of resolution), which is all a 10 ms throttle needs.
-std::chrono::steady_clock::time_point coarseNow() {
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec ts{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) {
-        return std::chrono::steady_clock::time_point(std::chrono::seconds(ts.tv_sec) +
-                                                     std::chrono::nanoseconds(ts.tv_nsec));
-    }
-#endif
-    return std::chrono::steady_clock::now();
+    return box == TextBox::Upper ? window.inputBox() : window.resultBox();
 }
 
 } // namespace
 
-QtUi::QtUi(MainWindow& window, Clock clock)
-    : window_(window), clock_(clock ? std::move(clock) : Clock(&coarseNow)) {}
+QtUi::QtUi(MainWindow& window, std::optional<std::chrono::milliseconds> pumpInterval)
+    : window_(window), ticker_(pumpInterval) {}
 
 MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButtons buttons) {
     const bool question = buttons == MessageButtons::YesNoCancel;
     QMessageBox box(qtIcon(icon), QStringLiteral("korimaru"), textForWidget(text),
                     question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                              : QMessageBox::Ok,
-                    &window_);
+                    window_.messageParent());
     box.setTextFormat(Qt::PlainText);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
@@ -80,11 +64,11 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
 }
 
 void QtUi::setStatus(const Text& text) {
-    window_.label3()->setText(toQString(text));
+    window_.statusLine()->setText(toQString(text));
 }
 
 Text QtUi::status() const {
-    return toText(window_.label3()->text());
+    return toText(window_.statusLine()->text());
 }
 
 Text QtUi::boxText(TextBox box) const {
@@ -98,15 +82,15 @@ void QtUi::setBoxText(TextBox box, const Text& text) {
 }
 
 Text QtUi::keyCodeText() const {
-    return toText(window_.text3()->text());
+    return toText(window_.keyBox()->text());
 }
 
 Text QtUi::strengthText() const {
-    return toText(window_.combo1()->currentText());
+    return toText(window_.strengthList()->currentText());
 }
 
 void QtUi::setStrengthText(const Text& text) {
-    window_.combo1()->setCurrentText(toQString(text));
+    window_.strengthList()->setCurrentText(toQString(text));
 }
 
 void QtUi::lockForCommand(bool panelsToo) {
@@ -157,14 +141,23 @@ Text QtUi::clipboardText() const {
 }
 
 void QtUi::pumpMessages() {
-    if (pumpedOnce_ && clock_() - lastPump_ < PumpInterval) {
+    if (!ticker_.due()) {
         return;
     }
+    // Pump points inside the handlers (a nested pump) are not due again.
+    ticker_.clear();
     QCoreApplication::processEvents();
     // Timed from the end of the pump: a pump that ran a long handler (a modal
     // question, say) still leaves the cipher a whole interval of work.
-    lastPump_ = clock_();
-    pumpedOnce_ = true;
+    ticker_.rearm();
+}
+
+int64_t QtUi::passPumpPoints(int64_t count) {
+    if (!ticker_.due()) {
+        return count;
+    }
+    pumpMessages();
+    return 1;
 }
 
 } // namespace korimaru

@@ -3,13 +3,15 @@
 // QtUi: UiPort over the Qt main window. Messages are QMessageBoxes titled
 // "korimaru" (their buttons read in Japanese once main has installed the
 // qtbase_ja translations); texts cross at the widget boundary through
-// LineEnds; the message pump is throttled; the controls' states are the
-// window's; the clock is the PC's local clock.
+// LineEnds; the message pump runs only when its ticker says so
+// (platform/PumpTicker.h); the controls' states are the window's; the clock
+// is the PC's local clock.
 
+#include "platform/PumpTicker.h"
 #include "runtime/UiPort.h"
 
 #include <chrono>
-#include <functional>
+#include <optional>
 
 namespace korimaru {
 
@@ -17,16 +19,14 @@ class MainWindow;
 
 class QtUi final : public UiPort {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
     // pumpMessages() lets Qt process events only once this long has passed
-    // since its last real pump.
-    static constexpr std::chrono::milliseconds PumpInterval{10};
+    // since its last real pump ended.
+    static constexpr std::chrono::milliseconds PumpInterval = kWindowPumpInterval;
 
-    // `window` must outlive this object. `clock` is the monotonic clock the
-    // pump throttle reads; empty means the coarse monotonic clock (tests pass
-    // their own to step time by hand).
-    explicit QtUi(MainWindow& window, Clock clock = {});
+    // `window` must outlive this object. Without `pumpInterval` the pump is
+    // due only when a test ticks pumpTicker() by hand.
+    explicit QtUi(MainWindow& window,
+                  std::optional<std::chrono::milliseconds> pumpInterval = PumpInterval);
 
     MessageAnswer showMessage(const Text& text, MessageIcon icon, MessageButtons buttons) override;
     void setStatus(const Text& text) override;
@@ -44,13 +44,16 @@ public:
     bool clearClipboard() override;
     bool setClipboardText(const Text& text) override;
     Text clipboardText() const override;
+    // A pump point costs one relaxed load of the ticker's flag; Qt runs only
+    // when an interval has passed.
     void pumpMessages() override;
+    int64_t passPumpPoints(int64_t count) override;
+
+    PumpTicker& pumpTicker() { return ticker_; }
 
 private:
     MainWindow& window_;
-    Clock clock_;
-    bool pumpedOnce_ = false;
-    std::chrono::steady_clock::time_point lastPump_{};
+    PumpTicker ticker_;
 };
 
 } // namespace korimaru

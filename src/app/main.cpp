@@ -1,54 +1,80 @@
 // korimaru: the program. Reads where to look at start-up (korimaru.ini beside
 // the program, then the command line), runs the start-up road and, once it has
 // shown the main window, the event loop.
+//
+// The arguments and the settings are read before Qt starts, so `--help` and
+// every mistake in them are answered on a terminal without a display (Qt would
+// end the program at once there).
 
+#include "app/ProgramIcon.h"
 #include "app/Translations.h"
 #include "app/startup/StartupSettings.h"
 #include "app/startup/qt/StartupProgram.h"
+#include "platform/FileStore.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Reads the settings file and the options into `settings`; on a mistake
-// returns false with `error` set.
-bool loadSettings(const korimaru::StartupOptions& options, const QString& programFolder,
-                  korimaru::StartupSettings& settings, std::string& error) {
-    const bool named = options.settingsFile.has_value();
-    const QString path = named ? QString::fromStdString(*options.settingsFile)
-                               : programFolder + QLatin1Char('/') +
-                                     QLatin1String(korimaru::StartupSettings::FileName);
-    QFile file(path);
-    if (file.exists() || named) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = path.toStdString() + ": cannot be read";
-            return false;
-        }
-        const QByteArray text = file.readAll();
-        if (!korimaru::applySettingsText(settings, text.toStdString(), error)) {
-            error = path.toStdString() + ": " + error;
-            return false;
+// Whether a window system is named: without one Qt cannot start. Qt's own
+// -platform option names one too.
+bool displayNamed(const std::vector<std::string>& args) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return true;
         }
     }
-    korimaru::applyStartupOptions(settings, options);
-    return korimaru::validateStartupSettings(settings, error);
+    return std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "-platform" || arg == "--platform" || arg.rfind("-platform=", 0) == 0 ||
+               arg.rfind("--platform=", 0) == 0;
+    });
+}
+
+// The folder of the program's executable, found without Qt (no application
+// object exists yet); the notice log and korimaru.ini live there.
+std::string programFolder(const char* argv0) {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        return exe.parent_path().string();
+    }
+    return std::filesystem::absolute(argv0, error).parent_path().string();
+}
+
+void setUpApplication(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("korimaru"));
+    // Ties the windows to the installed desktop entry (korimaru.desktop).
+    QApplication::setDesktopFileName(QStringLiteral("korimaru"));
+    korimaru::installProgramIcon();
+    korimaru::installJapaneseTranslations(app);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv); // takes Qt's own options out of argv
-    QApplication::setApplicationName(QStringLiteral("korimaru"));
-    korimaru::installJapaneseTranslations(app);
-
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool display = displayNamed({argv + 1, argv + argc});
+    std::optional<QApplication> app;
     std::string error;
-    const auto options = korimaru::parseStartupOptions(args, error);
+    auto options = korimaru::parseStartupOptions({argv + 1, argv + argc}, error);
+    const bool qtOption = std::any_of(argv + 1, argv + argc, [](const char* a) {
+        return a[0] == '-' && a[1] != '-' && a[1] != '\0';
+    });
+    if (!options && display && qtOption) {
+        // Qt's own options (-style, -platform …; ours all start with "--"):
+        // Qt takes them out of argv, and what remains must be ours. Only then is
+        // Qt started early, so that a mistake of ours is always reported first.
+        app.emplace(argc, argv);
+        options = korimaru::parseStartupOptions({argv + 1, argv + argc}, error);
+    }
     if (!options) {
         std::fprintf(stderr, "korimaru: %s\n%s", error.c_str(), korimaru::StartupUsage);
         return 2;
@@ -58,17 +84,35 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const QString programFolder = QApplication::applicationDirPath();
+    const std::string folder = programFolder(argv[0]);
     korimaru::StartupSettings settings;
-    if (!loadSettings(*options, programFolder, settings, error)) {
-        std::fprintf(stderr, "korimaru: %s\n", error.c_str());
-        QMessageBox::warning(nullptr, QStringLiteral("korimaru"),
-                             QStringLiteral("設定に誤りがあるため起動できません。\n%1")
-                                 .arg(QString::fromStdString(error)));
+    if (!korimaru::loadStartupSettings(*options, folder, korimaru::DiskFileStore(), settings,
+                                       error)) {
+        std::fprintf(stderr, "korimaru: 設定に誤りがあるため起動できません。\n%s\n", error.c_str());
+        if (display) {
+            if (!app) {
+                app.emplace(argc, argv);
+            }
+            setUpApplication(*app);
+            QMessageBox::warning(nullptr, QStringLiteral("korimaru"),
+                                 QStringLiteral("設定に誤りがあるため起動できません。\n%1")
+                                     .arg(QString::fromStdString(error)));
+        }
+        return 1;
+    }
+    if (!display) {
+        std::fputs("korimaru: 画面に接続できないため起動できません。korimaru はグラフィカルな画面"
+                   "（X11 または Wayland）で動くプログラムです（DISPLAY または WAYLAND_DISPLAY "
+                   "が設定されていません）。\n",
+                   stderr);
         return 1;
     }
 
-    korimaru::StartupProgram program(settings, programFolder);
+    if (!app) {
+        app.emplace(argc, argv);
+    }
+    setUpApplication(*app);
+    korimaru::StartupProgram program(settings, QString::fromStdString(folder));
     if (program.start() != korimaru::StartupOutcome::Ready) {
         return 1;
     }

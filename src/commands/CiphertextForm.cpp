@@ -1,7 +1,7 @@
 #include "commands/CiphertextForm.h"
 
-#include "core/generated/MarkerKanji.h"
 #include "key/KeyDigitSum.h"
+#include "output/generated/MarkerKanji.h"
 #include "runtime/Number.h"
 
 #include <array>

@@ -1,17 +1,8 @@
 #include "commands/CommandEndings.h"
 
-#include <algorithm>
+#include "runtime/Wipe.h"
 
 namespace korimaru {
-
-namespace {
-
-void wipe(Text& t) {
-    std::fill(t.begin(), t.end(), u'\0');
-    t.clear();
-}
-
-} // namespace
 
 void RefreshControls(Session& s, UiPort& ui) {
     ui.setIdleControls();
@@ -22,11 +13,8 @@ void RefreshControls(Session& s, UiPort& ui) {
 }
 
 void clearKeyDerivedValues(Session& s) {
-    for (Text* t : {&s.PoolDigits, &s.KeySlice, &s.DerivedKey, &s.KeyPiece1, &s.KeyPiece2,
-                    &s.KeyPiece3, &s.KeyPiece4, &s.KeyPiece5, &s.KeyPiece6, &s.TailField}) {
-        wipe(*t);
-    }
-    s.KeyFive.blank();
+    s.clearCommandKeys();
+    wipe(s.TailField);
     s.KeyParameter = 0;
     s.KeyOffset = 0;
     s.NumberByteA = 0;

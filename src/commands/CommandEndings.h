@@ -13,9 +13,9 @@ namespace korimaru {
 // empty status line.
 void RefreshControls(Session& s, UiPort& ui);
 
-// Wipes and clears every value derived from the key code: the key-digest
-// values, the derived key, the key pieces and parameters and the table numbers
-// of the cores.
+// Wipes and clears the key code and every value derived from it: the key
+// snapshot, the key-digest values, the derived key, the key pieces and
+// parameters and the table numbers of the cores.
 void clearKeyDerivedValues(Session& s);
 
 // Held by a command for its whole run. When the command has ended, by any

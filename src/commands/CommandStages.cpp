@@ -1,17 +1,18 @@
 #include "commands/CommandStages.h"
 
-#include "core/CheckRepeatedChars.h"
-#include "core/KeyTranspose.h"
-#include "core/KeyTransposeComposite.h"
+#include "cipher/CoreRelays.h"
+#include "cipher/passes/CheckRepeatedChars.h"
+#include "cipher/passes/PassDriverRelays.h"
 #include "key/KeyDigest.h"
+#include "key/SetKeyCodeRelays.h"
+#include "output/CompactionRelays.h"
+#include "output/KeyTranspose.h"
+#include "output/KeyTranspose2Relay.h"
+#include "output/KeyTransposeComposite.h"
+#include "output/PermuteDigitsRelay.h"
 #include "phrases/PhrasePacking.h"
 #include "phrases/PhraseUnpacking.h"
-#include "relays/CommandRelays.h"
-#include "relays/CoreRelays.h"
-#include "relays/KeyTranspose2Relay.h"
-#include "relays/MergeTwoStreamsRelay.h"
-#include "relays/PermuteDigitsRelay.h"
-#include "relays/SetKeyCodeRelays.h"
+#include "transforms/MergeTwoStreamsRelay.h"
 
 namespace korimaru {
 

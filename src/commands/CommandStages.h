@@ -24,7 +24,7 @@ struct CommandStages {
     // ---- Encrypt road, in its order ----
     TextStage packPhrases; // the twelve pack stages, each on the previous result
     std::function<void(Session&, UiPort&, const Text&, uint8_t&)> checkRepeatedChars;
-    // The key-digest values from the key box's whole text, in three parts
+    // The key-digest values from the key code (Session::KeyCode), in three parts
     // with the commands' stop tests between them: PoolDigits and KeyFive;
     // PoolDigits split into two streams; KeyOffset and KeySlice. The decrypt
     // road runs the same three.

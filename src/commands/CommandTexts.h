@@ -1,6 +1,7 @@
 #pragma once
 
-// Status texts and messages that more than one command shows.
+// Status texts and messages that more than one command shows, and the test
+// behind the one key-code refusal both commands share.
 
 #include <string_view>
 
@@ -15,5 +16,11 @@ inline constexpr std::u16string_view StopText = u"中止、エラー、鍵相違
 inline constexpr std::u16string_view OverwriteQuestion =
     u"下側のテキストボックスに文字がありますが上書きしますか？";
 inline constexpr std::u16string_view NoKeyCodeMessage = u"鍵コードが入力されていません。";
+// A key code holding U+0000: the key box refuses one, and the key digest
+// cannot read one, so both commands refuse it before any work.
+inline constexpr std::u16string_view NulKeyCodeMessage = u"鍵コードにヌル文字は使用できません。";
+inline bool holdsNul(std::u16string_view key) {
+    return key.find(u'\0') != std::u16string_view::npos;
+}
 
 } // namespace korimaru

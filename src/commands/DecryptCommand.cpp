@@ -83,7 +83,6 @@ private:
     UiPort& ui_;
     const CommandStages& st_;
     const uint8_t wrongKeysAtStart_;
-    Text key_;
     Text input_;
     bool coreRan_ = false;
 };
@@ -104,15 +103,21 @@ void DecryptRun::run() {
         return plainRefusal(u"解読防止のため復号化は10回以上の場合は起動し直して下さい。",
                             MessageIcon::Information, false);
     }
-    key_ = ui_.keyCodeText();
-    if (trimBlanks(key_).empty()) {
+    // The key code is read here, once; both attempts take it from the
+    // session, never from the box, which stays editable until the lock.
+    s_.KeyCode = ui_.keyCodeText();
+    const Text& key = s_.KeyCode;
+    if (trimBlanksView(key).empty()) {
         return plainRefusal(Text(NoKeyCodeMessage), MessageIcon::Information, false);
     }
-    if (len(key_) < MinKeyLength) {
+    if (len(key) < MinKeyLength) {
         return plainRefusal(u"鍵コードまたは復号化する文字が違います。", MessageIcon::Information,
                             true);
     }
-    if (contains(key_, u"\b") || contains(key_, u"\t")) {
+    if (holdsNul(key)) {
+        return plainRefusal(Text(NulKeyCodeMessage), MessageIcon::Information, false);
+    }
+    if (contains(key, u"\b") || contains(key, u"\t")) {
         return plainRefusal(u"鍵コードに使用出来ない文字が含まれています。",
                             MessageIcon::Information, true);
     }
@@ -126,7 +131,7 @@ void DecryptRun::run() {
     input_ = ui_.boxText(TextBox::Upper);
     s_.SavedInput = input_;
     if (contains(input_, u"\t") || contains(input_, u"\b") || contains(input_, u"\r") ||
-        contains(input_, u"\n") || find(input_, u" ", 1, Compare::Text) != 0 ||
+        contains(input_, u"\n") || find(input_, u" ", 1, Compare::Folded) != 0 ||
         len(input_) < MinCipherLength) {
         RefreshControls(s_, ui_);
         countWrongKey();
@@ -146,10 +151,9 @@ void DecryptRun::run() {
         s_.DecryptAbort = false;
         return stopEnding();
     }
-    if (s_.QuitRequested) {
-        return;
-    }
-    if (s_.UserStop) {
+    if (stoppedByUser()) {
+        // A stop or a confirmed close: the stop ending, which also leaves the
+        // window idle before it closes.
         return stopEnding();
     }
     if (s_.AbortOrError) {
@@ -181,14 +185,15 @@ void DecryptRun::run() {
 }
 
 std::optional<Text> DecryptRun::road(bool firstAttempt) {
-    st_.digestPoolAndKeyFive(s_, ui_, key_);
+    const Text& key = s_.KeyCode;
+    st_.digestPoolAndKeyFive(s_, ui_, key);
     if (s_.stopRequested()) {
         return std::nullopt;
     }
     st_.digestSplit(s_, ui_);
-    st_.digestOffsetAndSlice(s_, ui_, key_);
+    st_.digestOffsetAndSlice(s_, ui_, key);
     s_.KeyChecksumValue = 0;
-    s_.KeyParameter = keyParameterOf(key_);
+    s_.KeyParameter = keyParameterOf(key);
 
     // Whatever sets a stop flag on the way makes the core return the empty
     // text at once; the road skips what is left of it, so that no stage gets a
@@ -207,7 +212,7 @@ std::optional<Text> DecryptRun::road(bool firstAttempt) {
     if (s_.stopRequested()) {
         return coreSkipped();
     }
-    working = readCiphertext(s_, ui_, st_, working, key_);
+    working = readCiphertext(s_, ui_, st_, working, key);
     if (s_.stopRequested()) {
         return coreSkipped();
     }
@@ -240,7 +245,7 @@ RoadEnd DecryptRun::afterCore(Text r, bool firstAttempt) {
     }
     const auto today =
         std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(ui_.localNow()));
-    switch (CheckExpiryHeader(s_, ui_, st_, r, key_, today)) {
+    switch (CheckExpiryHeader(s_, ui_, st_, r, s_.KeyCode, today)) {
     case ExpiryCheck::Stopped:
         stopEnding();
         return RoadEnd::Stopped;
@@ -277,14 +282,22 @@ RoadEnd DecryptRun::DecryptRetry() {
         const std::optional<Text> r = road(false);
         if (!r) {
             stopEnding();
-            return RoadEnd::Stopped;
+            return stoppedByUser() ? RoadEnd::Stopped : RoadEnd::Failed;
         }
         if (s_.stopRequested()) {
             stopEnding();
             return stoppedByUser() ? RoadEnd::Stopped : RoadEnd::Failed;
         }
         return afterCore(*r, false);
-    } catch (const RuntimeError&) {
+    } catch (...) {
+        if (stoppedByUser()) {
+            // A stop can cut a stage's text short so that the next stage
+            // raises on it: still the user's stop, never an error or a count.
+            stopEnding();
+            return RoadEnd::Stopped;
+        }
+        // A run-time error, a failed invariant (InternalFault: a damaged or
+        // foreign ciphertext can reach one) or anything else: the error path.
         notify(s_, ui_, u"中止、エラー、鍵コードの相違のいずれかです。", MessageIcon::Warning);
         RefreshControls(s_, ui_);
         s_.clearCommandKeys();
@@ -296,10 +309,13 @@ RoadEnd DecryptRun::DecryptRetry() {
 }
 
 void DecryptRun::errorHandling() {
-    notify(s_, ui_, Text(FailedMessage), MessageIcon::Warning);
-    if (!stoppedByUser()) {
-        countWrongKey();
+    if (stoppedByUser()) {
+        // A stop can cut a stage's text short so that the next stage raises
+        // on it: still the user's stop, never an error box or a count.
+        return stopEnding();
     }
+    notify(s_, ui_, Text(FailedMessage), MessageIcon::Warning);
+    countWrongKey();
     RefreshControls(s_, ui_);
     s_.clearCommandKeys();
     s_.SavedInput.clear();
@@ -323,7 +339,9 @@ void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages) {
     DecryptRun run(s, ui, stages);
     try {
         run.run();
-    } catch (const RuntimeError&) {
+    } catch (...) {
+        // A run-time error, a failed invariant (InternalFault) or anything
+        // else: the command's error handling, never a crash.
         run.errorHandling();
     }
 }

@@ -24,10 +24,17 @@
 //  - a counted candidate's round count outside 1-26 is read as "not a
 //    ciphertext of this key", never run;
 //  - the key code and the ciphertext are read once, when the checks take
-//    them, and both attempts work on those;
-//  - the command's stop flags, the decrypt core's hand-over and every
-//    key-derived value are cleared when it ends, and CommandBusy is held until
-//    then.
+//    them, and both attempts work on those (the key code as
+//    Session::KeyCode, which every stage reads instead of the key box);
+//  - a key code holding U+0000 (which the key digest cannot read) is refused
+//    with its own message before any work, and costs no wrong key code;
+//  - a run-time error after the user's stop, in either attempt, ends as a
+//    stop: no error box, no wrong key code;
+//  - a close confirmed during the first attempt takes the stop ending, so the
+//    window is idle again before it closes;
+//  - the command's stop flags, the decrypt core's hand-over, the key code and
+//    every key-derived value are wiped when it ends, and CommandBusy is held
+//    until then.
 
 #include "commands/CommandStages.h"
 

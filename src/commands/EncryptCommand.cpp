@@ -80,7 +80,7 @@ public:
         : s_(s), ui_(ui), st_(st), scope_(scope) {}
 
     void run();
-    void errorTrap();
+    void errorTrap(TextView message);
 
 private:
     // A refusal: its message (if any), then the window back to idle.
@@ -95,6 +95,7 @@ private:
         s_.clearCommandKeys();
         ui_.setStatus(Text(StopText));
     }
+    bool stoppedByUser() const { return s_.UserStop || s_.QuitRequested; }
     bool askedLineEnds(const Text& text);
 
     Session& s_;
@@ -163,10 +164,17 @@ void EncryptRun::run() {
         return refuse({}, MessageIcon::Information);
     }
 
-    const Text key = ui_.keyCodeText();
-    const Text trimmedKey = trimBlanks(key);
+    // The key code is read here, once; every stage takes it from the session,
+    // never from the box, which stays editable until the lock. It is checked
+    // through views, so that no copy of it is left behind.
+    s_.KeyCode = ui_.keyCodeText();
+    const Text& key = s_.KeyCode;
+    const TextView trimmedKey = trimBlanksView(key);
     if (trimmedKey.empty()) {
         return refuse(Text(NoKeyCodeMessage), MessageIcon::Information);
+    }
+    if (holdsNul(key)) {
+        return refuse(Text(NulKeyCodeMessage), MessageIcon::Information);
     }
     if (len(trimmedKey) < MinKeyLength) {
         return refuse(u"鍵コードが短すぎます、7文字以上～38文字以下にして下さい。",
@@ -282,8 +290,13 @@ void EncryptRun::run() {
     notify(s_, ui_, u"暗号化が完了しました。", MessageIcon::Information);
 }
 
-void EncryptRun::errorTrap() {
-    notify(s_, ui_, u"暗号化コマンド実行中にエラーしました。", MessageIcon::Warning);
+void EncryptRun::errorTrap(TextView message) {
+    if (stoppedByUser()) {
+        // A stop can cut a stage's text short so that the next stage raises
+        // on it: still the user's stop, never an error box.
+        return stopPath();
+    }
+    notify(s_, ui_, Text(message), MessageIcon::Warning);
     RefreshControls(s_, ui_);
     s_.clearCommandKeys();
 }
@@ -301,7 +314,11 @@ void Command1_Click(Session& s, UiPort& ui, const CommandStages& stages) {
     try {
         run.run();
     } catch (const RuntimeError&) {
-        run.errorTrap();
+        run.errorTrap(u"暗号化コマンド実行中にエラーしました。");
+    } catch (...) {
+        // A failed invariant (InternalFault) or anything else the road should
+        // never raise: an internal error, never a ciphertext and never a crash.
+        run.errorTrap(u"エンコードエラー。");
     }
 }
 

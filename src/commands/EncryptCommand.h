@@ -20,8 +20,15 @@
 //  - a stop during the packing or the repetition check ends quietly as a stop,
 //    not as a repetition refusal;
 //  - a stop or a close during the candidate stage takes the stop path;
-//  - the command's stop flags and every key-derived value are cleared when it
-//    ends.
+//  - the key code is read once, when the checks take it (Session::KeyCode),
+//    and every stage works with that, never with the key box, which stays
+//    editable until the lock;
+//  - a key code holding U+0000 (which the key digest cannot read) is refused
+//    with its own message before any work;
+//  - a run-time error after the user's stop (a stage cut short by the stop,
+//    then the next one raising on it) ends as a stop, with no error box;
+//  - the command's stop flags, the key code and every key-derived value are
+//    wiped when it ends.
 
 #include "commands/CommandStages.h"
 

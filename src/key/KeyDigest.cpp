@@ -1,9 +1,9 @@
 #include "key/KeyDigest.h"
 
 #include "key/generated/KeyDigestWalks.h"
-#include "relays/LongDigitPoolRelay.h"
-#include "relays/SplitTwoStreamsRelay.h"
 #include "runtime/Number.h"
+#include "tables/LongDigitPoolRelay.h"
+#include "transforms/SplitTwoStreamsRelay.h"
 
 #include <array>
 

@@ -12,7 +12,8 @@
 // below 1 given to a cut (U+0000 at OffsetCharPos gives q = 0, see
 // tools/constgen/walks/KeyDigestWalks.cpp), raises a RuntimeError that the
 // calling command's trap reports. With the generated constants every key of
-// 5 or more characters made of any other code units derives without error.
+// 5 or more characters made of any other code units derives without error;
+// the commands refuse a key code holding U+0000 before they get here.
 
 #include "runtime/Session.h"
 #include "runtime/Text.h"

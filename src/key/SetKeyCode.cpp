@@ -2,8 +2,8 @@
 
 namespace korimaru {
 
-void SetKeyCode(Session& s, UiPort& ui) {
-    if (trimBlanks(ui.keyCodeText()).empty()) {
+void SetKeyCode(Session& s, [[maybe_unused]] UiPort& ui) {
+    if (trimBlanksView(s.KeyCode).empty()) {
         s.DerivedKey.clear();
     }
 }

@@ -36,10 +36,14 @@ struct HttpRequestOptions {
 };
 
 struct HttpResponse {
-    // True when a whole response arrived (whatever its status code).
+    // True when a response arrived (whatever its status code): its headers,
+    // and its body up to CurlHttpClient::MaxBodyBytes.
     bool received = false;
     long status = 0;
-    std::string body;        // the raw body bytes
+    std::string body; // the raw body bytes (the first MaxBodyBytes of a longer one)
+    // True when the body was longer than the cap: `body` holds its first
+    // MaxBodyBytes bytes and the rest was never read.
+    bool bodyCut = false;
     std::string contentType; // the Content-Type header's value, empty when absent
     // The header fields of the last response (after redirects), in order.
     std::vector<std::pair<std::string, std::string>> headers;
@@ -49,6 +53,17 @@ struct HttpResponse {
     // The first field named `name` (compared without regard to ASCII case).
     std::optional<std::string> header(std::string_view name) const;
 };
+
+// Where a request for an address goes, as libcurl itself reads the address:
+// the scheme in lower case and the host it connects to (an IPv6 address in
+// brackets), never a user name or password written before an "@".
+struct UrlTarget {
+    std::string scheme;
+    std::string host;
+};
+
+// nullopt when libcurl cannot read `url` as an absolute address with a host.
+std::optional<UrlTarget> urlTarget(const std::string& url);
 
 class HttpClient {
 public:
@@ -61,7 +76,8 @@ public:
 // HttpClient over a fresh libcurl easy handle per request.
 class CurlHttpClient final : public HttpClient {
 public:
-    // The longest body kept; a longer response fails.
+    // The longest body read: the transfer of a longer one stops there, and the
+    // response keeps its headers and the body's first MaxBodyBytes bytes.
     static constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
 
     HttpResponse get(const std::string& url, const HttpRequestOptions& options) override;

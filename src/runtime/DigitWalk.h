@@ -68,7 +68,7 @@
 // compiled-in texts), so WalkEvaluator computes each walk once and keeps the
 // value. It belongs to the caller (the Session owns one); nothing here is
 // global or static. The memo is keyed by the StartupTables object and its
-// Generation, which setup bumps at every (re)build; a rebuild clears it.
+// Generation, which the table build bumps at every (re)build; a rebuild clears it.
 // Contract: the hidden strings of a StartupTables do not change between two
 // Generation bumps. In particular the cores' AltTableStretch does NOT swap
 // DigitsLongAlt into DigitsLong: the stretch evaluates with LongDigits::Alt,
@@ -346,68 +346,6 @@ private:
     std::array<std::vector<TextSlot>, 2> texts_;
     std::vector<double> scratch_;
     uint64_t evaluations_ = 0;
-};
-
-// ---------------------------------------------------------------------------
-// Building programs (tests, the generator)
-
-// One step of a chain: read `src` at a·x + b of the previous value.
-struct ChainStep {
-    WalkSource src;
-    int32_t a = 1;
-    int32_t b = 0;
-    StepForm form = StepForm::Auto;
-};
-
-// A signed term of a linear combination: sign · v[reg].
-struct WalkTerm {
-    int sign; // +1 or -1
-    uint16_t reg;
-};
-
-class WalkBuilder {
-public:
-    using Reg = uint16_t;
-
-    // Reads.
-    Reg read(WalkSource src, int32_t position, bool strict = false); // fixed position
-    Reg step(WalkSource src, Reg x, int32_t a, int32_t b, StepForm form = StepForm::Auto,
-             bool strict = false);
-    // A chain: a fixed first read, then each step from the value before it.
-    Reg chain(WalkSource first, int32_t position, std::initializer_list<ChainStep> steps);
-    // A read whose position is the value of `position` (a composite value).
-    Reg readAt(WalkSource src, Reg position, bool strict = false);
-    // A run of v[length] characters from position a·v[start] + b (start =
-    // kNoReg: from position b).
-    Reg run(WalkSource src, Reg start, int32_t a, int32_t b, Reg length, bool strict = false);
-    Reg runRight(WalkSource src, Reg length, bool strict = false);
-    Reg whole(WalkSource src, bool strict = false);
-    Reg length(WalkSource src);
-
-    // Arithmetic.
-    Reg constant(int32_t value);
-    Reg lin(Reg x, int32_t a, int32_t b);
-    Reg add(Reg x, Reg y, int32_t b = 0);
-    Reg sub(Reg x, Reg y, int32_t b = 0);
-    Reg mul(Reg x, Reg y, int32_t b = 0);
-    Reg abs(Reg x, int32_t a = 1, int32_t b = 0);
-    Reg sum(std::initializer_list<Reg> regs);           // left to right
-    Reg combine(std::initializer_list<WalkTerm> terms); // ±v ± v ..., left to right
-    Reg join(std::initializer_list<Reg> parts, bool strict = false);
-    Reg reverse(Reg x);
-    Reg round(Reg x, int bits); // 8, 16 or 32
-
-    // Makes `r` the walk's result (appends an Arg naming it unless it is
-    // already the last op).
-    Reg result(Reg r);
-
-    Reg last() const { return static_cast<Reg>(ops_.size() - 1); }
-    const std::vector<WalkOp>& ops() const { return ops_; }
-    std::vector<WalkOp> take() { return std::move(ops_); }
-
-private:
-    Reg push(WalkOp op);
-    std::vector<WalkOp> ops_;
 };
 
 } // namespace korimaru

@@ -21,7 +21,9 @@ struct NoWindowSetup {
     std::chrono::local_seconds now{};
 };
 
-class NoWindowUi final : public UiPort {
+// A window that wants its pumps to cost what a real window's cost derives
+// from it and overrides both pumpMessages() and passPumpPoints().
+class NoWindowUi : public UiPort {
 public:
     NoWindowUi() = default;
     explicit NoWindowUi(NoWindowSetup setup) : setup_(std::move(setup)) {}
@@ -53,6 +55,7 @@ public:
     void closeMainWindow() override {}
     std::chrono::local_seconds localNow() const override { return setup_.now; }
     void pumpMessages() override {}
+    int64_t passPumpPoints(int64_t count) override { return count; }
 
 private:
     NoWindowSetup setup_;

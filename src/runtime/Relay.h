@@ -31,7 +31,7 @@
 // N + 1 - k here.
 //
 // The named heads (`RelayEncodeText`, `RelayKeyDigitString`, ...) are built on
-// top of this engine in src/relays/, each with its chain's shape as a constant:
+// top of this engine beside their workers, each with its chain's shape as a constant:
 //
 //     inline constexpr RelayChain RelayEncodeTextChain = RelayChain::reversing(1000, 1, 1000);
 //     Text RelayEncodeText(Session& s, const Text& text) {

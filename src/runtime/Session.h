@@ -14,6 +14,7 @@
 #include "runtime/DigitWalk.h"
 #include "runtime/StartupTables.h"
 #include "runtime/Text.h"
+#include "runtime/Wipe.h"
 
 #include <chrono>
 #include <cstddef>
@@ -42,8 +43,11 @@ struct Session {
     // set no message box is shown.
     bool QuitRequested = false;
     // Held by a command, a copy button or a menu item for its whole run; the
-    // other handlers do nothing meanwhile. The decrypt core's silent key-slice
-    // refusal also releases it.
+    // other handlers do nothing meanwhile. A command releases it only at its
+    // outermost exit (never in between, not even across the decrypt command's
+    // second attempt), and keeps it when it ends in the quit action. Nothing
+    // inside the road (the decrypt core's silent key-slice refusal included)
+    // releases it.
     bool CommandBusy = false;
     // Set by code that closes the main window itself (start-up failures, the
     // loader after a stop, closing the wait window, the quit action), so that
@@ -82,6 +86,12 @@ struct Session {
     uint8_t WrongKeyCount = 0;  // failed decryptions; limit 5; never lowered
     uint8_t DecryptAttempt = 0; // not 0 while the core's key-slice check must fail silently
     bool DecryptAbort = false;  // the decrypt core ended through its error handling
+
+    // The key box's whole text, read once when a command starts. Every stage
+    // that uses the key code reads it here, never the live box, so an edit
+    // during a command cannot split one ciphertext between two keys. Wiped when
+    // the command ends.
+    Text KeyCode;
 
     // ---- Key-digest values, derived by each command from the key box's whole text ----
     uint8_t KeyParameter = 0; // 10-99: round multiplier of the key-code transpositions
@@ -135,16 +145,21 @@ struct Session {
     }
     double walk(const WalkDef& w) { return Walks.value(Tables, w, LongDigitsInForce); }
     int32_t walkInt32(const WalkDef& w) { return Walks.int32(Tables, w, LongDigitsInForce); }
+    // The walk's text (a pattern, a digit as it stands in its string).
+    const Text& walkText(const WalkDef& w) { return Walks.text(Tables, w, LongDigitsInForce); }
 
     // A stop has been asked for: by the stop button, a failing step or closing.
     bool stopRequested() const { return AbortOrError || QuitRequested; }
 
-    // The clean-up every command ending shares: the key digest and the derived
-    // key do not outlive the command.
+    // The clean-up every command ending shares: the key code, the key digest,
+    // the derived key and the key pieces do not outlive the command. Each is
+    // overwritten before it is emptied, so no key material stays in memory.
     void clearCommandKeys() {
-        PoolDigits.clear();
-        DerivedKey.clear();
-        KeyFive.blank();
+        for (Text* t : {&KeyCode, &PoolDigits, &KeySlice, &DerivedKey, &KeyPiece1, &KeyPiece2,
+                        &KeyPiece3, &KeyPiece4, &KeyPiece5, &KeyPiece6}) {
+            wipe(*t);
+        }
+        wipe(KeyFive);
     }
 };
 

@@ -21,7 +21,7 @@ void requireStart(int64_t start, const char* what) {
     }
 }
 
-// The folding of Compare::Text (see Text.h).
+// The folding of Compare::Folded (see Text.h).
 char16_t foldText(char16_t c) {
     if (c == u'\u3000') {
         return kBlank;
@@ -170,13 +170,17 @@ Text trimRightBlanks(TextView t) {
     return last == TextView::npos ? Text() : Text(t.substr(0, last + 1));
 }
 
-Text trimBlanks(TextView t) {
+TextView trimBlanksView(TextView t) {
     const size_t first = t.find_first_not_of(kBlank);
     if (first == TextView::npos) {
-        return Text();
+        return {};
     }
     const size_t last = t.find_last_not_of(kBlank);
-    return Text(t.substr(first, last - first + 1));
+    return t.substr(first, last - first + 1);
+}
+
+Text trimBlanks(TextView t) {
+    return Text(trimBlanksView(t));
 }
 
 Text repeated(int64_t count, TextView ch) {

@@ -35,12 +35,12 @@ Text mid(TextView t, int64_t start); // to the end
 // How find compares.
 //  - Binary: code unit by code unit (the default, and what every cipher stage
 //    uses).
-//  - Text: the classic text comparison, as far as this system needs it (the
+//  - Folded: the classic text comparison, as far as this system needs it (the
 //    decrypt command's blank search): ASCII letters ignore case and
 //    the full-width forms U+FF01-U+FF5E and the ideographic space U+3000 equal
 //    their ASCII twins U+0021-U+007E and U+0020 (so a full-width letter also
 //    ignores case). Every other unit compares exactly.
-enum class Compare { Binary, Text };
+enum class Compare { Binary, Folded };
 
 // Search (InStr): 1-based position of the first occurrence at or after
 // `start`, 0 when absent or when start > len + 1. An empty needle is found at
@@ -71,6 +71,9 @@ Text joined(std::span<const TextView> parts);
 
 // Trims U+0020 only (never tabs, line ends or U+3000).
 Text trimBlanks(TextView t);
+// The same cut as a view into `t`, for a text that must not be copied (the
+// key code).
+TextView trimBlanksView(TextView t);
 Text trimLeftBlanks(TextView t);
 Text trimRightBlanks(TextView t);
 

@@ -15,6 +15,7 @@
 #include "runtime/Text.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace korimaru {
 
@@ -122,6 +123,20 @@ public:
     // last real pump. Handlers run inside this call may set the session's
     // stop flags; the caller tests them after it returns.
     virtual void pumpMessages() = 0;
+
+    // `count` (at least 1) pump points in a row with nothing between them but
+    // tests of the stop flags, as `count` calls of pumpMessages() would pass
+    // them, except that it returns early, right after a point at which the
+    // window ran its handlers, so that the caller tests the flags there.
+    // Returns how many points it passed (1 to `count`). A round loop that
+    // runs hundreds of thousands of rounds passes its pumps through here in a
+    // few calls (runtime/PumpRounds.h). The default passes one point; a port
+    // whose pump points mostly do nothing passes all it can at once.
+    virtual int64_t passPumpPoints(int64_t count) {
+        (void)count;
+        pumpMessages();
+        return 1;
+    }
 };
 
 } // namespace korimaru

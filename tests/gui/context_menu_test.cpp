@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 
@@ -64,15 +67,15 @@ private slots:
         m.updateStates();
         QVERIFY((statesOf(m) == States{false, false, false, false, false})); // empty box
 
-        w.text1()->setPlainText(QStringLiteral("abcd"));
+        w.inputBox()->setPlainText(QStringLiteral("abcd"));
         s.ClipboardText = u"x";
-        select(w.text1(), 2, 0);
+        select(w.inputBox(), 2, 0);
         m.updateStates();
         QVERIFY((statesOf(m) == States{false, false, true, false, true}));
-        select(w.text1(), 1, 2);
+        select(w.inputBox(), 1, 2);
         m.updateStates();
         QVERIFY((statesOf(m) == States{true, true, true, true, true}));
-        select(w.text1(), 0, 4);
+        select(w.inputBox(), 0, 4);
         m.updateStates();
         QVERIFY((statesOf(m) == States{true, true, true, true, false})); // all selected
     }
@@ -82,38 +85,39 @@ private slots:
         MainWindow w(s);
         ContextMenu& m = *w.contextMenu();
         s.MenuTarget = 2;
-        w.text1()->setPlainText(QStringLiteral("untouched"));
-        w.text2()->setPlainText(QStringLiteral("abcdef"));
+        w.inputBox()->setPlainText(QStringLiteral("untouched"));
+        w.resultBox()->setPlainText(QStringLiteral("abcdef"));
+        w.resultBox()->setEnabled(true); // as once it holds a result
 
-        select(w.text2(), 1, 2);
+        select(w.resultBox(), 1, 2);
         m.copyAction()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
-        QCOMPARE(w.text2()->toPlainText(), QStringLiteral("abcdef"));
-        QVERIFY(!w.text2()->textCursor().hasSelection());
-        QCOMPARE(w.text2()->textCursor().position(), 3);
+        QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("abcdef"));
+        QVERIFY(!w.resultBox()->textCursor().hasSelection());
+        QCOMPARE(w.resultBox()->textCursor().position(), 3);
 
-        select(w.text2(), 1, 2);
+        select(w.resultBox(), 1, 2);
         m.cutAction()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
-        QCOMPARE(w.text2()->toPlainText(), QStringLiteral("adef"));
-        QCOMPARE(w.text2()->textCursor().position(), 1);
+        QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("adef"));
+        QCOMPARE(w.resultBox()->textCursor().position(), 1);
 
         QGuiApplication::clipboard()->setText(QStringLiteral("XY\nZ"));
-        select(w.text2(), 2, 1);
+        select(w.resultBox(), 2, 1);
         m.pasteAction()->trigger();
-        QCOMPARE(w.text2()->toPlainText(), QStringLiteral("adXY\nZf"));
-        QCOMPARE(w.text2()->textCursor().position(), 2 + 4);
+        QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("adXY\nZf"));
+        QCOMPARE(w.resultBox()->textCursor().position(), 2 + 4);
         QCOMPARE(s.ClipboardText, Text(u"XY\r\nZ"));
 
-        select(w.text2(), 0, 2);
+        select(w.resultBox(), 0, 2);
         m.deleteAction()->trigger();
-        QCOMPARE(w.text2()->toPlainText(), QStringLiteral("XY\nZf"));
-        QCOMPARE(w.text2()->textCursor().position(), 0);
+        QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("XY\nZf"));
+        QCOMPARE(w.resultBox()->textCursor().position(), 0);
 
         m.selectAllAction()->trigger();
-        QCOMPARE(w.text2()->textCursor().selectedText().size(), 5);
+        QCOMPARE(w.resultBox()->textCursor().selectedText().size(), 5);
 
-        QCOMPARE(w.text1()->toPlainText(), QStringLiteral("untouched"));
+        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("untouched"));
         QVERIFY(!s.CommandBusy);
     }
 
@@ -121,24 +125,24 @@ private slots:
         Session s;
         MainWindow w(s);
         s.MenuTarget = 1;
-        w.text1()->setPlainText(QStringLiteral("abcdef"));
+        w.inputBox()->setPlainText(QStringLiteral("abcdef"));
         s.ClipboardText = u"was there";
         QGuiApplication::clipboard()->clear();
-        select(w.text1(), 2, 2);
+        select(w.inputBox(), 2, 2);
         w.contextMenu()->pasteAction()->trigger();
-        QCOMPARE(w.text1()->toPlainText(), QStringLiteral("abef"));
-        QCOMPARE(w.text1()->textCursor().position(), 2);
+        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("abef"));
+        QCOMPARE(w.inputBox()->textCursor().position(), 2);
     }
 
     void itemsWaitForARunningCommand() {
         Session s;
         MainWindow w(s);
         s.MenuTarget = 1;
-        w.text1()->setPlainText(QStringLiteral("abcdef"));
-        select(w.text1(), 0, 3);
+        w.inputBox()->setPlainText(QStringLiteral("abcdef"));
+        select(w.inputBox(), 0, 3);
         s.CommandBusy = true;
         w.contextMenu()->deleteAction()->trigger();
-        QCOMPARE(w.text1()->toPlainText(), QStringLiteral("abcdef"));
+        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("abcdef"));
     }
 
     void aReleaseOverABoxTargetsItAndTheRightButtonOpensTheMenu() {
@@ -147,14 +151,58 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
-        QTest::mouseClick(w.text2()->viewport(), Qt::LeftButton);
+        w.resultBox()->setEnabled(true);
+        QTest::mouseClick(w.resultBox()->viewport(), Qt::LeftButton);
         QCOMPARE(s.MenuTarget, 2);
         QCOMPARE(s.ClipboardText, Text(u"clip"));
-        QTest::mouseClick(w.text1()->viewport(), Qt::RightButton);
+        QTest::mouseClick(w.inputBox()->viewport(), Qt::RightButton);
         QCOMPARE(s.MenuTarget, 1);
         QTRY_VERIFY(w.contextMenu()->isVisible());
         QVERIFY(w.contextMenu()->pasteAction()->isEnabled());
         w.contextMenu()->close();
+    }
+
+    // A disabled box (the result box as start-up leaves it; every box while
+    // a command runs) takes no menu, no paste and no click of its own.
+    void aDisabledBoxTakesNoMenuPasteOrClick() {
+        Session s;
+        MainWindow w(s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        QVERIFY(!w.resultBox()->isEnabled());
+
+        s.MenuTarget = 1;
+        QTest::mouseClick(w.resultBox()->viewport(), Qt::RightButton);
+        QVERIFY(!w.contextMenu()->isVisible());
+        QCOMPARE(s.MenuTarget, 1);
+
+        // An item still aimed at it (the menu last opened over it before it
+        // was disabled) does nothing: the copy and reset buttons stay off.
+        s.MenuTarget = 2;
+        s.ClipboardText = u"clip";
+        w.contextMenu()->pasteAction()->trigger();
+        QVERIFY(w.resultBox()->toPlainText().isEmpty());
+        QVERIFY(!w.copyResultButton()->isEnabled());
+        QVERIFY(!w.resetResultButton()->isEnabled());
+
+        // During a command no click on a locked box touches the status line.
+        w.resultBox()->setPlainText(QStringLiteral("result"));
+        s.CommandBusy = true;
+        w.lockForCommand(false);
+        const QString running = QStringLiteral("暗号化中…");
+        w.statusLine()->setText(running);
+        for (QWidget* target : {w.inputBox()->viewport(), w.resultBox()->viewport(),
+                                static_cast<QWidget*>(w.keyBox())}) {
+            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                s.MenuTarget = 0;
+                QTest::mouseClick(target, button);
+                QCOMPARE(w.statusLine()->text(), running);
+                QVERIFY(!w.contextMenu()->isVisible());
+                QCOMPARE(s.MenuTarget, 0);
+            }
+        }
+        s.CommandBusy = false;
     }
 };
 

@@ -33,8 +33,8 @@ std::unique_ptr<Session> started() {
 
 // Types like a user: the input box, the key box.
 void typeIn(MainWindow& w, const QString& text, const QString& key) {
-    w.text1()->setPlainText(text);
-    w.text3()->setText(key);
+    w.inputBox()->setPlainText(text);
+    w.keyBox()->setText(key);
 }
 
 // A stage that keeps the window breathing until a stop or a close comes (at
@@ -65,46 +65,46 @@ private slots:
         MessageBoxScript boxes;
 
         typeIn(w, QStringLiteral("秘密の\nメッセージ"), QStringLiteral("鍵コード123"));
-        QVERIFY(w.command1()->isEnabled());
-        w.combo1()->setCurrentIndex(2);
+        QVERIFY(w.encryptButton()->isEnabled());
+        w.strengthList()->setCurrentIndex(2);
         QCOMPARE(s->StrengthLevel, 3);
-        QTest::mouseClick(w.command1(), Qt::LeftButton);
+        QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
-        QCOMPARE(w.label3()->text(), QStringLiteral("完了"));
-        const QString cipher = w.text2()->toPlainText();
+        QCOMPARE(w.statusLine()->text(), QStringLiteral("完了"));
+        const QString cipher = w.resultBox()->toPlainText();
         QVERIFY(!cipher.isEmpty());
         QCOMPARE(s->EncryptCount, 1);
         // Idle again: the copy and reset buttons follow the boxes, the stop
         // button is off, the key box light cyan.
-        QVERIFY(w.command4()->isEnabled());
-        QVERIFY(w.command7()->isEnabled());
-        QVERIFY(!w.command5()->isEnabled());
-        QVERIFY(w.text3()->isEnabled());
-        QCOMPARE(w.text3()->palette().color(QPalette::Base), QColor(192, 255, 255));
+        QVERIFY(w.copyResultButton()->isEnabled());
+        QVERIFY(w.resetResultButton()->isEnabled());
+        QVERIFY(!w.stopButton()->isEnabled());
+        QVERIFY(w.keyBox()->isEnabled());
+        QCOMPARE(w.keyBox()->palette().color(QPalette::Base), QColor(192, 255, 255));
 
         // Copy the result, reset both boxes, paste it above and decrypt.
-        QTest::mouseClick(w.command4(), Qt::LeftButton);
+        QTest::mouseClick(w.copyResultButton(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), cipher);
-        QCOMPARE(w.label3()->text(), QStringLiteral("クリップボードにコピー完了"));
+        QCOMPARE(w.statusLine()->text(), QStringLiteral("クリップボードにコピー完了"));
         QCOMPARE(boxes.texts.last(), QStringLiteral("クリップボードにコピーしました。"));
-        QTest::mouseClick(w.command7(), Qt::LeftButton);
-        QVERIFY(w.text2()->toPlainText().isEmpty());
-        QVERIFY(!w.command7()->isEnabled());
-        QVERIFY(w.text2()->isEnabled());
-        QTest::mouseClick(w.command6(), Qt::LeftButton);
-        QVERIFY(w.text1()->toPlainText().isEmpty());
-        QVERIFY(!w.command8()->isEnabled());
-        w.text1()->setPlainText(cipher);
+        QTest::mouseClick(w.resetResultButton(), Qt::LeftButton);
+        QVERIFY(w.resultBox()->toPlainText().isEmpty());
+        QVERIFY(!w.resetResultButton()->isEnabled());
+        QVERIFY(w.resultBox()->isEnabled());
+        QTest::mouseClick(w.resetInputButton(), Qt::LeftButton);
+        QVERIFY(w.inputBox()->toPlainText().isEmpty());
+        QVERIFY(!w.copyInputButton()->isEnabled());
+        w.inputBox()->setPlainText(cipher);
         const qsizetype before = boxes.texts.size();
-        QTest::mouseClick(w.command2(), Qt::LeftButton);
+        QTest::mouseClick(w.decryptButton(), Qt::LeftButton);
         QCOMPARE(boxes.texts.size(), before); // a decryption shows no box
-        QCOMPARE(w.label3()->text(), QStringLiteral("完了"));
-        QCOMPARE(w.text2()->toPlainText(), QStringLiteral("秘密の\nメッセージ"));
+        QCOMPARE(w.statusLine()->text(), QStringLiteral("完了"));
+        QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("秘密の\nメッセージ"));
         QCOMPARE(s->StrengthLevel, 3);
         QCOMPARE(s->DecryptCount, 1);
 
-        QTest::mouseClick(w.command9(), Qt::LeftButton);
-        QVERIFY(w.text3()->text().isEmpty());
+        QTest::mouseClick(w.resetKeyButton(), Qt::LeftButton);
+        QVERIFY(w.keyBox()->text().isEmpty());
     }
 
     void stopButtonStopsARunningCommand() {
@@ -116,23 +116,23 @@ private slots:
         MessageBoxScript boxes;
         bool lockedWhileRunning = false;
         w.stages().encryptPasses = [&](Session& ss, UiPort& ui, const Text& t) {
-            lockedWhileRunning = !w.command1()->isEnabled() && !w.text1()->isEnabled() &&
-                                 !w.text3()->isEnabled() && !w.combo1()->isEnabled() &&
-                                 !w.frame2()->isEnabled() && w.command5()->isEnabled();
+            lockedWhileRunning = !w.encryptButton()->isEnabled() && !w.inputBox()->isEnabled() &&
+                                 !w.keyBox()->isEnabled() && !w.strengthList()->isEnabled() &&
+                                 !w.strengthPanel()->isEnabled() && w.stopButton()->isEnabled();
             return breatheUntilStopped(ss, ui, t);
         };
         typeIn(w, QStringLiteral("止める文字列です"), QStringLiteral("鍵コード123"));
-        QTimer::singleShot(50, &w, [&w] { QTest::mouseClick(w.command5(), Qt::LeftButton); });
-        QTest::mouseClick(w.command1(), Qt::LeftButton);
+        QTimer::singleShot(50, &w, [&w] { QTest::mouseClick(w.stopButton(), Qt::LeftButton); });
+        QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
         QVERIFY(lockedWhileRunning);
-        QCOMPARE(w.label3()->text(), toQString(Text(StopText)));
+        QCOMPARE(w.statusLine()->text(), toQString(Text(StopText)));
         QVERIFY(boxes.texts.isEmpty());
-        QVERIFY(w.text2()->toPlainText().isEmpty());
+        QVERIFY(w.resultBox()->toPlainText().isEmpty());
         QCOMPARE(s->EncryptCount, 0);
         QVERIFY(!s->AbortOrError);
         QVERIFY(!s->CommandBusy);
-        QVERIFY(w.command1()->isEnabled());
-        QVERIFY(!w.command5()->isEnabled());
+        QVERIFY(w.encryptButton()->isEnabled());
+        QVERIFY(!w.stopButton()->isEnabled());
     }
 
     void closingAsksAndWaitsForARunningCommand() {
@@ -156,7 +156,7 @@ private slots:
         bool closedForGood = false;
         connect(&w, &MainWindow::closedForGood, this, [&] { closedForGood = true; });
         QTimer::singleShot(50, &w, [&w] { w.close(); });
-        QTest::mouseClick(w.command1(), Qt::LeftButton);
+        QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
         QVERIFY(s->QuitRequested);
         QVERIFY(s->ShuttingDown);
         QVERIFY(!closedForGood); // not while the command ran
@@ -169,61 +169,61 @@ private slots:
         auto s = started();
         MainWindow w(*s);
         w.fillStrengthList();
-        QCOMPARE(w.combo1()->count(), 4);
-        QCOMPARE(w.combo1()->currentText(), QStringLiteral("暗号強度1"));
+        QCOMPARE(w.strengthList()->count(), 4);
+        QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
         QCOMPARE(s->StrengthLevel, 1);
-        w.combo1()->setCurrentIndex(3);
+        w.strengthList()->setCurrentIndex(3);
         QCOMPARE(s->StrengthLevel, 4);
-        w.label3()->setText(QStringLiteral("x"));
-        w.combo1()->setEditText(QStringLiteral("暗号"));
-        QCOMPARE(w.combo1()->currentText(), QStringLiteral("暗号強度1"));
+        w.statusLine()->setText(QStringLiteral("x"));
+        w.strengthList()->setEditText(QStringLiteral("暗号"));
+        QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
         QCOMPARE(s->StrengthLevel, 1);
-        QVERIFY(w.label3()->text().isEmpty());
+        QVERIFY(w.statusLine()->text().isEmpty());
     }
 
     void controlsFollowTheBoxes() {
         auto s = started();
         MainWindow w(*s);
         // As start-up leaves it: nothing to press until the input box changes.
-        QVERIFY(!w.command1()->isEnabled());
-        QVERIFY(!w.command2()->isEnabled());
-        QVERIFY(!w.combo1()->isEnabled());
-        QVERIFY(!w.text2()->isEnabled());
-        w.label3()->setText(QStringLiteral("上部テキストに文字を入力して下さい。"));
-        w.text1()->setPlainText(QStringLiteral("123456"));
-        QVERIFY(w.command1()->isEnabled());
-        QVERIFY(w.command2()->isEnabled());
-        QVERIFY(w.combo1()->isEnabled());
-        QVERIFY(w.command8()->isEnabled());
-        QVERIFY(w.label3()->text().isEmpty());
-        QCOMPARE(w.text1()->palette().color(QPalette::Base), QColor(224, 224, 224));
-        w.text1()->setPlainText(QStringLiteral("1234567"));
-        QCOMPARE(w.text1()->palette().color(QPalette::Base), QColor(192, 255, 192));
-        w.text1()->clear();
-        QCOMPARE(w.text1()->palette().color(QPalette::Base), QColor(192, 255, 192));
-        QVERIFY(!w.command8()->isEnabled());
+        QVERIFY(!w.encryptButton()->isEnabled());
+        QVERIFY(!w.decryptButton()->isEnabled());
+        QVERIFY(!w.strengthList()->isEnabled());
+        QVERIFY(!w.resultBox()->isEnabled());
+        w.statusLine()->setText(QStringLiteral("上部テキストに文字を入力して下さい。"));
+        w.inputBox()->setPlainText(QStringLiteral("123456"));
+        QVERIFY(w.encryptButton()->isEnabled());
+        QVERIFY(w.decryptButton()->isEnabled());
+        QVERIFY(w.strengthList()->isEnabled());
+        QVERIFY(w.copyInputButton()->isEnabled());
+        QVERIFY(w.statusLine()->text().isEmpty());
+        QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(224, 224, 224));
+        w.inputBox()->setPlainText(QStringLiteral("1234567"));
+        QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(192, 255, 192));
+        w.inputBox()->clear();
+        QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(192, 255, 192));
+        QVERIFY(!w.copyInputButton()->isEnabled());
 
-        w.text3()->setText(QStringLiteral("   "));
-        QVERIFY(!w.command9()->isEnabled()); // blank: its own handler trims
-        QCOMPARE(w.text3()->palette().color(QPalette::Base), QColor(224, 224, 224));
-        w.text1()->setPlainText(QStringLiteral("x"));
-        QVERIFY(w.command9()->isEnabled()); // the input box's handler does not
-        w.text3()->setText(QStringLiteral("1234567"));
-        QCOMPARE(w.text3()->palette().color(QPalette::Base), QColor(192, 255, 255));
+        w.keyBox()->setText(QStringLiteral("   "));
+        QVERIFY(!w.resetKeyButton()->isEnabled()); // blank: its own handler trims
+        QCOMPARE(w.keyBox()->palette().color(QPalette::Base), QColor(224, 224, 224));
+        w.inputBox()->setPlainText(QStringLiteral("x"));
+        QVERIFY(w.resetKeyButton()->isEnabled()); // the input box's handler does not
+        w.keyBox()->setText(QStringLiteral("1234567"));
+        QCOMPARE(w.keyBox()->palette().color(QPalette::Base), QColor(192, 255, 255));
 
-        w.text2()->setPlainText(QStringLiteral("結果"));
-        QVERIFY(w.command4()->isEnabled());
-        QVERIFY(w.command7()->isEnabled());
+        w.resultBox()->setPlainText(QStringLiteral("結果"));
+        QVERIFY(w.copyResultButton()->isEnabled());
+        QVERIFY(w.resetResultButton()->isEnabled());
     }
 
     void copyOfABlankBoxDoesNothing() {
         auto s = started();
         MainWindow w(*s);
         MessageBoxScript boxes;
-        w.text1()->setPlainText(QStringLiteral("   "));
-        QVERIFY(w.command8()->isEnabled());
+        w.inputBox()->setPlainText(QStringLiteral("   "));
+        QVERIFY(w.copyInputButton()->isEnabled());
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        w.command8()->click();
+        w.copyInputButton()->click();
         QTest::qWait(20);
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -234,15 +234,15 @@ private slots:
         MainWindow w(*s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.text1()->setFocus();
+        w.inputBox()->setFocus();
         QGuiApplication::clipboard()->clear();
-        w.label3()->setText(QStringLiteral("x"));
-        QTest::keyClick(w.text1(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(w.text1()->toPlainText().isEmpty());
-        QVERIFY(w.label3()->text().isEmpty());
+        w.statusLine()->setText(QStringLiteral("x"));
+        QTest::keyClick(w.inputBox(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w.inputBox()->toPlainText().isEmpty());
+        QVERIFY(w.statusLine()->text().isEmpty());
         QGuiApplication::clipboard()->setText(QStringLiteral("貼る"));
-        QTest::keyClick(w.text1(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w.text1()->toPlainText(), QStringLiteral("貼る"));
+        QTest::keyClick(w.inputBox(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("貼る"));
         QCOMPARE(s->ClipboardText, Text(u"貼る"));
     }
 
@@ -251,17 +251,17 @@ private slots:
         MainWindow w(*s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.text3()->setFocus();
-        w.label3()->setText(QStringLiteral("x"));
-        QTest::mouseClick(w.label1(), Qt::LeftButton);
-        QTRY_VERIFY(w.text1()->hasFocus());
-        QVERIFY(w.label3()->text().isEmpty());
+        w.keyBox()->setFocus();
+        w.statusLine()->setText(QStringLiteral("x"));
+        QTest::mouseClick(w.keyCaption(), Qt::LeftButton);
+        QTRY_VERIFY(w.inputBox()->hasFocus());
+        QVERIFY(w.statusLine()->text().isEmpty());
         // Not while a command holds the window.
-        w.text3()->setFocus();
+        w.keyBox()->setFocus();
         s->CommandBusy = true;
-        w.label3()->setText(QStringLiteral("x"));
-        QTest::mouseClick(w.frame4(), Qt::LeftButton);
-        QCOMPARE(w.label3()->text(), QStringLiteral("x"));
+        w.statusLine()->setText(QStringLiteral("x"));
+        QTest::mouseClick(w.statusPanel(), Qt::LeftButton);
+        QCOMPARE(w.statusLine()->text(), QStringLiteral("x"));
         s->CommandBusy = false;
     }
 
@@ -274,7 +274,7 @@ private slots:
         MainWindow w(*s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.command9()->setEnabled(true);
+        w.resetKeyButton()->setEnabled(true);
         struct Case {
             const char* name;
             QWidget* target;
@@ -283,28 +283,30 @@ private slots:
             bool toInputBox;
         };
         const Case cases[] = {
-            {"right button in the lower box", w.text2()->viewport(), Qt::RightButton, true, false},
-            {"middle button in the lower box", w.text2()->viewport(), Qt::MiddleButton, true,
+            {"right button in the lower box", w.resultBox()->viewport(), Qt::RightButton, true,
              false},
-            {"right button on a button in a panel", w.command9(), Qt::RightButton, true, false},
-            {"right button on a button", w.command6(), Qt::RightButton, true, false},
-            {"left button in the disabled lower box", w.text2()->viewport(), Qt::LeftButton, false,
-             true},
+            {"middle button in the lower box", w.resultBox()->viewport(), Qt::MiddleButton, true,
+             false},
+            {"right button on a button in a panel", w.resetKeyButton(), Qt::RightButton, true,
+             false},
+            {"right button on a button", w.resetInputButton(), Qt::RightButton, true, false},
+            {"left button in the disabled lower box", w.resultBox()->viewport(), Qt::LeftButton,
+             false, true},
             {"right button on the window", &w, Qt::RightButton, true, true},
-            {"right button on a panel", w.frame2(), Qt::RightButton, true, true},
+            {"right button on a panel", w.strengthPanel(), Qt::RightButton, true, true},
         };
-        w.text1()->setPlainText(QStringLiteral("abc"));
+        w.inputBox()->setPlainText(QStringLiteral("abc"));
         for (const Case& c : cases) {
-            w.text2()->setEnabled(c.lowerBoxEnabled);
-            w.text3()->setFocus();
-            QTRY_VERIFY(w.text3()->hasFocus());
-            w.label3()->setText(QStringLiteral("x"));
+            w.resultBox()->setEnabled(c.lowerBoxEnabled);
+            w.keyBox()->setFocus();
+            QTRY_VERIFY(w.keyBox()->hasFocus());
+            w.statusLine()->setText(QStringLiteral("x"));
             const QPoint at = c.target == &w ? QPoint(3, 3) : QPoint(2, 2);
             QTest::mousePress(c.target, c.button, {}, at);
             QTest::mouseRelease(c.target, c.button, {}, at);
-            QVERIFY2(w.text1()->hasFocus() == c.toInputBox, c.name);
+            QVERIFY2(w.inputBox()->hasFocus() == c.toInputBox, c.name);
             if (c.toInputBox) {
-                QVERIFY2(w.label3()->text().isEmpty(), c.name);
+                QVERIFY2(w.statusLine()->text().isEmpty(), c.name);
             }
             w.contextMenu()->close();
         }

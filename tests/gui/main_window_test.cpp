@@ -4,6 +4,7 @@
 // Japanese titled "korimaru", and a message pump throttled to one real pump
 // per 10 ms.
 
+#include "app/ContextMenu.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
 #include "app/Translations.h"
@@ -14,14 +15,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -75,6 +80,39 @@ void whenBoxOpens(SeenBox& seen, std::function<void(QMessageBox*)> close) {
     });
 }
 
+// How many pixels of the control, as drawn, are black or nearly so (the
+// core of black text; a button's outline on a dark panel stays lighter).
+int blackPixels(QWidget* control) {
+    const QImage image = control->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() < 24 && c.green() < 24 && c.blue() < 24 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Sets the application's font for one scope (a test stands in for a
+// platform whose font is larger).
+class ApplicationFont {
+public:
+    explicit ApplicationFont(qreal points) : saved_(QApplication::font()) {
+        if (points > 0) {
+            QFont f = saved_;
+            f.setPointSizeF(points);
+            QApplication::setFont(f);
+        }
+    }
+    ~ApplicationFont() { QApplication::setFont(saved_); }
+    ApplicationFont(const ApplicationFont&) = delete;
+    ApplicationFont& operator=(const ApplicationFont&) = delete;
+
+private:
+    QFont saved_;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -89,11 +127,33 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("korimaru"));
-        QCOMPARE(window.text3()->echoMode(), QLineEdit::Password);
-        QCOMPARE(window.text3()->maxLength(), 38);
-        QVERIFY(window.text1()->isVisible());
-        QVERIFY(window.text2()->isVisible());
-        QVERIFY(window.label3()->isVisible());
+        QCOMPARE(window.keyBox()->echoMode(), QLineEdit::Password);
+        QCOMPARE(window.keyBox()->maxLength(), 38);
+        QVERIFY(window.inputBox()->isVisible());
+        QVERIFY(window.resultBox()->isVisible());
+        QVERIFY(window.statusLine()->isVisible());
+    }
+
+    // U+0000 cannot be part of a key code: neither pasting nor typing puts
+    // one into the key box; everything else still goes in.
+    void keyBoxRefusesNul() {
+        Session session;
+        MainWindow window(session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLineEdit* key = window.keyBox();
+        key->setFocus();
+        const QString withNul = QStringLiteral("abc") + QChar(u'\0') + QStringLiteral("defg");
+        QApplication::clipboard()->setText(withNul);
+        key->paste();
+        QCOMPARE(key->text(), QString());
+        key->insert(withNul);
+        QCOMPARE(key->text(), QString());
+        QApplication::clipboard()->setText(QStringLiteral("鍵コード1234"));
+        key->paste();
+        QCOMPARE(key->text(), QStringLiteral("鍵コード1234"));
+        key->insert(QString(QChar(u'\0')));
+        QCOMPARE(key->text(), QStringLiteral("鍵コード1234"));
     }
 
     // Every control where the grid puts it (15 twips to the pixel), with its
@@ -112,74 +172,211 @@ private slots:
             QRect geometry;
         };
         const Place places[] = {
-            {w.text1(), QRect(8, 8, 577, 161)},      {w.command5(), QRect(56, 168, 81, 25)},
-            {w.command1(), QRect(144, 168, 81, 25)}, {w.label4(), QRect(240, 176, 65, 17)},
-            {w.command2(), QRect(312, 168, 81, 25)}, {w.command8(), QRect(408, 168, 97, 25)},
-            {w.command6(), QRect(504, 168, 81, 25)}, {w.text2(), QRect(8, 200, 577, 153)},
-            {w.command4(), QRect(408, 352, 97, 25)}, {w.command7(), QRect(504, 352, 81, 25)},
-            {w.frame3(), QRect(8, 384, 577, 33)},    {w.text3(), QRect(64, 7, 441, 18)},
-            {w.command9(), QRect(504, 8, 65, 17)},   {w.frame2(), QRect(8, 424, 225, 33)},
-            {w.combo1(), QRect(96, 6, 105, 21)},     {w.frame4(), QRect(240, 424, 345, 33)},
-            {w.label3(), QRect(80, 8, 257, 17)},
+            {w.inputBox(), QRect(8, 8, 577, 161)},
+            {w.stopButton(), QRect(56, 168, 81, 25)},
+            {w.encryptButton(), QRect(144, 168, 81, 25)},
+            {w.arrowLabel(), QRect(240, 176, 65, 17)},
+            {w.decryptButton(), QRect(312, 168, 81, 25)},
+            {w.copyInputButton(), QRect(408, 168, 97, 25)},
+            {w.resetInputButton(), QRect(504, 168, 81, 25)},
+            {w.resultBox(), QRect(8, 200, 577, 153)},
+            {w.copyResultButton(), QRect(408, 352, 97, 25)},
+            {w.resetResultButton(), QRect(504, 352, 81, 25)},
+            {w.keyPanel(), QRect(8, 384, 577, 33)},
+            {w.keyBox(), QRect(64, 7, 441, 18)},
+            {w.resetKeyButton(), QRect(504, 8, 65, 17)},
+            {w.strengthPanel(), QRect(8, 424, 225, 33)},
+            {w.strengthList(), QRect(96, 6, 105, 21)},
+            {w.statusPanel(), QRect(240, 424, 345, 33)},
+            {w.statusLine(), QRect(80, 8, 257, 17)},
         };
         for (const Place& p : places) {
             QCOMPARE(p.widget->geometry(), p.geometry);
         }
         // The captions keep their aligned edge and show whole.
-        QCOMPARE(w.label1()->geometry().right(), 8 + 49 - 1);
-        QCOMPARE(w.label2()->x(), 8);
-        QCOMPARE(w.label6()->x(), 8);
-        for (const QLabel* l : {w.label1(), w.label2(), w.label6()}) {
+        QCOMPARE(w.keyCaption()->geometry().right(), 8 + 49 - 1);
+        QCOMPARE(w.strengthCaption()->x(), 8);
+        QCOMPARE(w.statusCaption()->x(), 8);
+        for (const QLabel* l : {w.keyCaption(), w.strengthCaption(), w.statusCaption()}) {
             QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
                      qPrintable(l->text()));
             QVERIFY(l->geometry().bottom() < 33);
         }
-        QVERIFY(w.label1()->geometry().right() < w.text3()->x());
-        QVERIFY(w.label2()->geometry().right() < w.combo1()->x());
-        QVERIFY(w.label6()->geometry().right() < w.label3()->x());
-        QCOMPARE(w.text3()->parentWidget(), w.frame3());
-        QCOMPARE(w.combo1()->parentWidget(), w.frame2());
-        QCOMPARE(w.label3()->parentWidget(), w.frame4());
+        QVERIFY(w.keyCaption()->geometry().right() < w.keyBox()->x());
+        QVERIFY(w.strengthCaption()->geometry().right() < w.strengthList()->x());
+        QVERIFY(w.statusCaption()->geometry().right() < w.statusLine()->x());
+        QCOMPARE(w.keyBox()->parentWidget(), w.keyPanel());
+        QCOMPARE(w.strengthList()->parentWidget(), w.strengthPanel());
+        QCOMPARE(w.statusLine()->parentWidget(), w.statusPanel());
 
         const std::pair<QPushButton*, QString> captions[] = {
-            {w.command5(), QStringLiteral("中止(&E)")},
-            {w.command1(), QStringLiteral("暗号化(&D)")},
-            {w.command2(), QStringLiteral("復号化(&C)")},
-            {w.command8(), QStringLiteral("すべてコピー(&B)")},
-            {w.command6(), QStringLiteral("リセット(&A)")},
-            {w.command4(), QStringLiteral("すべてコピー(&G)")},
-            {w.command7(), QStringLiteral("リセット(&F)")},
-            {w.command9(), QStringLiteral("リセット(&I)")},
+            {w.stopButton(), QStringLiteral("中止(&E)")},
+            {w.encryptButton(), QStringLiteral("暗号化(&D)")},
+            {w.decryptButton(), QStringLiteral("復号化(&C)")},
+            {w.copyInputButton(), QStringLiteral("すべてコピー(&B)")},
+            {w.resetInputButton(), QStringLiteral("リセット(&A)")},
+            {w.copyResultButton(), QStringLiteral("すべてコピー(&G)")},
+            {w.resetResultButton(), QStringLiteral("リセット(&F)")},
+            {w.resetKeyButton(), QStringLiteral("リセット(&I)")},
         };
         for (const auto& [button, caption] : captions) {
             QCOMPARE(button->text(), caption);
             QCOMPARE(button->palette().color(QPalette::Button), QColor(255, 255, 255));
         }
-        QCOMPARE(w.label1()->text(), QStringLiteral("鍵コード："));
-        QVERIFY(w.label1()->alignment() & Qt::AlignRight);
-        QCOMPARE(w.label4()->text(), QStringLiteral("↓　↓　↓"));
-        QVERIFY(w.label4()->font().bold());
-        QCOMPARE(w.label4()->palette().color(QPalette::WindowText), QColor(255, 192, 255));
-        QCOMPARE(w.label1()->palette().color(QPalette::WindowText), QColor(255, 255, 128));
-        QCOMPARE(w.label3()->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-        QCOMPARE(w.text1()->palette().color(QPalette::Base), QColor(192, 255, 192));
-        QCOMPARE(w.text2()->palette().color(QPalette::Base), QColor(255, 255, 192));
-        QCOMPARE(w.text3()->palette().color(QPalette::Base), QColor(192, 255, 255));
-        QCOMPARE(w.combo1()->palette().color(QPalette::Base), QColor(192, 192, 255));
-        QCOMPARE(w.frame2()->palette().color(QPalette::Window), QColor(64, 64, 64));
-        QVERIFY(w.combo1()->isEditable());
+        QCOMPARE(w.keyCaption()->text(), QStringLiteral("鍵コード："));
+        QVERIFY(w.keyCaption()->alignment() & Qt::AlignRight);
+        QCOMPARE(w.arrowLabel()->text(), QStringLiteral("↓　↓　↓"));
+        QVERIFY(w.arrowLabel()->font().bold());
+        QCOMPARE(w.arrowLabel()->palette().color(QPalette::WindowText), QColor(255, 192, 255));
+        QCOMPARE(w.keyCaption()->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+        QCOMPARE(w.statusLine()->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+        QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(192, 255, 192));
+        QCOMPARE(w.resultBox()->palette().color(QPalette::Base), QColor(255, 255, 192));
+        QCOMPARE(w.keyBox()->palette().color(QPalette::Base), QColor(192, 255, 255));
+        QCOMPARE(w.strengthList()->palette().color(QPalette::Base), QColor(192, 192, 255));
+        QCOMPARE(w.strengthPanel()->palette().color(QPalette::Window), QColor(64, 64, 64));
+        QVERIFY(w.strengthList()->isEditable());
+    }
+
+    // The controls carry their form names, by which the window's parts are
+    // known outside the code (and found by tests).
+    void controlsCarryTheirFormNames() {
+        Session session;
+        MainWindow w(session);
+        QCOMPARE(w.objectName(), QStringLiteral("frmMain"));
+        const std::pair<QWidget*, const char*> named[] = {
+            {w.inputBox(), "Text1"},
+            {w.resultBox(), "Text2"},
+            {w.keyBox(), "Text3"},
+            {w.strengthList(), "Combo1"},
+            {w.encryptButton(), "Command1"},
+            {w.decryptButton(), "Command2"},
+            {w.copyResultButton(), "Command4"},
+            {w.stopButton(), "Command5"},
+            {w.resetInputButton(), "Command6"},
+            {w.resetResultButton(), "Command7"},
+            {w.copyInputButton(), "Command8"},
+            {w.resetKeyButton(), "Command9"},
+            {w.strengthPanel(), "Frame2"},
+            {w.keyPanel(), "Frame3"},
+            {w.statusPanel(), "Frame4"},
+            {w.keyCaption(), "Label1"},
+            {w.strengthCaption(), "Label2"},
+            {w.statusLine(), "Label3"},
+            {w.arrowLabel(), "Label4"},
+            {w.statusCaption(), "Label6"},
+        };
+        for (const auto& [widget, name] : named) {
+            QCOMPARE(w.findChild<QWidget*>(QLatin1String(name)), widget);
+        }
+        QCOMPARE(w.contextMenu()->objectName(), QStringLiteral("mnuMenu"));
+    }
+
+    // A disabled button shows greyed text, as the platform draws a disabled
+    // button; enabled, its text is black on the white face.
+    void disabledButtonsShowGreyedText() {
+        Session session;
+        MainWindow w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QPushButton* b : w.findChildren<QPushButton*>()) {
+            b->setEnabled(false);
+            const QPalette platform = QApplication::palette(b);
+            QCOMPARE(b->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                     platform.color(QPalette::Disabled, QPalette::ButtonText));
+            QVERIFY2(blackPixels(b) == 0, qPrintable(b->objectName()));
+            b->setEnabled(true);
+            QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+            QVERIFY2(blackPixels(b) > 0, qPrintable(b->objectName()));
+            QCOMPARE(b->palette().color(QPalette::Disabled, QPalette::Button),
+                     QColor(255, 255, 255));
+        }
+    }
+
+    // Alt with the access key of a disabled button (every button is disabled
+    // as the window is built) does nothing: the box that has the focus does
+    // not get the letter, and the list's text does not change.
+    void accessKeysOfDisabledButtonsDoNothing() {
+        Session session;
+        MainWindow w(session);
+        w.fillStrengthList();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.resultBox()->setEnabled(true);
+        w.strengthList()->setEnabled(true);
+        const Qt::Key keys[] = {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D,
+                                Qt::Key_E, Qt::Key_F, Qt::Key_G, Qt::Key_I};
+        for (QWidget* box : std::initializer_list<QWidget*>{w.inputBox(), w.resultBox(), w.keyBox(),
+                                                            w.strengthList()}) {
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            w.statusLine()->setText(QStringLiteral("x"));
+            for (Qt::Key key : keys) {
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                QTest::keyClick(QApplication::focusWidget(), key,
+                                Qt::AltModifier | Qt::ShiftModifier);
+            }
+            QVERIFY2(w.inputBox()->toPlainText().isEmpty(), qPrintable(box->objectName()));
+            QVERIFY2(w.resultBox()->toPlainText().isEmpty(), qPrintable(box->objectName()));
+            QVERIFY2(w.keyBox()->text().isEmpty(), qPrintable(box->objectName()));
+            QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
+            if (box == w.strengthList()) {
+                QCOMPARE(w.statusLine()->text(), QStringLiteral("x"));
+            }
+        }
+        // An enabled button still answers its key.
+        w.resetKeyButton()->setEnabled(true);
+        w.keyBox()->setText(QStringLiteral("鍵"));
+        w.inputBox()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(w.keyBox()->text().isEmpty()); // the button's click is animated
+        QVERIFY(w.inputBox()->toPlainText().isEmpty());
+    }
+
+    // Every button's caption fits between the button's edges, with this
+    // platform's font and with larger ones.
+    void buttonCaptionsFit_data() {
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("platform font") << qreal(0);
+        QTest::newRow("10 pt") << qreal(10);
+        QTest::newRow("12 pt") << qreal(12);
+    }
+
+    void buttonCaptionsFit() {
+        QFETCH(qreal, points);
+        const ApplicationFont font(points);
+        Session session;
+        MainWindow w(session);
+        QStringList misfits;
+        for (QPushButton* b : w.findChildren<QPushButton*>()) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect contents =
+                b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            const int needed = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
+            if (needed > contents.width()) {
+                misfits << QStringLiteral("%1: %2 px in %3")
+                               .arg(b->text())
+                               .arg(needed)
+                               .arg(contents.width());
+            }
+        }
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QStringLiteral("; "))));
     }
 
     void focusOrderFollowsTheGrid() {
         Session session;
         MainWindow w(session);
-        const QWidget* order[] = {w.text1(),    w.command6(), w.command8(), w.command2(),
-                                  w.command1(), w.command5(), w.text2(),    w.command7(),
-                                  w.command4(), w.text3(),    w.command9(), w.combo1()};
+        const QWidget* order[] = {w.inputBox(),      w.resetInputButton(),  w.copyInputButton(),
+                                  w.decryptButton(), w.encryptButton(),     w.stopButton(),
+                                  w.resultBox(),     w.resetResultButton(), w.copyResultButton(),
+                                  w.keyBox(),        w.resetKeyButton(),    w.strengthList()};
         // The chain also runs through the parts of compound controls (a box's
         // viewport, the list's text field); the controls keep their order.
         QList<const QWidget*> seen;
-        const QWidget* at = w.text1();
+        const QWidget* at = w.inputBox();
         for (int step = 0; step < 100 && seen.size() < int(std::size(order)); ++step) {
             if (std::find(std::begin(order), std::end(order), at) != std::end(order) &&
                 !seen.contains(at)) {
@@ -196,19 +393,19 @@ private slots:
         for (const QWidget* c : order) {
             const_cast<QWidget*>(c)->setEnabled(true);
         }
-        w.text1()->setFocus();
-        QTRY_VERIFY(w.text1()->hasFocus());
-        QList<const QWidget*> tabbed{w.text1()};
+        w.inputBox()->setFocus();
+        QTRY_VERIFY(w.inputBox()->hasFocus());
+        QList<const QWidget*> tabbed{w.inputBox()};
         for (std::size_t step = 0; step < std::size(order); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             const QWidget* now = QApplication::focusWidget();
-            tabbed << (now->parentWidget() == w.combo1() ? w.combo1() : now);
+            tabbed << (now->parentWidget() == w.strengthList() ? w.strengthList() : now);
         }
         QList<const QWidget*> expected(std::begin(order), std::end(order));
-        expected << w.text1();
+        expected << w.inputBox();
         QCOMPARE(tabbed, expected);
-        QVERIFY(w.text1()->toPlainText().isEmpty());
-        QVERIFY(w.text2()->toPlainText().isEmpty());
+        QVERIFY(w.inputBox()->toPlainText().isEmpty());
+        QVERIFY(w.resultBox()->toPlainText().isEmpty());
     }
 
     void boxesRoundTripWithCrLf() {
@@ -221,8 +418,8 @@ private slots:
         QCOMPARE(ui.boxText(TextBox::Upper), text);
         QCOMPARE(ui.boxText(TextBox::Lower), Text(u"下\r\n"));
         // The widget itself holds line breaks, one per CR LF.
-        QCOMPARE(window.text1()->blockCount(), 4);
-        QCOMPARE(window.text2()->toPlainText(), QStringLiteral("下\n"));
+        QCOMPARE(window.inputBox()->blockCount(), 4);
+        QCOMPARE(window.resultBox()->toPlainText(), QStringLiteral("下\n"));
 
         // A lone CR or LF is a line break in the box and reads back as CR LF.
         ui.setBoxText(TextBox::Upper, u"a\rb\nc");
@@ -238,12 +435,12 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QtUi ui(window);
-        window.text1()->setFocus();
-        QTest::keyClicks(window.text1(), QStringLiteral("ab"));
-        QTest::keyClick(window.text1(), Qt::Key_Return);
-        QTest::keyClicks(window.text1(), QStringLiteral("c"));
-        QTest::keyClick(window.text1(), Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(window.text1(), QStringLiteral("d"));
+        window.inputBox()->setFocus();
+        QTest::keyClicks(window.inputBox(), QStringLiteral("ab"));
+        QTest::keyClick(window.inputBox(), Qt::Key_Return);
+        QTest::keyClicks(window.inputBox(), QStringLiteral("c"));
+        QTest::keyClick(window.inputBox(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(window.inputBox(), QStringLiteral("d"));
         QCOMPARE(ui.boxText(TextBox::Upper), Text(u"ab\r\nc\r\nd"));
     }
 
@@ -251,17 +448,17 @@ private slots:
         Session session;
         MainWindow window(session);
         QtUi ui(window);
-        window.text3()->setText(QStringLiteral("  鍵 コード  "));
+        window.keyBox()->setText(QStringLiteral("  鍵 コード  "));
         QCOMPARE(ui.keyCodeText(), Text(u"  鍵 コード  "));
 
         ui.setStatus(u"実行中…");
         QCOMPARE(ui.status(), Text(u"実行中…"));
-        QCOMPARE(window.label3()->text(), QStringLiteral("実行中…"));
+        QCOMPARE(window.statusLine()->text(), QStringLiteral("実行中…"));
         ui.setStatus(u"");
         QCOMPARE(ui.status(), Text());
 
-        window.combo1()->addItems({QStringLiteral("暗号強度1"), QStringLiteral("暗号強度3")});
-        window.combo1()->setCurrentIndex(1);
+        window.strengthList()->addItems({QStringLiteral("暗号強度1"), QStringLiteral("暗号強度3")});
+        window.strengthList()->setCurrentIndex(1);
         QCOMPARE(ui.strengthText(), Text(u"暗号強度3"));
 
         QVERIFY(ui.clearClipboard());
@@ -325,11 +522,10 @@ private slots:
         QCOMPARE(seen.icon, QMessageBox::Warning);
     }
 
-    void pumpIsThrottled() {
+    void pumpRunsOnlyWhenDue() {
         Session session;
         MainWindow window(session);
-        auto now = std::chrono::steady_clock::time_point{} + 1h;
-        QtUi ui(window, [&now] { return now; });
+        QtUi ui(window, std::nullopt); // the test ticks by hand
         EventCounter counter;
         const auto post = [&counter] {
             QCoreApplication::postEvent(&counter, new QEvent(EventCounter::Type));
@@ -340,21 +536,44 @@ private slots:
         QCOMPARE(counter.received, 1);
 
         post();
-        ui.pumpMessages(); // at once again: skipped
+        ui.pumpMessages(); // not due again: skipped
         QCOMPARE(counter.received, 1);
-        now += 9ms;
-        ui.pumpMessages(); // 9 ms later: still skipped
+        // Nothing due: a run of points passes at once and runs nothing.
+        QCOMPARE(ui.passPumpPoints(100000), int64_t{100000});
         QCOMPARE(counter.received, 1);
-        now += 1ms;
-        ui.pumpMessages(); // 10 ms after the last real pump: processed
-        QCOMPARE(counter.received, 2);
 
-        post();
-        ui.pumpMessages(); // the interval starts again from that pump
+        ui.pumpTicker().tick();
+        // Due: the first point of the run pumps, and the run ends there so
+        // that the caller tests its stop flags.
+        QCOMPARE(ui.passPumpPoints(100000), int64_t{1});
         QCOMPARE(counter.received, 2);
-        now += QtUi::PumpInterval;
+        post();
+        ui.pumpMessages();
+        QCOMPARE(counter.received, 2);
+        ui.pumpTicker().tick();
         ui.pumpMessages();
         QCOMPARE(counter.received, 3);
+    }
+
+    // With the program's ticker a real pump comes one interval after the last
+    // one ended, at the first pump point after it.
+    void pumpIsDueAnIntervalAfterTheLastRealPump() {
+        Session session;
+        MainWindow window(session);
+        QtUi ui(window);
+        EventCounter counter;
+        QCoreApplication::postEvent(&counter, new QEvent(EventCounter::Type));
+        ui.pumpMessages();
+        QCOMPARE(counter.received, 1);
+
+        QElapsedTimer sinceRealPump;
+        sinceRealPump.start();
+        QCoreApplication::postEvent(&counter, new QEvent(EventCounter::Type));
+        while (counter.received == 1 && sinceRealPump.elapsed() < 5000) {
+            ui.pumpMessages();
+        }
+        QCOMPARE(counter.received, 2);
+        QVERIFY(sinceRealPump.elapsed() >= QtUi::PumpInterval.count() - 1);
     }
 };
 

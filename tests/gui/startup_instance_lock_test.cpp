@@ -1,16 +1,32 @@
 // The single-instance lock: a second holder is refused while the first lives,
-// and a lock left by a run that crashed is taken over.
+// a lock left by a run that crashed is taken over, and a lock that cannot be
+// made is a start-up error, not a second instance.
 
+#include "MessageBoxScript.h"
+#include "app/Translations.h"
+#include "app/startup/StartupMessages.h"
 #include "app/startup/qt/InstanceLock.h"
+#include "app/startup/qt/StartupProgram.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
+#include <unistd.h>
 
 using namespace korimaru;
+
+namespace {
+
+constexpr auto Held = InstanceLock::Result::Held;
+constexpr auto HeldElsewhere = InstanceLock::Result::HeldElsewhere;
+constexpr auto Unavailable = InstanceLock::Result::Unavailable;
+
+} // namespace
 
 class StartupInstanceLockTest : public QObject {
     Q_OBJECT
@@ -21,13 +37,15 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("korimaru.lock"));
         {
             InstanceLock first(path);
-            QVERIFY(first.tryAcquire());
-            QVERIFY(first.tryAcquire()); // holding it already
+            QCOMPARE(first.acquire(), Held);
+            QCOMPARE(first.acquire(), Held); // holding it already
+            QVERIFY(!anotherInstanceRunning(first));
             InstanceLock second(path);
-            QVERIFY(!second.tryAcquire());
+            QCOMPARE(second.acquire(), HeldElsewhere);
+            QVERIFY(anotherInstanceRunning(second));
         }
         InstanceLock third(path);
-        QVERIFY(third.tryAcquire());
+        QCOMPARE(third.acquire(), Held);
     }
 
     void lockOfACrashedRunIsTakenOver() {
@@ -48,14 +66,14 @@ private slots:
         file.close();
 
         InstanceLock lock(path);
-        QVERIFY(lock.tryAcquire());
+        QCOMPARE(lock.acquire(), Held);
     }
 
     void oldLockOfARunningProcessIsNotStale() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("korimaru.lock"));
         InstanceLock first(path);
-        QVERIFY(first.tryAcquire());
+        QCOMPARE(first.acquire(), Held);
         // A day-old lock of a live process still holds.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -63,7 +81,42 @@ private slots:
                                  QFileDevice::FileModificationTime));
         file.close();
         InstanceLock second(path);
-        QVERIFY(!second.tryAcquire());
+        QCOMPARE(second.acquire(), HeldElsewhere);
+    }
+
+    // A lock file that cannot be made (its folder is missing, or closed to the
+    // user) says nothing about another instance.
+    void lockThatCannotBeMadeIsNoSecondInstance() {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("gone/korimaru.lock"));
+        InstanceLock lock(missing);
+        QCOMPARE(lock.acquire(), Unavailable);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, anotherInstanceRunning(lock));
+
+        const QString closed = dir.filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkdir(closed));
+        QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        InstanceLock inClosed(closed + QStringLiteral("/korimaru.lock"));
+        if (::geteuid() != 0) { // the superuser writes anywhere
+            QCOMPARE(inClosed.acquire(), Unavailable);
+        }
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    }
+
+    // The program with such a lock ends with the start-up error message.
+    void programWithoutItsLockEndsWithTheStartupError() {
+        installJapaneseTranslations(*QCoreApplication::instance());
+        QTemporaryDir dir;
+        MessageBoxScript boxes;
+        StartupProgram program(StartupSettings{}, dir.path(),
+                               dir.filePath(QStringLiteral("gone/korimaru.lock")));
+        QCOMPARE(program.start(), StartupOutcome::Ended);
+        QCOMPARE(boxes.texts,
+                 QStringList{QString::fromStdU16String(Text(startup_text::StartupFailed))});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QVERIFY(program.session().ShuttingDown);
+        QVERIFY(!program.mainWindow().isVisible());
     }
 
     void defaultPathIsPerUser() {

@@ -2,6 +2,7 @@
 // with a scripted HTTP client: what the user sees at the end of the road, a
 // remote stop's message, and closing the wait window in the middle.
 
+#include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
 #include "app/Translations.h"
@@ -14,8 +15,8 @@
 #include "app/startup/qt/WaitWindow.h"
 #include "gui/TextPrinting.h"
 #include "platform/Cp932.h"
-#include "setup/BuildStartupTables.h"
-#include "setup/generated/HiddenDigitTargets.h"
+#include "tables/BuildStartupTables.h"
+#include "tables/generated/HiddenDigitTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,7 +123,18 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     bool seen = false;
+    QRect frame;              // where it stood
+    QWidget* owner = nullptr; // the window it stood over, if any
 };
+
+// Whether `box` stands in the middle of `area` (to a pixel's rounding).
+bool centredOn(const QRect& box, const QRect& area) {
+    return (box.center() - area.center()).manhattanLength() <= 2;
+}
+
+QRect screenArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 // Watches for the next modal box; once it is up, records it, runs `whileOpen`
 // and closes it with its default button.
@@ -135,7 +148,8 @@ void closeNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
         }
         timer->stop();
         timer->deleteLater();
-        seen = {box->text(), box->icon(), box->windowTitle(), true};
+        seen = {box->text(), box->icon(),          box->windowTitle(),
+                true,        box->frameGeometry(), box->parentWidget()};
         if (whileOpen) {
             whileOpen();
         }
@@ -159,15 +173,16 @@ private slots:
 
         QVERIFY(r.main.isVisible());
         QVERIFY(!r.wait.isVisible());
-        QCOMPARE(r.main.label3()->text(), QStringLiteral("上部テキストに文字を入力して下さい。"));
-        QCOMPARE(r.main.combo1()->count(), 4);
-        QCOMPARE(r.main.combo1()->currentText(), QStringLiteral("暗号強度1"));
+        QCOMPARE(r.main.statusLine()->text(),
+                 QStringLiteral("上部テキストに文字を入力して下さい。"));
+        QCOMPARE(r.main.strengthList()->count(), 4);
+        QCOMPARE(r.main.strengthList()->currentText(), QStringLiteral("暗号強度1"));
         QCOMPARE(r.s.StrengthLevel, uint8_t{1});
-        QVERIFY(!r.main.combo1()->isEnabled());
-        QVERIFY(!r.main.command1()->isEnabled());
-        QVERIFY(!r.main.command2()->isEnabled());
-        QVERIFY(!r.main.command5()->isEnabled());
-        QVERIFY(!r.main.text2()->isEnabled());
+        QVERIFY(!r.main.strengthList()->isEnabled());
+        QVERIFY(!r.main.encryptButton()->isEnabled());
+        QVERIFY(!r.main.decryptButton()->isEnabled());
+        QVERIFY(!r.main.stopButton()->isEnabled());
+        QVERIFY(!r.main.resultBox()->isEnabled());
         QCOMPARE(r.wait.label2()->text(), QStringLiteral("アプリケーションデータを設定中…"));
         QVERIFY(r.s.StartupDone);
 
@@ -216,6 +231,69 @@ private slots:
         QVERIFY(!r.main.isVisible());
         QVERIFY(r.windows.noticeWindow() == nullptr);
         QVERIFY(r.s.ShuttingDown);
+    }
+
+    // The road's message boxes come while the main window is still hidden
+    // and the wait window hidden for them: each stands in the middle of the
+    // screen.
+    void roadMessagesStandInTheMiddleOfTheScreen() {
+        struct Case {
+            const char* name;
+            std::function<void(QtRoad&)> arrange;
+            TextView text;
+        };
+        const Case cases[] = {
+            {"another instance runs",
+             [](QtRoad& r) { r.c.anotherInstanceRunning = [] { return true; }; },
+             startup_text::AlreadyRunning},
+            {"no clock site answers", [](QtRoad& r) { r.http.answers.clear(); },
+             startup_text::ClockNotConfirmed},
+            {"remote stop",
+             [](QtRoad& r) {
+                 r.servePage(u"<BODY>Urgency stop：------" + Text(RemoteStopCode) + u"</BODY>");
+             },
+             startup_text::RemoteStop},
+        };
+        for (const Case& c : cases) {
+            QtRoad r;
+            c.arrange(r);
+            SeenBox seen;
+            closeNextBox(seen);
+            QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ended);
+            QVERIFY2(seen.seen, c.name);
+            QCOMPARE(seen.text, toQString(Text(c.text)));
+            QVERIFY2(centredOn(seen.frame, screenArea()),
+                     qPrintable(QStringLiteral("%1: box at %2,%3 %4x%5")
+                                    .arg(QLatin1String(c.name))
+                                    .arg(seen.frame.x())
+                                    .arg(seen.frame.y())
+                                    .arg(seen.frame.width())
+                                    .arg(seen.frame.height())));
+        }
+    }
+
+    // A box while the wait window shows stands over it (and so above it,
+    // although the wait window stays on top).
+    void aBoxWhileTheWaitWindowShowsStandsOverIt() {
+        QtRoad r;
+        r.c.buildTables = [](Session&, UiPort& ui) {
+            ui.showMessage(u"データを取得できませんでした。", MessageIcon::Warning,
+                           MessageButtons::Ok);
+            return false;
+        };
+        SeenBox seen;
+        SeenBox failure; // the road's own message, which follows
+        bool waitShown = false;
+        closeNextBox(seen, [&] {
+            waitShown = r.wait.isVisible();
+            closeNextBox(failure);
+        });
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ended);
+        QVERIFY(seen.seen);
+        QVERIFY(waitShown);
+        QCOMPARE(seen.owner, static_cast<QWidget*>(&r.wait));
+        QVERIFY(centredOn(seen.frame, r.wait.frameGeometry()));
+        QVERIFY(failure.seen);
     }
 
     // A close of the wait window that only arrives after the road has ended

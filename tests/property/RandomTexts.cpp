@@ -1,5 +1,9 @@
 #include "property/RandomTexts.h"
 
+#include "phrases/PhrasePacking.h"
+#include "phrases/PhraseTokens.h"
+#include "runtime/NoWindowUi.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -49,7 +53,8 @@ enum class PlainClass {
     Punctuation,
     FullWidth,
     Blank,
-    LineEnd
+    LineEnd,
+    Phrase // a phrase of the dictionary, or its start where the text has no room for all of it
 };
 
 struct Weighted {
@@ -61,6 +66,7 @@ constexpr Weighted kPlainWeights[] = {
     {PlainClass::Kanji, 24},     {PlainClass::Hiragana, 18}, {PlainClass::Katakana, 12},
     {PlainClass::Letter, 12},    {PlainClass::Digit, 6},     {PlainClass::Punctuation, 6},
     {PlainClass::FullWidth, 10}, {PlainClass::Blank, 5},     {PlainClass::LineEnd, 7},
+    {PlainClass::Phrase, 25},
 };
 
 uint64_t splitmix64(uint64_t x) {
@@ -68,6 +74,38 @@ uint64_t splitmix64(uint64_t x) {
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
+}
+
+// What the encrypt command goes on with: the packed text, or the plain text
+// where the packed one is short and holds a token or a line end.
+Text afterPacking(const Text& plain) {
+    Session s;
+    NoWindowUi ui;
+    Text packed = plain;
+    for (PackStage stage : PackPhrasesStages) {
+        packed = stage(s, ui, packed);
+    }
+    const bool dropped =
+        packed.size() <= 10 && (contains(packed, u"\t") || contains(packed, u"\r"));
+    return dropped ? plain : packed;
+}
+
+// The repetition check: more than Int(n/2) + Int(n/6) of one character in a
+// text of n > 8 characters.
+bool tooRepetitive(const Text& t) {
+    const int n = static_cast<int>(t.size());
+    std::map<char16_t, int> counts;
+    for (char16_t c : t) {
+        ++counts[c];
+    }
+    if (n > 8) {
+        for (const auto& [c, count] : counts) {
+            if (count > n / 2 + n / 6) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool readUnsigned(const char* name, uint64_t& out) {
@@ -142,6 +180,11 @@ Text RandomTexts::plainText() {
                     t += u"\r\n";
                 }
                 break;
+            case PlainClass::Phrase: {
+                const TextView phrase = phraseOf(uniform(1, PhraseEntryCount));
+                t += phrase.substr(0, static_cast<std::size_t>(n) - t.size());
+                break;
+            }
             }
         }
         if (acceptablePlain(t)) {
@@ -230,14 +273,9 @@ bool RandomTexts::acceptablePlain(const Text& t) {
     if (counts.size() < 2) {
         return false; // one character repeated
     }
-    if (n > 8) {
-        for (const auto& [c, count] : counts) {
-            if (count > n / 2 + n / 6) {
-                return false;
-            }
-        }
-    }
-    return true;
+    // The command checks the text that goes on after packing, where a token's
+    // separator counts like any other character.
+    return !tooRepetitive(t) && !tooRepetitive(afterPacking(t));
 }
 
 bool RandomTexts::acceptableKey(const Text& key) {

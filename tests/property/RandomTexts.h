@@ -6,8 +6,9 @@
 // Every character comes from code page 932 (what the original program's text
 // boxes can hold). Plain texts are 7-25 characters mixing kanji, hiragana,
 // katakana, ASCII letters, digits and punctuation, the full-width forms
-// U+FF01-U+FF5E, blanks (U+0020, U+3000) and CR LF line ends (a CR LF counts as
-// 2 characters; there is never a lone CR or LF, never a Tab or a Backspace).
+// U+FF01-U+FF5E, blanks (U+0020, U+3000), CR LF line ends (a CR LF counts as
+// 2 characters; there is never a lone CR or LF, never a Tab or a Backspace)
+// and phrases of the phrase dictionary, so that packing has work to do.
 // Key codes are 7-38 characters of any printable kind, blanks and kanji
 // included (no Tab, Backspace, CR or LF). Strengths are 1-4.
 //
@@ -16,7 +17,8 @@
 // commands is expected to succeed: a key code's trimmed length is at least 7
 // and it holds at least 3 different characters; a plain text is not line ends
 // only, not one character repeated, and no character occurs more than
-// Int(n/2) + Int(n/6) times when n > 8.
+// Int(n/2) + Int(n/6) times when n > 8, in the plain text and in the text that
+// goes on after phrase packing.
 
 #include "runtime/Text.h"
 

@@ -86,4 +86,18 @@ void FakeUi::pumpMessages() {
     }
 }
 
+int64_t FakeUi::passPumpPoints(int64_t count) {
+    // The points up to the next one that runs actions do nothing.
+    const auto next = pumpActions_.upper_bound(pumps_);
+    const auto n = static_cast<uint64_t>(count);
+    if (next == pumpActions_.end() || next->first > pumps_ + n) {
+        pumps_ += n;
+        return count;
+    }
+    const uint64_t toAction = next->first - pumps_;
+    pumps_ += toAction - 1;
+    pumpMessages();
+    return static_cast<int64_t>(toAction);
+}
+
 } // namespace korimaru::testing

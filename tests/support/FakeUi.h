@@ -95,6 +95,9 @@ public:
     bool setClipboardText(const Text& text) override;
     Text clipboardText() const override { return clipboard_; }
     void pumpMessages() override;
+    // Passes the points up to the next pump that runs actions at once; they
+    // count in pumpCount() like single pumps.
+    int64_t passPumpPoints(int64_t count) override;
 
 private:
     std::deque<MessageAnswer> answers_;

@@ -6,8 +6,8 @@
 // only, so that the Qt tests can use it too.
 
 #include "runtime/Session.h"
-#include "setup/generated/DataText1.h"
-#include "setup/generated/HiddenDigitTargets.h"
+#include "tables/generated/DataText1.h"
+#include "tables/generated/HiddenDigitTargets.h"
 
 #include <memory>
 

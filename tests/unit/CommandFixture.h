@@ -11,6 +11,7 @@
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -71,6 +72,24 @@ protected:
         return other.ui.boxText(TextBox::Lower);
     }
 
+    // What `command` leaves in the lower box of a run of its own: first with
+    // the key box left alone, then with the key box changed to `edit` at the
+    // first, the middle and the last pump of that run.
+    static std::vector<Text> lowerBoxAfterKeyEdits(const std::function<void(OtherRun&)>& command,
+                                                   const Text& edit) {
+        OtherRun plain;
+        command(plain);
+        const uint64_t pumps = plain.ui.pumpCount();
+        std::vector<Text> lower = {plain.ui.boxText(TextBox::Lower)};
+        for (uint64_t at : {uint64_t{1}, (pumps + 1) / 2, pumps}) {
+            OtherRun run;
+            run.ui.atPump(at, [&run, &edit] { run.ui.setKeyCodeText(edit); });
+            command(run);
+            lower.push_back(run.ui.boxText(TextBox::Lower));
+        }
+        return lower;
+    }
+
     // The texts of the boxes shown so far.
     std::vector<Text> shown() const {
         std::vector<Text> texts;
@@ -87,6 +106,7 @@ protected:
         EXPECT_FALSE(s->UserStop);
         EXPECT_FALSE(s->DecryptAbort);
         EXPECT_EQ(s->DecryptAttempt, 0);
+        EXPECT_TRUE(s->KeyCode.empty());
         EXPECT_TRUE(s->PoolDigits.empty());
         EXPECT_TRUE(s->KeySlice.empty());
         EXPECT_TRUE(s->DerivedKey.empty());

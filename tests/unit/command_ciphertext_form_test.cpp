@@ -3,12 +3,12 @@
 // compaction and transposition stages that make every candidate win somewhere.
 
 #include "commands/CiphertextForm.h"
-#include "core/generated/MarkerKanji.h"
+#include "output/generated/MarkerKanji.h"
 #include "runtime/Number.h"
 #include "runtime/RuntimeError.h"
-#include "setup/generated/DataText1.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
+#include "tables/generated/DataText1.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -8,8 +8,9 @@
 #include "commands/CommandTexts.h"
 #include "commands/ExpiryHeader.h"
 #include "commands/KeyParameter.h"
-#include "core/generated/MarkerKanji.h"
 #include "key/KeyDigest.h"
+#include "output/generated/MarkerKanji.h"
+#include "runtime/Check.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
 #include "runtime/RuntimeError.h"
@@ -215,6 +216,25 @@ INSTANTIATE_TEST_SUITE_P(
               {u"鍵コードに使用出来ない文字が含まれています。"},
               MessageIcon::Information,
               1},
+        // U+0000, which the key box refuses, is refused before any work and
+        // costs no wrong key code in a key code long enough to be one.
+        Check{"NulInKey",
+              1,
+              0,
+              Text(u"正しい鍵") + u'\0' + u"コード12",
+              u"",
+              {Text(NulKeyCodeMessage)},
+              MessageIcon::Information,
+              1},
+        // Too short first: it counts, as any other key code under five characters.
+        Check{"FourNulsAreAShortKey",
+              0,
+              0,
+              Text(4, u'\0'),
+              u"",
+              {u"鍵コードまたは復号化する文字が違います。"},
+              MessageIcon::Information,
+              1},
         Check{"OverwriteNo",
               0,
               0,
@@ -223,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
               {u"下側のテキストボックスに文字がありますが上書きしますか？"},
               MessageIcon::Question,
               0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class DecryptInput : public DecryptCommand, public ::testing::WithParamInterface<Text> {};
 
@@ -269,6 +289,35 @@ TEST_F(DecryptCommand, ClockGuardsPutTheInputBack) {
                                 u"下さい。"});
     EXPECT_EQ(ui.upperBoxHistory().back(), cipher);
     EXPECT_EQ(ui.status(), u"");
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectCommandGone();
+}
+
+// ---- The key code, read once ----
+
+// The key code is taken once, when the command starts, and both attempts
+// work with that: an edit of the key box while the window breathes (the key
+// digest, the final transposition undone, the core) changes nothing.
+TEST_F(DecryptCommand, AnEditOfTheKeyBoxDuringTheRunChangesNothing) {
+    const std::vector<Text> lower = lowerBoxAfterKeyEdits(
+        [this](OtherRun& run) { run.decrypt(cipher, Key, stages); }, u"違う鍵コード12");
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        EXPECT_EQ(lower[i], Plain) << "edit " << i;
+    }
+}
+
+TEST_F(DecryptCommand, TheSecondAttemptUsesTheKeyCodeTheCommandTook) {
+    coreDoes([this](int call, Session& ss, UiPort& u, const Text& t) {
+        if (call == 1) {
+            ui.atPump(ui.pumpCount() + 1, [this] { ui.setKeyCodeText(u"違う鍵コード12"); });
+            return silentMismatch(ss, u, t);
+        }
+        return realCore(ss, u, t);
+    });
+    decrypt(cipher, Key);
+    EXPECT_EQ(coreCalls, 2);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), Plain);
+    EXPECT_EQ(ui.status(), u"完了");
     EXPECT_EQ(s->WrongKeyCount, 0);
     expectCommandGone();
 }
@@ -410,16 +459,87 @@ TEST_F(DecryptCommand, AStopDuringThePassDriverNeverReachesTheCore) {
     expectStopEnding(u"");
 }
 
-TEST_F(DecryptCommand, AConfirmedCloseDuringTheFirstAttemptJustEnds) {
-    coreDoes([](int, Session& ss, UiPort&, const Text&) {
-        ss.QuitRequested = true;
-        return Text();
+// A close confirmed during the first attempt (in the core, or at any pump
+// before it) ends the command quietly, with the window back in its idle state
+// before it closes.
+TEST_F(DecryptCommand, AConfirmedCloseDuringTheFirstAttemptLeavesTheWindowIdle) {
+    for (bool inCore : {true, false}) {
+        SCOPED_TRACE(inCore ? "in the core" : "at the first pump");
+        OtherRun run;
+        int calls = 0;
+        stages.decodeText = [&calls, inCore](Session& ss, UiPort& u, const Text& t) {
+            ++calls;
+            if (inCore) {
+                ss.QuitRequested = true;
+                return Text();
+            }
+            return realCore(ss, u, t);
+        };
+        if (!inCore) {
+            run.ui.atPump(1, [&run] { run.s->QuitRequested = true; });
+        }
+        run.decrypt(cipher, Key, stages);
+        EXPECT_LE(calls, 1);
+        EXPECT_TRUE(run.ui.messages().empty());
+        EXPECT_EQ(run.s->WrongKeyCount, 0);
+        EXPECT_EQ(run.s->DecryptCount, 0);
+        EXPECT_FALSE(run.s->CommandBusy);
+        EXPECT_FALSE(run.ui.locked());
+        EXPECT_FALSE(run.ui.stopEnabled());
+        EXPECT_GE(run.ui.idleCount(), 1);
+        EXPECT_TRUE(run.s->KeyCode.empty());
+    }
+}
+
+// A stop can cut a stage's text short, so that the next stage raises on it:
+// in either attempt that is still the user's stop, ended quietly (no error
+// box, no wrong key code), never the error handling.
+TEST_F(DecryptCommand, AnErrorAfterAUserStopEndsAsAStop) {
+    for (int stopIn : {1, 2}) {
+        SCOPED_TRACE(stopIn);
+        OtherRun run;
+        int calls = 0;
+        stages.decodeText = [&calls, stopIn](Session& ss, UiPort& u, const Text& t) -> Text {
+            if (++calls < stopIn) {
+                return silentMismatch(ss, u, t);
+            }
+            Command5_Click(ss, u);
+            raise(ErrorKind::InvalidArgument, "test: a text cut short by the stop");
+        };
+        run.ui.setBoxText(TextBox::Lower, u"前の結果");
+        run.decrypt(cipher, Key, stages);
+        EXPECT_EQ(calls, stopIn);
+        EXPECT_EQ(run.ui.messages().size(), 1u); // the overwrite question only
+        EXPECT_EQ(run.ui.status(), StopText);
+        EXPECT_EQ(run.ui.boxText(TextBox::Lower), u"前の結果");
+        EXPECT_EQ(run.s->WrongKeyCount, 0);
+        EXPECT_EQ(run.s->DecryptCount, 0);
+        EXPECT_FALSE(run.s->CommandBusy);
+        EXPECT_FALSE(run.s->AbortOrError);
+    }
+}
+
+// The command holds CommandBusy from its start to its outermost exit: not
+// even the core's silent refusal before the second attempt releases it, so
+// no other command can start in between.
+TEST_F(DecryptCommand, CommandBusyIsHeldThroughBothAttempts) {
+    std::vector<bool> busy;
+    coreDoes([&](int call, Session& ss, UiPort& u, const Text& t) {
+        busy.push_back(ss.CommandBusy);
+        if (call == 1) {
+            const Text r = silentMismatch(ss, u, t);
+            busy.push_back(ss.CommandBusy);
+            return r;
+        }
+        Command1_Click(ss, u, stages); // an encrypt click meanwhile does nothing
+        return realCore(ss, u, t);
     });
     decrypt(cipher, Key);
-    EXPECT_EQ(coreCalls, 1);
+    EXPECT_EQ(busy, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(ui.boxText(TextBox::Lower), Plain);
+    EXPECT_EQ(s->EncryptCount, 0);
     EXPECT_TRUE(ui.messages().empty());
-    EXPECT_EQ(s->WrongKeyCount, 0);
-    EXPECT_FALSE(s->CommandBusy);
+    expectCommandGone();
 }
 
 TEST_F(DecryptCommand, ARunTimeErrorIsHandledAndCountedOnce) {
@@ -436,6 +556,43 @@ TEST_F(DecryptCommand, ARunTimeErrorIsHandledAndCountedOnce) {
     EXPECT_EQ(ui.status(), StopText);
     EXPECT_TRUE(s->SavedInput.empty());
     expectCommandGone();
+}
+
+// A failed invariant (a damaged ciphertext can reach one) or any other
+// exception takes the same error path as a run-time error, on either attempt.
+TEST_F(DecryptCommand, AFailedCheckOrForeignExceptionTakesTheErrorPath) {
+    const std::vector<std::function<Text()>> faults = {
+        []() -> Text {
+            KORIMARU_CHECK(false, "test");
+            return {};
+        },
+        []() -> Text { throw std::bad_alloc(); },
+    };
+    for (const auto& fault : faults) {
+        OtherRun run;
+        CommandStages faulty = CommandStages::standard();
+        faulty.decryptPasses = [&](Session&, UiPort&, const Text&) { return fault(); };
+        run.decrypt(cipher, Key, faulty);
+        ASSERT_FALSE(run.ui.messages().empty());
+        EXPECT_EQ(run.ui.messages().back().text, Failed);
+        EXPECT_EQ(run.s->WrongKeyCount, 1);
+        EXPECT_FALSE(run.s->CommandBusy);
+
+        OtherRun second;
+        int calls = 0;
+        CommandStages retry = CommandStages::standard();
+        retry.decodeText = [&](Session& ss, UiPort& u, const Text& t) -> Text {
+            if (++calls == 1) {
+                return silentMismatch(ss, u, t);
+            }
+            return fault();
+        };
+        second.decrypt(cipher, Key, retry);
+        EXPECT_EQ(second.ui.messages().back().text,
+                  u"中止、エラー、鍵コードの相違のいずれかです。");
+        EXPECT_EQ(second.s->WrongKeyCount, 1);
+        EXPECT_FALSE(second.s->CommandBusy);
+    }
 }
 
 TEST_F(DecryptCommand, ARunTimeErrorInTheSecondAttemptIsHandledThereAndCountedOnce) {
@@ -457,7 +614,7 @@ TEST_F(DecryptCommand, ARunTimeErrorInTheSecondAttemptIsHandledThereAndCountedOn
 // or in the error handling where a derivation cannot use one of its
 // characters: a checked error, one count.
 TEST_F(DecryptCommand, ShortKeyCodesEndWithOneCount) {
-    for (const Text& key : {Text(u"abcde"), Text(u"abcdef"), Text(5, u'\0')}) {
+    for (const Text& key : {Text(u"abcde"), Text(u"abcdef")}) {
         SCOPED_TRACE(show(key));
         OtherRun run;
         run.decrypt(cipher, key, stages);
@@ -503,7 +660,7 @@ TEST_F(DecryptCommand, ACountedCandidateWithAnImpossibleCountIsAWrongKey) {
     // counted marker at its place, the separator and a count behind, and the
     // final transposition.
     auto session = startedSession(ui.localNow());
-    ui.setKeyCodeText(Key);
+    session->KeyCode = Key;
     digestPool(*session);
     digestKeyFive(*session, Key);
     digestSplit(*session, ui);
@@ -592,7 +749,7 @@ INSTANTIATE_TEST_SUITE_P(
         Pasted{"TenThousandAscii", [](const Text&) { return randomText(10000, 3, u'!', u'~'); }},
         Pasted{"TenThousandKanji", [](const Text&) { return randomText(10000, 4, u'一', u'龠'); }},
         Pasted{"TenThousandSame", [](const Text&) { return Text(10000, u'x'); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DecryptCommand, EveryChangedCharacterIsCaught) {
     for (std::size_t i = 0; i < cipher.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "CommandFixture.h"
 #include "commands/CommandTexts.h"
+#include "runtime/Check.h"
 #include "runtime/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {u"鍵コードにバックスペースは使用できません。"},
                 Info},
+        // The key box refuses U+0000, which the key digest cannot read.
+        Refusal{"NulInKey",
+                Plain,
+                Text(u"abc") + u'\0' + u"defg",
+                u"",
+                {},
+                0,
+                {Text(NulKeyCodeMessage)},
+                Info},
+        Refusal{"NulsOnlyKey", Plain, Text(7, u'\0'), u"", {}, 0, {Text(NulKeyCodeMessage)}, Info},
         Refusal{"CrLfOnly",
                 u"\r\n\r\n\r\n\r\n",
                 Key,
@@ -221,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {u"推測しやすい鍵コードです。"},
                 Info}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Success ----
 
@@ -282,6 +293,20 @@ TEST_F(EncryptCommand, ABusyWindowIgnoresTheClick) {
     EXPECT_TRUE(s->CommandBusy);
 }
 
+// The key code is taken once, when the command starts, and every stage
+// works with that: an edit of the key box while the window breathes (the
+// weak-key scan, the packing, the key digest, the core, the candidate stage)
+// changes nothing.
+TEST_F(EncryptCommand, AnEditOfTheKeyBoxDuringTheRunChangesNothing) {
+    const std::vector<Text> lower = lowerBoxAfterKeyEdits(
+        [this](OtherRun& run) { run.encrypt(Plain, Key, stages); }, u"another key code 99");
+    ASSERT_FALSE(lower[0].empty());
+    for (std::size_t i = 1; i < lower.size(); ++i) {
+        EXPECT_EQ(lower[i], lower[0]) << "edit " << i;
+    }
+    EXPECT_EQ(decryptedElsewhere(lower[0], Key), Plain);
+}
+
 // ---- Line ends and Backspace ----
 
 struct LineEnds {
@@ -320,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm",
                  {LfQuestion},
                  u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk\r\nl\r\nm"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EncryptCommand, BackspaceYesEncryptsABlankAndPutsTheTextBack) {
     encrypt(u"abc\bdefg", Key);
@@ -444,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, EncryptStop,
                                            StopPoint{"Compaction", &CommandStages::codesToKanji2},
                                            StopPoint{"FinalTransposition",
                                                      &CommandStages::keyTranspose2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EncryptCommand, AStopDuringTheKeyDigestTakesTheStopPath) {
     stages.digestSplit = [](Session& ss, UiPort& u) { Command5_Click(ss, u); };
@@ -463,6 +488,22 @@ TEST_F(EncryptCommand, AStopDuringTheCountSearchTakesTheStopPath) {
     EXPECT_EQ(ui.status(), StopText);
     EXPECT_EQ(ui.boxText(TextBox::Lower), u"");
     EXPECT_EQ(s->EncryptCount, 0);
+}
+
+// A stop can cut a stage's text short, so that the next stage raises on it:
+// that is still the user's stop, ended quietly, never an error box.
+TEST_F(EncryptCommand, AnErrorAfterAUserStopEndsAsAStop) {
+    stages.encryptPasses = [](Session& ss, UiPort& u, const Text&) -> Text {
+        Command5_Click(ss, u);
+        raise(ErrorKind::InvalidArgument, "test: a text cut short by the stop");
+    };
+    ui.setBoxText(TextBox::Lower, u"前の結果");
+    encrypt(Plain, Key);
+    EXPECT_EQ(shown(), std::vector<Text>{Text(OverwriteQuestion)});
+    EXPECT_EQ(ui.status(), StopText);
+    EXPECT_EQ(ui.boxText(TextBox::Lower), u"前の結果");
+    EXPECT_EQ(s->EncryptCount, 0);
+    expectCommandGone();
 }
 
 TEST_F(EncryptCommand, AConfirmedCloseDuringThePassDriverEndsInTheQuitAction) {
@@ -493,6 +534,30 @@ TEST_F(EncryptCommand, ARunTimeErrorIsTrapped) {
     EXPECT_EQ(ui.status(), u"");
     EXPECT_EQ(s->EncryptCount, 0);
     expectCommandGone();
+}
+
+// A failed invariant, or any other exception, is an internal error: the
+// command refuses with its own message, shows nothing and leaves the window idle.
+TEST_F(EncryptCommand, AFailedCheckOrForeignExceptionIsAnInternalError) {
+    const std::vector<std::function<Text()>> faults = {
+        []() -> Text {
+            KORIMARU_CHECK(false, "test");
+            return {};
+        },
+        []() -> Text { throw std::bad_alloc(); },
+    };
+    for (const auto& fault : faults) {
+        OtherRun run;
+        CommandStages faulty = CommandStages::standard();
+        faulty.encryptPasses = [&](Session&, UiPort&, const Text&) { return fault(); };
+        run.encrypt(Plain, Key, faulty);
+        ASSERT_FALSE(run.ui.messages().empty());
+        EXPECT_EQ(run.ui.messages().back().text, u"エンコードエラー。");
+        EXPECT_EQ(run.ui.boxText(TextBox::Lower), u"");
+        EXPECT_EQ(run.s->EncryptCount, 0);
+        EXPECT_FALSE(run.s->CommandBusy);
+        EXPECT_FALSE(run.ui.locked());
+    }
 }
 
 // A ciphertext that could not be read back is never shown.

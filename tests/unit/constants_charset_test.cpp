@@ -5,7 +5,7 @@
 #include "phrases/generated/PhraseTokenList.h"
 #include "platform/Cp932.h"
 #include "runtime/Text.h"
-#include "setup/generated/CodeCharSet.h"
+#include "tables/generated/CodeCharSet.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Validator of the generated alphabets (tools/constgen/CipherAlphabetGen.cpp):
 // CipherAlphabet, the run markers and the compaction alphabet.
 
+#include "cipher/generated/RunMarkers.h"
 #include "codes/generated/CipherAlphabet.h"
-#include "core/generated/CompactionAlphabet.h"
-#include "core/generated/RunMarkers.h"
+#include "output/generated/CompactionAlphabet.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 // against the committed data and independently of the generators.
 
 #include "codes/generated/CipherAlphabet.h"
-#include "core/generated/CompactionAlphabet.h"
-#include "core/generated/CompactionTable.h"
-#include "core/generated/DigitPermutation.h"
-#include "core/generated/MarkerKanji.h"
+#include "output/generated/CompactionAlphabet.h"
+#include "output/generated/CompactionTable.h"
+#include "output/generated/DigitPermutation.h"
+#include "output/generated/MarkerKanji.h"
 #include "platform/Cp932.h"
-#include "setup/generated/CodeCharSet.h"
-#include "setup/generated/DataText1.h"
+#include "tables/generated/CodeCharSet.h"
+#include "tables/generated/DataText1.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

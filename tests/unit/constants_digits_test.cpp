@@ -5,8 +5,8 @@
 
 #include "runtime/Text.h"
 #include "runtime/generated/DigitSets.h"
-#include "setup/generated/DigitPools.h"
-#include "setup/generated/HiddenDigitTargets.h"
+#include "tables/generated/DigitPools.h"
+#include "tables/generated/HiddenDigitTargets.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +32,7 @@ std::array<int, 10> digitCounts(std::u16string_view s) {
 
 // Every digit value occurs within 20% of its share (length / 10).
 void expectWellRepresented(std::u16string_view s) {
-    const double share = s.size() / 10.0;
+    const double share = static_cast<double>(s.size()) / 10.0;
     const auto n = digitCounts(s);
     for (int d = 0; d < 10; ++d) {
         EXPECT_GE(n[d], std::floor(share * 0.8)) << "digit " << d;

@@ -2,10 +2,10 @@
 // frmData.Text1 (DataText1 here) and the marker strings
 // MarkerKanjiA-MarkerKanjiC.
 
-#include "core/generated/MarkerKanji.h"
+#include "output/generated/MarkerKanji.h"
 #include "platform/Cp932.h"
-#include "setup/generated/CodeCharSet.h"
-#include "setup/generated/DataText1.h"
+#include "tables/generated/CodeCharSet.h"
+#include "tables/generated/DataText1.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -5,15 +5,15 @@
 // and 1,002 characters.
 
 #include "runtime/Session.h"
-#include "setup/UnveilKey.h"
-#include "setup/UnveilStage1.h"
-#include "setup/UnveilStage2.h"
-#include "setup/UnveilStage3.h"
-#include "setup/generated/DigitMarkers.h"
-#include "setup/generated/HiddenDigitSources.h"
-#include "setup/generated/UnveilKeyTexts.h"
-#include "setup/generated/UnveilStageWalks.h"
 #include "support/FakeUi.h"
+#include "tables/UnveilKey.h"
+#include "tables/UnveilStage1.h"
+#include "tables/UnveilStage2.h"
+#include "tables/UnveilStage3.h"
+#include "tables/generated/DigitMarkers.h"
+#include "tables/generated/HiddenDigitSources.h"
+#include "tables/generated/UnveilKeyTexts.h"
+#include "tables/generated/UnveilStageWalks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "runtime/DigitWalk.h"
+#include "runtime/WalkBuilder.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "commands/CiphertextForm.h"
 #include "commands/CommandStages.h"
 #include "commands/KeyParameter.h"
-#include "core/KeyTranspose.h"
-#include "core/generated/MarkerKanji.h"
 #include "key/KeyDigest.h"
+#include "output/KeyTranspose.h"
+#include "output/generated/MarkerKanji.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 
@@ -34,7 +34,7 @@ TEST(OutputLayers, EveryCandidateReadsBack) {
         for (size_t i = 0, n = 7 + rng() % 20; i < n; ++i) {
             key += static_cast<char16_t>(rng() % 4 == 0 ? 0x3041 + rng() % 80 : 0x21 + rng() % 90);
         }
-        ui.setKeyCodeText(key);
+        s->KeyCode = key;
         keyDigest(*s, ui, key);
         s->KeyParameter = keyParameterOf(key);
         Text passOutput(1, letters[rng() % 4]);

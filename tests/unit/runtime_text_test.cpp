@@ -134,14 +134,14 @@ TEST(RuntimeText, Find) {
         {u"１２3", u"1", 1, Compare::Binary, 0}, // full-width digit is no digit
         {u"\tA\r\nB", u"\r\n", 1, Compare::Binary, 3},
         // Text comparison: case and width of ASCII, and the ideographic space.
-        {u"abcABC", u"BC", 1, Compare::Text, 2},
-        {u"abc\u3000def", u" ", 1, Compare::Text, 4},
-        {u"abc def", u"\u3000", 1, Compare::Text, 4},
+        {u"abcABC", u"BC", 1, Compare::Folded, 2},
+        {u"abc\u3000def", u" ", 1, Compare::Folded, 4},
+        {u"abc def", u"\u3000", 1, Compare::Folded, 4},
         {u"abc\u3000def", u" ", 1, Compare::Binary, 0},
-        {u"ｘＹz", u"XYZ", 1, Compare::Text, 1},
-        {u"ｱｲｳ", u"アイウ", 1, Compare::Text, 0}, // katakana width is not folded
-        {u"abc", u"d", 1, Compare::Text, 0},
-        {u"abc", u"", 2, Compare::Text, 2},
+        {u"ｘＹz", u"XYZ", 1, Compare::Folded, 1},
+        {u"ｱｲｳ", u"アイウ", 1, Compare::Folded, 0}, // katakana width is not folded
+        {u"abc", u"d", 1, Compare::Folded, 0},
+        {u"abc", u"", 2, Compare::Folded, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toUtf8(c.haystack) + " / " + toUtf8(c.needle) + " / " +

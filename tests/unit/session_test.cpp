@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace korimaru {
 namespace {
@@ -84,6 +85,36 @@ TEST(Session, ClearCommandKeysEmptiesTheKeyDigest) {
     s.clearCommandKeys();
     EXPECT_TRUE(s.PoolDigits.empty());
     EXPECT_TRUE(s.DerivedKey.empty());
+    EXPECT_EQ(s.KeyFive.text(), u"     ");
+}
+
+// Every text of key material is wiped in its own buffer: emptied without
+// being given back unwiped (runtime/Wipe.h overwrites a buffer before it is
+// emptied).
+TEST(Session, ClearCommandKeysWipesEveryKeyTextInPlace) {
+    Session s;
+    std::vector<Text*> texts = {&s.KeyCode,   &s.PoolDigits, &s.KeySlice,  &s.DerivedKey,
+                                &s.KeyPiece1, &s.KeyPiece2,  &s.KeyPiece3, &s.KeyPiece4,
+                                &s.KeyPiece5, &s.KeyPiece6};
+    const Text secret = u"secret key material, longer than a short string";
+    std::vector<const char16_t*> buffers;
+    for (Text* t : texts) {
+        *t = secret;
+        buffers.push_back(t->data());
+    }
+    s.KeyFive = u"98765";
+    s.clearCommandKeys();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(texts[i]->empty()) << i;
+        ASSERT_EQ(texts[i]->data(), buffers[i]) << i;
+        // The buffer is still the text's own (same pointer, same capacity), so
+        // reading what it held is reading the text's storage: nothing of the
+        // secret may be left there.
+        ASSERT_GE(texts[i]->capacity(), secret.size()) << i;
+        EXPECT_EQ(std::u16string_view(buffers[i], secret.size()),
+                  std::u16string_view(Text(secret.size(), u'\0')))
+            << i;
+    }
     EXPECT_EQ(s.KeyFive.text(), u"     ");
 }
 

@@ -166,3 +166,16 @@ TEST(StartupClockCheck, RefusedConnectionAndPlainHttpWithoutPermissionFail) {
     NetworkClockCheck(f.s, f.c, server.address("/"));
     EXPECT_TRUE(f.s.ClockVerified);
 }
+
+// Only the Date header counts, so a body past the client's cap is no reason to
+// fail: the transfer stops at the cap and the header is read.
+TEST(StartupClockCheck, BodyOverTheCapStillGivesItsDateHeader) {
+    startup_server::ServerOptions options;
+    options.date = fixedDate(AgreeingDate);
+    options.rawPage = std::string(CurlHttpClient::MaxBodyBytes + 1024 * 1024, 'x');
+    LocalServer server(options);
+    StartupFixture f;
+    f.c.settings.timeout = std::chrono::milliseconds{5000};
+    NetworkClockCheck(f.s, f.c, server.address("/korimaru/"));
+    EXPECT_TRUE(f.s.ClockVerified);
+}

@@ -48,7 +48,13 @@ TEST(StartupNoticeLog, WhichLogsShowTheNotice) {
         {"log holds a longer one", sjis(u"前書き" + notice + u"後書き\r\n"), false, false, false,
          false},
         {"log without it", sjis(u"古い\r\n"), false, false, true, false},
-        {"not Shift-JIS", std::string("\x82\xA0\x80\xFF"), false, false, true, true},
+        // Bytes that are no code page 932 text cost only themselves: the rest
+        // of the log still counts, and no error is shown.
+        {"not Shift-JIS", std::string("\x82\xA0\x80\xFF"), false, false, true, false},
+        {"holds it after undecodable bytes", "\x80\xFF" + sjis(u"古い\r\n" + notice + u"\r\n"),
+         false, false, false, false},
+        {"holds it, a broken lead byte before it", "\x82\r\n" + sjis(notice + u"\r\n"), false,
+         false, false, false},
         {"a folder", std::nullopt, true, false, true, true},
         {"read fails", sjis(notice), false, true, true, true},
     };
@@ -117,9 +123,10 @@ TEST(StartupNoticeLog, NoticeClosedWithoutTheTickIsNotWritten) {
 
 // A log that could not be read is never replaced, whatever the user does.
 TEST(StartupNoticeLog, UnreadableLogIsNeverOverwritten) {
-    const std::string original = "\x82\xA0 not code page 932 \x80\xFF";
+    const std::string original = sjis(u"古いお知らせ\r\n");
     StartupFixture f;
     writeBytes(f.logPath(), original);
+    f.files.failRead = true;
     f.s.NoticeText = u"A";
     ShowNoticeIfNew(f.s, f.c);
     ASSERT_TRUE(f.windows.noticeOpen);
@@ -127,6 +134,69 @@ TEST(StartupNoticeLog, UnreadableLogIsNeverOverwritten) {
     f.windows.closeNoticeWindow();
     EXPECT_EQ(readBytes(f.logPath()), original);
     EXPECT_EQ(f.files.replaces, 0);
+}
+
+// A log holding bytes that are no code page 932 text keeps them: the new notice
+// is appended to the file's exact bytes, and nothing is reported.
+TEST(StartupNoticeLog, NoticeIsAppendedToTheExactBytesOfAnUndecodableLog) {
+    const std::string original =
+        "\x82\xA0 not code page 932 \x80\xFF\r\n" + sjis(u"古い\r\n") + "\x82";
+    StartupFixture f;
+    writeBytes(f.logPath(), original);
+    f.s.NoticeText = u"新しいお知らせ";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_TRUE(f.ui.messages().empty());
+    // The file's last line was not ended (it stops inside a character): it
+    // gets its CR LF before the new notice.
+    const std::string logged = readBytes(f.logPath()).value_or("");
+    EXPECT_EQ(logged, original + "\r\n" + sjis(u"新しいお知らせ\r\n"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    // The next start knows the notice.
+    StartupFixture next;
+    writeBytes(next.logPath(), logged);
+    next.s.NoticeText = u"新しいお知らせ";
+    ShowNoticeIfNew(next.s, next.c);
+    EXPECT_FALSE(next.windows.noticeOpen);
+}
+
+// A log whose last line ends keeps its bytes exactly, with nothing between
+// them and the new notice.
+TEST(StartupNoticeLog, LogEndingInCrLfGetsTheNoticeRightAfterIt) {
+    const std::string original = "\xFD\xFE" + sjis(u"古い\r\n");
+    StartupFixture f;
+    writeBytes(f.logPath(), original);
+    f.s.NoticeText = u"新しい";
+    ShowNoticeIfNew(f.s, f.c);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(f.logPath()), original + sjis(u"新しい\r\n"));
+}
+
+// A notice that came with an undecodable byte (shown as U+FFFD) is logged so
+// that the next start knows it and does not offer it again.
+TEST(StartupNoticeLog, NoticeWithAnUndecodableByteIsKnownOnceLogged) {
+    const Text notice = u"メンテ\uFFFDナンス\uFFFD";
+    std::string logged;
+    {
+        StartupFixture f;
+        f.s.NoticeText = notice;
+        ShowNoticeIfNew(f.s, f.c);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        logged = readBytes(f.logPath()).value_or("");
+        EXPECT_EQ(logged, sjis(u"メンテ") + "\x80" + sjis(u"ナンス") + "\x80\r\n");
+    }
+    StartupFixture next;
+    writeBytes(next.logPath(), logged);
+    next.s.NoticeText = notice;
+    ShowNoticeIfNew(next.s, next.c);
+    EXPECT_FALSE(next.windows.noticeOpen);
+    EXPECT_TRUE(next.ui.messages().empty());
 }
 
 TEST(StartupNoticeLog, FailedWriteIsSilentAndKeepsTheOldLog) {

@@ -5,6 +5,7 @@
 #include "app/startup/StartupMessages.h"
 #include "app/startup/StartupPage.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace korimaru;
@@ -111,11 +112,12 @@ TEST(StartupPage, PageTextPrefersTheShiftJisBodyUnlessTheClientTextHasQuestionMa
     const Case cases[] = {
         {u"", body, u"<BODY>日本語"},
         {u"", "", u""},
-        {u"", "\x82", u""},                                 // not valid Shift-JIS
+        {u"", "\x82", u"\uFFFD"}, // not valid Shift-JIS: one replacement
+        {u"", "\x80" + body, u"\uFFFD<BODY>日本語"},
         {u"<BODY>??? garbled", body, u"<BODY>??? garbled"}, // "???" keeps the client text
         {u"<BODY>?? garbled", body, u"<BODY>日本語"},
         {u"<BODY>client", "", u"<BODY>client"}, // nothing decoded: client stays
-        {u"<BODY>client", "\x82", u"<BODY>client"},
+        {u"<BODY>client", "\x82", u"\uFFFD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.client));
@@ -198,6 +200,89 @@ TEST(StartupPage, FetchTakesOnlyAPageWithTheBodyTag) {
             EXPECT_EQ(f.windows.events, std::vector<std::string>{"hideWait"});
         }
     }
+}
+
+// The client reads a body up to its cap and stops there: the response keeps its
+// headers and the body's first bytes.
+TEST(StartupPage, ClientReadsABodyUpToItsCap) {
+    constexpr size_t Cap = CurlHttpClient::MaxBodyBytes;
+    struct Case {
+        size_t length;
+        bool cut;
+    };
+    const Case cases[] = {{Cap - 1, false}, {Cap, false}, {Cap + 1, true}, {3 * Cap, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.length);
+        startup_server::ServerOptions options;
+        options.date = fixedDate(AgreeingDate);
+        std::string body(k.length, 'x');
+        body.replace(0, 6, "<BODY>");
+        options.rawPage = body;
+        LocalServer server(options);
+        HttpRequestOptions request{HttpTimeouts::all(std::chrono::milliseconds{5000}), true};
+        const HttpResponse r = CurlHttpClient().get(server.address("/korimaru/"), request);
+        EXPECT_TRUE(r.received) << r.error;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.bodyCut, k.cut);
+        EXPECT_EQ(r.body, body.substr(0, Cap));
+        EXPECT_EQ(r.header("Date"), AgreeingDate);
+        EXPECT_EQ(r.contentType, "text/html");
+    }
+}
+
+// Plain HTTP reaches only the address the settings name: a redirect is followed
+// over HTTPS only, and a plain request never goes through a proxy, which would
+// carry it to another machine.
+TEST(StartupPage, PlainHttpNeverLeavesTheNamedAddress) {
+    startup_server::ServerOptions elsewhere;
+    elsewhere.rawPage = "<BODY>elsewhere";
+    LocalServer other(elsewhere);
+    startup_server::ServerOptions redirecting;
+    redirecting.redirectTo = other.address("/korimaru/");
+    LocalServer first(redirecting);
+    const HttpRequestOptions request{HttpTimeouts::all(std::chrono::milliseconds{5000}), true};
+
+    const HttpResponse redirected = CurlHttpClient().get(first.address("/korimaru/"), request);
+    EXPECT_FALSE(redirected.received && redirected.body == "<BODY>elsewhere");
+    EXPECT_EQ(other.requests("/korimaru/"), 0);
+
+    startup_server::ServerOptions page;
+    page.rawPage = "<BODY>here";
+    LocalServer named(page);
+    const char* saved = std::getenv("http_proxy");
+    const std::string savedProxy = saved ? saved : "";
+    setenv("http_proxy", other.address("/").c_str(), 1);
+    const HttpResponse direct = CurlHttpClient().get(named.address("/korimaru/"), request);
+    if (saved) {
+        setenv("http_proxy", savedProxy.c_str(), 1);
+    } else {
+        unsetenv("http_proxy");
+    }
+    EXPECT_TRUE(direct.received) << direct.error;
+    EXPECT_EQ(direct.body, "<BODY>here");
+    EXPECT_EQ(named.requests("/korimaru/"), 1);
+}
+
+// A page longer than the cap is read up to it: a stop order and a notice near
+// its top are found.
+TEST(StartupPage, PageOverTheCapIsReadUpToIt) {
+    startup_server::ServerOptions options;
+    options.rawPage = sjis(u"<HTML><BODY>Urgency stop：------" + Text(RemoteStopCode) +
+                           u"<BR>korimaruお知らせ：お知らせ<BR><BR>") +
+                      std::string(CurlHttpClient::MaxBodyBytes, 'x');
+    options.rawPageCharset = "Shift_JIS";
+    LocalServer server(options);
+    StartupFixture f;
+    f.c.settings.timeout = std::chrono::milliseconds{5000};
+    f.c.settings.page = server.address("/korimaru/");
+    const Text page = ServerPageFetch(f.s, f.c);
+    EXPECT_FALSE(f.s.AbortOrError);
+    EXPECT_TRUE(f.ui.messages().empty());
+    EXPECT_EQ(page.size(), CurlHttpClient::MaxBodyBytes - 10); // 10 double-byte characters
+    EXPECT_TRUE(RemoteStopCheck(page));
+    f.s.NoticeText = page;
+    ASSERT_TRUE(ExtractNotice(f.s, f.ui));
+    EXPECT_EQ(f.s.NoticeText, u"お知らせ\r\n");
 }
 
 TEST(StartupPage, PlainHttpPageIsNotAskedForWithoutPermission) {

@@ -5,7 +5,7 @@
 #include "app/startup/StartupMessages.h"
 #include "app/startup/StartupPage.h"
 #include "app/startup/StartupRoad.h"
-#include "setup/BuildStartupTables.h"
+#include "tables/BuildStartupTables.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,15 @@ ServerOptions withStop(std::string code, std::string notice) {
 ServerOptions raw(std::string page) {
     ServerOptions options;
     options.rawPage = std::move(page);
+    return options;
+}
+
+// A Shift-JIS page with bytes that are no code page 932 text before `tail`,
+// served with `charset` named in its Content-Type ("" names none).
+ServerOptions brokenPage(const std::string& charset, const Text& tail) {
+    ServerOptions options;
+    options.rawPage = sjis(u"<HTML><BODY>") + "\x80\xFF\x85" + sjis(tail + u"</BODY></HTML>");
+    options.rawPageCharset = charset;
     return options;
 }
 
@@ -178,15 +187,33 @@ TEST(StartupRoad, EveryWayTheRoadEnds) {
          .pageServer = withNotice("新しいお知らせ"),
          .logFile = sjis(u"既読のお知らせ\r\n"),
          .notice = u"新しいお知らせ\r\n"},
-        {.name = "log that cannot be read",
+        {.name = "log with undecodable bytes, without the notice",
          .pageServer = withNotice("お知らせ"),
          .logFile = std::string("\x82\xA0\x80"),
-         .messages = {t(startup_text::NoticeLogUnreadable)},
          .notice = u"お知らせ\r\n"},
+        {.name = "log with undecodable bytes, holding the notice",
+         .pageServer = withNotice("既読のお知らせ"),
+         .logFile = "\x80" + sjis(u"既読のお知らせ\r\n\r\n")},
         {.name = "matching stop code, with a notice",
          .pageServer = withStop(toUtf8(code), "お知らせ"),
          .outcome = StartupOutcome::Ended,
          .messages = {t(startup_text::RemoteStop)}},
+        // A byte the page should not hold costs one character: the markers
+        // after it are still found, whatever charset the server names.
+        {.name = "undecodable byte, no charset, stop code",
+         .pageServer = brokenPage("", u"Urgency stop：------" + code),
+         .outcome = StartupOutcome::Ended,
+         .messages = {t(startup_text::RemoteStop)}},
+        {.name = "undecodable byte, Shift-JIS charset, stop code",
+         .pageServer = brokenPage("Shift_JIS", u"Urgency stop：------" + code),
+         .outcome = StartupOutcome::Ended,
+         .messages = {t(startup_text::RemoteStop)}},
+        {.name = "undecodable byte, no charset, notice",
+         .pageServer = brokenPage("", u"korimaruお知らせ：お知らせ<BR><BR>"),
+         .notice = u"お知らせ\r\n"},
+        {.name = "undecodable byte, Shift-JIS charset, notice",
+         .pageServer = brokenPage("shift_jis", u"korimaruお知らせ：お知らせ<BR><BR>"),
+         .notice = u"お知らせ\r\n"},
         {.name = "stop code that does not match",
          .pageServer = withStop("OTHER01", "お知らせ"),
          .notice = u"お知らせ\r\n"},

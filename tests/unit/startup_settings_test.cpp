@@ -1,8 +1,10 @@
 // Where korimaru looks at start-up: built-in defaults, the settings file and
 // the command line.
 
+#include "StartupFixture.h"
 #include "app/startup/StartupSettings.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace korimaru;
@@ -57,18 +59,20 @@ TEST(StartupSettings, FileThenCommandLine) {
     EXPECT_TRUE(s.allowPlainHttp); // not named on the command line: the file's value stays
 }
 
+// Every mistake is told in Japanese, with its line.
 TEST(StartupSettings, MistakesAreReportedWithTheirLine) {
     struct Case {
         const char* text;
         const char* error;
     };
     const Case cases[] = {
-        {"page https://x/", "line 1: expected key = value"},
-        {"\n\nportal = https://x/", "line 3: unknown key portal"},
-        {"clock_site5 = https://x/", "line 1: unknown key clock_site5"},
-        {"allow_plain_http = maybe", "line 1: allow_plain_http is true or false"},
-        {"timeout_ms = 0", "line 1: timeout_ms is a whole number from 1 to 600000"},
-        {"timeout_ms = 20s", "line 1: timeout_ms is a whole number from 1 to 600000"},
+        {"page https://x/", "1行目: 「キー = 値」の形ではありません。"},
+        {"\n\nportal = https://x/", "3行目: 不明なキーです: portal"},
+        {"clock_site5 = https://x/", "1行目: 不明なキーです: clock_site5"},
+        {"allow_plain_http = maybe",
+         "1行目: allow_plain_http には true か false を指定してください。"},
+        {"timeout_ms = 0", "1行目: timeout_ms には1から600000までの整数を指定してください。"},
+        {"timeout_ms = 20s", "1行目: timeout_ms には1から600000までの整数を指定してください。"},
     };
     for (const Case& c : cases) {
         StartupSettings s;
@@ -78,44 +82,66 @@ TEST(StartupSettings, MistakesAreReportedWithTheirLine) {
     }
 }
 
+// Plain HTTP only when allowed, and only to this machine as libcurl reads the
+// address: what stands before an "@" is a user name, not the host.
 TEST(StartupSettings, PlainHttpOnlyWhenAllowed) {
+    const std::string needsPermission =
+        "page は暗号化しない http:// のアドレスです。使うには allow_plain_http = true が必要です。";
+    const std::string notLocal =
+        "page は他のマシンを指す http:// のアドレスです。https を使わずに接続できるのはこのマシンの"
+        "サーバー（127.0.0.1、localhost、[::1]）だけです。";
     StartupSettings s;
     std::string error;
     s.page = "http://127.0.0.1:1/korimaru/";
     EXPECT_FALSE(validateStartupSettings(s, error));
-    EXPECT_NE(error.find("allow_plain_http"), std::string::npos);
+    EXPECT_EQ(error, needsPermission);
     s.allowPlainHttp = true;
     EXPECT_TRUE(validateStartupSettings(s, error));
-    for (const char* remote : {"http://example.jp/korimaru/", "http://127.0.0.1.example.jp/",
-                               "http://localhost.example.jp:80/"}) {
+    for (const char* remote :
+         {"http://example.jp/korimaru/", "http://127.0.0.1.example.jp/",
+          "http://localhost.example.jp:80/", "http://127.0.0.1:80@other.example/korimaru/",
+          "http://127.0.0.1@other.example/", "http://localhost:8080@other.example:8080/",
+          "http://[::1]@other.example/", "http://user:pw@example.jp/",
+          "http://127.0.0.2/korimaru/"}) {
         s.page = remote;
         EXPECT_FALSE(validateStartupSettings(s, error)) << remote;
-        EXPECT_NE(error.find("local server"), std::string::npos);
+        EXPECT_EQ(error, notLocal) << remote;
     }
-    for (const char* local : {"http://localhost/korimaru/", "http://[::1]:8080/korimaru/"}) {
+    for (const char* local :
+         {"http://localhost/korimaru/", "http://[::1]:8080/korimaru/", "HTTP://LOCALHOST:1/",
+          "http://other.example@127.0.0.1:8080/korimaru/", "http://127.0.0.1/?x=@other.example",
+          "http://127.0.0.1/#@other.example"}) {
         s.page = local;
-        EXPECT_TRUE(validateStartupSettings(s, error)) << local;
+        EXPECT_TRUE(validateStartupSettings(s, error)) << local << ": " << error;
     }
-    s.clockSites[2] = "ftp://example.jp/";
-    EXPECT_FALSE(validateStartupSettings(s, error));
-    EXPECT_NE(error.find("clock_site3"), std::string::npos);
-    s.clockSites[2] = "https://";
-    EXPECT_FALSE(validateStartupSettings(s, error));
+    for (const char* bad :
+         {"ftp://example.jp/", "https://", "example.jp/korimaru/", "", "http://"}) {
+        s.clockSites[2] = bad;
+        EXPECT_FALSE(validateStartupSettings(s, error)) << bad;
+        EXPECT_EQ(error,
+                  "clock_site3 が https:// のアドレスではありません:「" + std::string(bad) + "」");
+    }
 }
 
 TEST(StartupSettings, CommandLineMistakes) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--page"},
-        {"--clock-sites", "https://a/,https://b/,https://c/"},
-        {"--clock-sites", "https://a/,https://b/,https://c/,https://d/,https://e/"},
-        {"--timeout-ms", "-5"},
-        {"--timeout-ms", "700000"},
-        {"--frobnicate"},
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
     };
-    for (const auto& args : bad) {
+    const Case cases[] = {
+        {{"--page"}, "--page には値が必要です。"},
+        {{"--clock-sites", "https://a/,https://b/,https://c/"},
+         "--clock-sites にはカンマで区切った4つのアドレスが必要です。"},
+        {{"--clock-sites", "https://a/,https://b/,https://c/,https://d/,https://e/"},
+         "--clock-sites にはカンマで区切った4つのアドレスが必要です。"},
+        {{"--timeout-ms", "-5"}, "--timeout-ms には1から600000までの整数を指定してください。"},
+        {{"--timeout-ms", "700000"}, "--timeout-ms には1から600000までの整数を指定してください。"},
+        {{"--frobnicate"}, "不明なオプションです: --frobnicate"},
+    };
+    for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseStartupOptions(args, error)) << args[0];
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(parseStartupOptions(c.args, error)) << c.args[0];
+        EXPECT_EQ(error, c.error);
     }
     std::string error;
     const auto help = parseStartupOptions({"--help"}, error);
@@ -125,4 +151,59 @@ TEST(StartupSettings, CommandLineMistakes) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->allowPlainHttp, true);
     EXPECT_EQ(plain->settingsFile, "x.ini");
+}
+
+// The settings file beside the program, or the one the options name, then the
+// options, then the check; every mistake in Japanese and naming the file.
+TEST(StartupSettings, LoadingReadsTheFileThenTheOptions) {
+    korimaru::testing::TemporaryFolder folder;
+    const DiskFileStore files;
+    const std::string beside = folder.file(StartupSettings::FileName);
+    const std::string other = folder.file("other.ini");
+    korimaru::testing::writeBytes(other, "timeout_ms = 1500\n");
+    struct Case {
+        const char* name;
+        std::optional<std::string> besideFile; // korimaru.ini's text, when there is one
+        std::vector<std::string> args;
+        std::string error; // "" when the settings load
+        std::chrono::milliseconds timeout = 20000ms;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, {}, ""},
+        {"the file beside the program", "timeout_ms = 700\n", {}, "", 700ms},
+        {"the options over the file", "timeout_ms = 700\n", {"--timeout-ms", "900"}, "", 900ms},
+        {"a named file instead", "timeout_ms = 700\n", {"--settings", other}, "", 1500ms},
+        {"a mistake in the file",
+         "\nallow_plain_http = maybe\n",
+         {},
+         beside + ": 2行目: allow_plain_http には true か false を指定してください。"},
+        {"a named file that is missing",
+         std::nullopt,
+         {"--settings", folder.file("missing.ini")},
+         folder.file("missing.ini") + ": 設定ファイルを読み込めません。"},
+        {"a page of another machine",
+         "allow_plain_http = true\n",
+         {"--page", "http://127.0.0.1:80@other.example/korimaru/"},
+         "page は他のマシンを指す http:// のアドレスです。https "
+         "を使わずに接続できるのはこのマシンの"
+         "サーバー（127.0.0.1、localhost、[::1]）だけです。"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(beside);
+        if (k.besideFile) {
+            korimaru::testing::writeBytes(beside, *k.besideFile);
+        }
+        std::string error;
+        const auto options = parseStartupOptions(k.args, error);
+        ASSERT_TRUE(options) << error;
+        StartupSettings settings;
+        EXPECT_EQ(loadStartupSettings(*options, folder.path(), files, settings, error),
+                  k.error.empty());
+        if (k.error.empty()) {
+            EXPECT_EQ(settings.timeout, k.timeout);
+        } else {
+            EXPECT_EQ(error, k.error);
+        }
+    }
 }

@@ -6,14 +6,14 @@
 
 #include "runtime/RuntimeError.h"
 #include "runtime/Session.h"
-#include "setup/BuildCharLists.h"
-#include "setup/BuildDigitTables.h"
-#include "setup/BuildStartupTables.h"
-#include "setup/UnveilDigits.h"
-#include "setup/generated/CodeCharSet.h"
-#include "setup/generated/DataText1.h"
-#include "setup/generated/HiddenDigitTargets.h"
 #include "support/FakeUi.h"
+#include "tables/BuildCharLists.h"
+#include "tables/BuildDigitTables.h"
+#include "tables/BuildStartupTables.h"
+#include "tables/UnveilDigits.h"
+#include "tables/generated/CodeCharSet.h"
+#include "tables/generated/DataText1.h"
+#include "tables/generated/HiddenDigitTargets.h"
 
 #include <functional>
 #include <gtest/gtest.h>

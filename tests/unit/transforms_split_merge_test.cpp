@@ -4,13 +4,13 @@
 // both sides must share, the worked examples, the merge undoing the split
 // for every length, message pumps, stops and the reversing relays.
 
-#include "relays/MergeTwoStreamsRelay.h"
-#include "relays/SplitTwoStreamsRelay.h"
+#include "generated/SplitMergePlan.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 #include "transforms/MergeTwoStreams.h"
+#include "transforms/MergeTwoStreamsRelay.h"
 #include "transforms/SplitTwoStreams.h"
-#include "transforms/generated/SplitMergePlan.h"
+#include "transforms/SplitTwoStreamsRelay.h"
 #include "transforms/generated/SplitMergeWalks.h"
 
 #include <gtest/gtest.h>

@@ -7,15 +7,15 @@
 //     within the shortest key (5 characters);
 //   - keyDigest gives what an independent reading of D1-D5 gives.
 
+#include "generated/KeyDigestPlan.h"
+#include "generated/SplitMergePlan.h"
 #include "key/KeyDigest.h"
-#include "key/generated/KeyDigestPlan.h"
 #include "key/generated/KeyDigestWalks.h"
 #include "runtime/Number.h"
-#include "setup/DigitPools.h"
-#include "setup/generated/DigitPools.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
-#include "transforms/generated/SplitMergePlan.h"
+#include "tables/DigitPools.h"
+#include "tables/generated/DigitPools.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The generic validator of every generated walk (tools/constgen: the value
 // plan and the walk solver). It runs over the registry the generator writes
-// (runtime/generated/WalkPlanRegistry.h), so every group of walks added later
+// (tests/generated/WalkPlanRegistry.h), so every group of walks added later
 // is checked here without a line of new test code:
 //   - the program is sound (checkWalk);
 //   - against start-up tables holding the target hidden strings, it gives its
@@ -11,9 +11,9 @@
 //   - where the plan asks for it, it gives the same with DigitsLongAlt in force;
 //   - ids are unique and dense (0 .. kWalkCount - 1), names unique.
 
+#include "generated/WalkPlanRegistry.h"
 #include "runtime/Session.h"
 #include "runtime/generated/WalkCount.h"
-#include "runtime/generated/WalkPlanRegistry.h"
 #include "support/StartedSession.h"
 
 #include <gtest/gtest.h>

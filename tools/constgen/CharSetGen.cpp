@@ -233,7 +233,7 @@ std::string setHeader() {
 std::string setSource(const std::u16string& set, const std::array<std::u16string, 4>& lists,
                       Rng& rng) {
     std::string s = sourceStart("CharSetGen.cpp", "CodeCharSet and the four code-alphabet orders.",
-                                "setup/generated/CodeCharSet.h", {});
+                                "tables/generated/CodeCharSet.h", {});
     s += "constinit const std::u16string_view CodeCharSet =\n    " + literal(set) + ";\n";
     for (size_t k = 0; k < 4; ++k) {
         const auto& layout = kLayouts[k];
@@ -325,8 +325,8 @@ void generateCharSets(Context& ctx) {
     ctx.phraseTokenList = orders[4];
 
     Rng pieces = Rng::stream("CharListPieces");
-    ctx.out.add("setup/generated/CodeCharSet.h", setHeader());
-    ctx.out.add("setup/generated/CodeCharSet.cpp", setSource(set, ctx.charLists, pieces));
+    ctx.out.add("tables/generated/CodeCharSet.h", setHeader());
+    ctx.out.add("tables/generated/CodeCharSet.cpp", setSource(set, ctx.charLists, pieces));
     ctx.out.add("phrases/generated/PhraseTokenList.h", tokenHeader());
     ctx.out.add("phrases/generated/PhraseTokenList.cpp", tokenSource(ctx.phraseTokenList));
 }

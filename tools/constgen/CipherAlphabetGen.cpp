@@ -112,13 +112,13 @@ void generateCipherAlphabet(Context& ctx) {
         "Ascending code units: 22 upper-case letters, 11 lower-case letters (none of a-j, the\n"
         "held-digit letters), 20 ASCII punctuation marks and 47 of U+FF61-U+FF9F\n"
         "(41 katakana letters, the sound marks U+FF9E and U+FF9F, 4 punctuation marks). The\n"
-        "characters it leaves out of those blocks are the run markers (core/generated/\n"
+        "characters it leaves out of those blocks are the run markers (cipher/generated/\n"
         "RunMarkers.h) and the compaction alphabet's extras.");
     a += "inline constexpr int32_t CipherAlphabetSize = 100;\n";
     a += view("CipherAlphabet", alphabet) + "\n" + namespaceEnd();
     ctx.out.add("codes/generated/CipherAlphabet.h", a);
 
-    // core/generated/RunMarkers.h
+    // cipher/generated/RunMarkers.h
     std::string m =
         headerStart("CipherAlphabetGen.cpp",
                     "The marker sets of run marking: marker k of a member is its k-th character.",
@@ -133,9 +133,9 @@ void generateCipherAlphabet(Context& ctx) {
         "RunMarkersC: seven ASCII punctuation marks (the decrypt core keeps them as a text of\n"
         "ten characters, the seven followed by three blanks).");
     m += view("RunMarkersC", markersC) + "\n" + namespaceEnd();
-    ctx.out.add("core/generated/RunMarkers.h", m);
+    ctx.out.add("cipher/generated/RunMarkers.h", m);
 
-    // core/generated/CompactionAlphabet.h
+    // output/generated/CompactionAlphabet.h
     std::string c =
         headerStart("CipherAlphabetGen.cpp",
                     "CompactionAlphabet: the 104 characters the compaction codes are made of.",
@@ -151,7 +151,7 @@ void generateCipherAlphabet(Context& ctx) {
     c += "inline constexpr char16_t CompactionBracket = u'" + toUtf8(std::u16string(1, bracket)) +
          "';\n";
     c += view("CompactionKatakana", hwExtra) + "\n" + namespaceEnd();
-    ctx.out.add("core/generated/CompactionAlphabet.h", c);
+    ctx.out.add("output/generated/CompactionAlphabet.h", c);
 }
 
 } // namespace constgen

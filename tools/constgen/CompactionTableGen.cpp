@@ -232,7 +232,7 @@ void generateCompactionTable(Context& ctx) {
         h += k % 100 == 0 ? " // pair " + std::to_string(k + 1) + "\n" : "\n";
     }
     h += "}};\n\n" + namespaceEnd();
-    ctx.out.add("core/generated/CompactionTable.h", h);
+    ctx.out.add("output/generated/CompactionTable.h", h);
 }
 
 } // namespace constgen

@@ -209,8 +209,13 @@ void generateDigitData(Context& ctx) {
     const auto setA = split(balancedDigits(154, sets), kSetALengths);
     const auto setB = split(balancedDigits(170, sets), kSetBLengths);
     Rng ladders = Rng::stream("DigitLadders");
-    const std::array<std::vector<std::u16string>, 3> ladderSets = {ladder(ladders), ladder(ladders),
-                                                                   ladder(ladders)};
+    std::array<std::vector<std::u16string>, 3> ladderSets = {ladder(ladders), ladder(ladders),
+                                                             ladder(ladders)};
+    // FormatCharNumbers takes the first digit of DigitLadder's three-digit
+    // string as a term of its case divisor, which must come out at 3 (one case
+    // per remainder, so every key length has its case): that digit is 1-3.
+    char16_t& caseDigit = ladderSets[0][2][0];
+    caseDigit = static_cast<char16_t>(u'1' + (caseDigit - u'1') % 3);
     ctx.out.add("runtime/generated/DigitSets.h", digitSetsHeader(setA, setB, ladderSets));
     ctx.digitSetA = setA;
     ctx.digitSetB = setB;
@@ -226,7 +231,7 @@ void generateDigitData(Context& ctx) {
         agreements += ctx.digitsLong[i] == ctx.digitsLongAlt[i];
     }
     require(agreements == 250, "DigitsLongAlt must agree with DigitsLong at 250 positions");
-    ctx.out.add("setup/generated/HiddenDigitTargets.h",
+    ctx.out.add("tables/generated/HiddenDigitTargets.h",
                 targetsHeader(ctx.digitsShort, ctx.digitsLong, ctx.digitsLongAlt, agreements));
 
     // The pools and DecoyDigitRun's plan.
@@ -240,7 +245,7 @@ void generateDigitData(Context& ctx) {
                 static_cast<int>(pools.range(0, 9)), static_cast<int>(pools.range(1, 9)),
                 static_cast<int>(pools.range(1, 9)), static_cast<int>(pools.range(1, 9))};
     } while (plan.lastStart() > 225);
-    ctx.out.add("setup/generated/DigitPools.h", poolsHeader(decoy, longPool, plan));
+    ctx.out.add("tables/generated/DigitPools.h", poolsHeader(decoy, longPool, plan));
 }
 
 } // namespace constgen

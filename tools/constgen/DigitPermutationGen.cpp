@@ -37,7 +37,7 @@ void generateDigitPermutation(Context& ctx) {
         "Character d (0-based) is the image of the digit d. No digit is its own image. A header\n"
         "is readable only if it was written for this very table.");
     h += view("DigitPermutation", images) + "\n" + namespaceEnd();
-    ctx.out.add("core/generated/DigitPermutation.h", h);
+    ctx.out.add("output/generated/DigitPermutation.h", h);
 }
 
 } // namespace constgen

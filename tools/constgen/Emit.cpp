@@ -33,8 +33,16 @@ void appendLiteralChar(std::string& out, char16_t c) {
 } // namespace
 
 void Output::add(const std::string& path, std::string content) {
-    if (!files_.emplace(path, std::move(content)).second) {
-        throw std::logic_error("two generators write " + path);
+    const std::string full = "src/" + path;
+    if (!files_.emplace(full, std::move(content)).second) {
+        throw std::logic_error("two generators write " + full);
+    }
+}
+
+void Output::addTestOnly(const std::string& name, std::string content) {
+    const std::string full = "tests/generated/" + name;
+    if (!files_.emplace(full, std::move(content)).second) {
+        throw std::logic_error("two generators write " + full);
     }
 }
 

@@ -65,6 +65,9 @@ void generateWalks(Context& ctx);            // WalkGen.cpp (the value plan and 
 void generateCompactionTable(Context& ctx);  // CompactionTableGen.cpp
 void generateDigitPermutation(Context& ctx); // DigitPermutationGen.cpp
 void generateUnveiling(Context& ctx); // UnveilGen.cpp (the unveiling of the hidden digit strings)
+void generateCodeTables(Context& ctx); // CodeTableGen.cpp (the 200 digit-pair code tables)
+void generatePhraseDictionary(Context& ctx); // PhraseDictionaryGen.cpp (the phrase dictionary)
+void generateSubstTables(Context& ctx); // SubstTableGen.cpp (the 999 substitution tables)
 
 struct Generator {
     const char* name;
@@ -80,6 +83,9 @@ inline constexpr std::array kGenerators = {
     Generator{"CompactionTable", generateCompactionTable},
     Generator{"DigitPermutation", generateDigitPermutation},
     Generator{"Unveiling", generateUnveiling},
+    Generator{"CodeTables", generateCodeTables},
+    Generator{"PhraseDictionary", generatePhraseDictionary},
+    Generator{"SubstTables", generateSubstTables},
 };
 
 // Throws std::runtime_error("<what>") unless `ok`.

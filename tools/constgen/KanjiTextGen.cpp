@@ -38,7 +38,7 @@ void generateKanjiTexts(Context& ctx) {
         "none of them is a marker kanji.");
     d += "inline constexpr int32_t DataText1Size = 160;\n";
     d += view("DataText1", ctx.dataText1) + "\n" + namespaceEnd();
-    ctx.out.add("setup/generated/DataText1.h", d);
+    ctx.out.add("tables/generated/DataText1.h", d);
 
     std::string m = headerStart("KanjiTextGen.cpp",
                                 "The marker strings of the plain, reversed and counted candidate.",
@@ -49,7 +49,7 @@ void generateKanjiTexts(Context& ctx) {
     m += view("MarkerKanjiA", ctx.markerKanji[0]);
     m += view("MarkerKanjiB", ctx.markerKanji[1]);
     m += view("MarkerKanjiC", ctx.markerKanji[2]) + "\n" + namespaceEnd();
-    ctx.out.add("core/generated/MarkerKanji.h", m);
+    ctx.out.add("output/generated/MarkerKanji.h", m);
 }
 
 } // namespace constgen

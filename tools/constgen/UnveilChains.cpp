@@ -1,7 +1,7 @@
 #include "UnveilChains.h"
 
 #include "Generators.h"
-#include "setup/KeyWalk.h"
+#include "tables/KeyWalk.h"
 
 #include <stdexcept>
 #include <utility>

@@ -59,7 +59,7 @@ std::vector<double> keyWalkValues(const std::vector<korimaru::WalkOp>& ops,
 // The digit `ops` ends on over `key`, checked the same way.
 int keyChainDigit(const std::vector<korimaru::WalkOp>& ops, std::u16string_view key);
 
-// The C++ text of one key-walk op (setup/KeyWalk.h's builders: at, step, lin,
+// The C++ text of one key-walk op (tables/KeyWalk.h's builders: at, step, lin,
 // add, readAt).
 std::string keyWalkOpText(const korimaru::WalkOp& op);
 

@@ -1,7 +1,7 @@
 #include "UnveilExpressions.h"
 
 #include "Generators.h"
-#include "setup/ScriptEval.h"
+#include "tables/ScriptEval.h"
 
 #include <vector>
 

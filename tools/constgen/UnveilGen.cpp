@@ -34,11 +34,11 @@
 #include "runtime/NoWindowUi.h"
 #include "runtime/Number.h"
 #include "runtime/Session.h"
-#include "setup/BuildDigitTables.h"
-#include "setup/UnveilKey.h"
-#include "setup/UnveilStage1.h"
-#include "setup/UnveilStage2.h"
-#include "setup/UnveilStage3.h"
+#include "tables/BuildDigitTables.h"
+#include "tables/UnveilKey.h"
+#include "tables/UnveilStage1.h"
+#include "tables/UnveilStage2.h"
+#include "tables/UnveilStage3.h"
 
 #include <algorithm>
 #include <memory>
@@ -309,7 +309,7 @@ struct UnveilOutput {
 std::string keyTextsHeader(const UnveilOutput& o) {
     std::string s = headerStart(
         "UnveilGen.cpp",
-        "The stored texts the unveiling key is built from (setup/UnveilKey.h). The nine\n"
+        "The stored texts the unveiling key is built from (tables/UnveilKey.h). The nine\n"
         "expressions are stored reversed, their digits as markers (DigitMarkers.h) and their\n"
         "brackets as the two placeholders, among ExpressionFiller's characters; the eight\n"
         "pieces are stored reversed, among DigitFiller's characters (HiddenDigitSources.h),\n"
@@ -347,7 +347,7 @@ std::string markersHeader(const UnveilOutput& o) {
 std::string sourcesHeader(const UnveilOutput& o) {
     std::string s = headerStart(
         "UnveilGen.cpp",
-        "The stored sources of the hidden digit strings (setup/BuildDigitTables.h): digits among\n"
+        "The stored sources of the hidden digit strings (tables/BuildDigitTables.h): digits among\n"
         "DigitFiller's characters, as runs of pieces, the first piece of each stored reversed.\n"
         "DigitFiller is also what the unveiling key's pieces are cleaned of.",
         {"<array>", "<string_view>"});
@@ -551,10 +551,10 @@ void generateUnveiling(Context& ctx) {
                 "PieceCutDigits must be 13 digits");
     }
 
-    ctx.out.add("setup/generated/UnveilKeyTexts.h", keyTextsHeader(*o));
-    ctx.out.add("setup/generated/DigitMarkers.h", markersHeader(*o));
-    ctx.out.add("setup/generated/HiddenDigitSources.h", sourcesHeader(*o));
-    ctx.out.add("setup/generated/UnveilStageWalks.h", stageWalksHeader(o->stages));
+    ctx.out.add("tables/generated/UnveilKeyTexts.h", keyTextsHeader(*o));
+    ctx.out.add("tables/generated/DigitMarkers.h", markersHeader(*o));
+    ctx.out.add("tables/generated/HiddenDigitSources.h", sourcesHeader(*o));
+    ctx.out.add("tables/generated/UnveilStageWalks.h", stageWalksHeader(o->stages));
 }
 
 } // namespace constgen

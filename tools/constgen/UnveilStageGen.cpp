@@ -3,7 +3,7 @@
 #include "Emit.h"
 #include "Generators.h"
 #include "UnveilChains.h"
-#include "setup/KeyWalk.h"
+#include "tables/KeyWalk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -395,11 +395,11 @@ void generateStageWalks(UnveilStageSet& set, const std::u16string& key,
 std::string stageWalksHeader(const UnveilStageSet& set) {
     std::string s = headerStart(
         "UnveilStageGen.cpp",
-        "The constants of the three unveiling stages (setup/UnveilStageWalks.h): their walks\n"
+        "The constants of the three unveiling stages (tables/UnveilStageWalks.h): their walks\n"
         "over the unveiling key and the numbers of their final forms. With the key the\n"
         "program builds at run time, each stage is a length-preserving bijection on digit\n"
         "texts of 170 and of 1,002 characters.",
-        {"\"setup/KeyWalk.h\"", "\"setup/UnveilStageWalks.h\""});
+        {"\"tables/KeyWalk.h\"", "\"tables/UnveilStageWalks.h\""});
     s += "namespace unveil_walks {\n\nusing namespace keywalk;\n\n";
     for (const UnveilStageSet::NamedWalk& w : set.walks()) {
         s += "// " + w.name + ": " + std::to_string(korimaru::keyWalkReads(w.ops)) +

@@ -8,7 +8,7 @@
 
 #include "Rng.h"
 #include "runtime/DigitWalk.h"
-#include "setup/UnveilStageWalks.h"
+#include "tables/UnveilStageWalks.h"
 
 #include <array>
 #include <deque>
@@ -46,7 +46,7 @@ private:
 void generateStageWalks(UnveilStageSet& set, const std::u16string& key,
                         const std::array<int32_t, 2>& lengths, Rng& rng);
 
-// The generated header setup/generated/UnveilStageWalks.h.
+// The generated header tables/generated/UnveilStageWalks.h.
 std::string stageWalksHeader(const UnveilStageSet& set);
 
 } // namespace constgen

@@ -152,6 +152,9 @@ Shape difference(Shape a, Shape b, int32_t added) {
 }
 
 int textWidth(const Shape& s) {
+    if (s.writtenWidth > 0) {
+        return s.writtenWidth;
+    }
     switch (s.kind) {
     case ShapeKind::Chain:
     case ShapeKind::ReadAt:
@@ -405,8 +408,9 @@ std::string checkShape(const Shape& s) {
     case ShapeKind::ReadAt:
         return s.parts.size() == 1 ? checkShape(s.parts[0]) : "readAt takes one position";
     case ShapeKind::Run:
-        if (s.width < 1 || s.width > 15) {
-            return "a run reads 1 to 15 characters";
+        // A run of no characters (its length walk gives 0) spells 0.
+        if (s.width < 0 || s.width > 15 || (s.width == 0 && !s.hasLengthWalk)) {
+            return "a run reads 0 to 15 characters (0 only with a length walk)";
         }
         for (const Shape& p : s.parts) {
             if (std::string e = checkShape(p); !e.empty()) {

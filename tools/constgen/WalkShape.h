@@ -35,6 +35,8 @@
 //                              digits spell
 //   runAt(src, start, step, length, k)  a run from a·v + b of a sub-walk v
 //                              whose length is another walk (which must give k)
+//   x.writtenIn(w)             x (a sum, a product, ...) whose value is always
+//                              written with w characters, so a join can hold it
 //
 // Steps of a chain name their source and form (DigitWalk.h's StepForm):
 //   x, x + b, a·x, a·x + b, x + x, x + x + b, a·x + b + b', a·a'·x + b.
@@ -63,6 +65,9 @@ struct StepSpec {
     korimaru::StepForm form = korimaru::StepForm::AXB;
     Span a{1, 9};  // each multiplier (a and a' of AAXB)
     Span b{-9, 9}; // each offset (b and b' of AXBB)
+    // The last step of a chain only: the strings it may read instead of src
+    // (e.g. "some string of DigitSetA"); the solver picks one it can land on.
+    std::vector<korimaru::WalkSource> anyOf{};
 };
 
 // A step of the given form with the default coefficient ranges.
@@ -100,10 +105,28 @@ struct Shape {
     bool hasLengthWalk = false;  // Run: parts[0] is a walk giving the length
     int32_t constant = 0;        // Const: the value; Combine: the number added
     int width = 0;               // Run: the number of characters read
+    // A fixed read or a run (not a chain with steps): the strings it may read
+    // instead of src, e.g. "some string of DigitSetA"; the solver picks one.
+    std::vector<korimaru::WalkSource> anyOf{};
+    // Any node: the number of characters its decimal text always has, so that
+    // a join can hold it (0: the kind's own width, if it has one).
+    int writtenWidth = 0;
 
     // Restricts where the fixed read(s) of this node may stand.
     Shape& within(int32_t lo, int32_t hi) {
         positions = {lo, hi};
+        return *this;
+    }
+    // Declares that this node's value is always written with `w` characters
+    // (e.g. a sum of two digits kept below 10), so that a join may hold it; a
+    // join then solves the node for the piece of its value that stands there.
+    Shape& writtenIn(int w) {
+        writtenWidth = w;
+        return *this;
+    }
+    // Lets this read or run take its characters from any of `sources`.
+    Shape& fromAnyOf(std::vector<korimaru::WalkSource> sources) {
+        anyOf = std::move(sources);
         return *this;
     }
 };

@@ -103,6 +103,22 @@ public:
     std::optional<Built> build(const Shape& s, const int64_t* target) {
         const size_t mark = ops.size();
         std::optional<Built> r;
+        if (!s.anyOf.empty()) {
+            // A read of "some string of a set": each string in an order drawn
+            // from the seed, until one lands.
+            std::vector<WalkSource> sources = s.anyOf;
+            rng_.shuffle(sources);
+            for (WalkSource src : sources) {
+                Shape one = s;
+                one.anyOf.clear();
+                one.src = src;
+                if ((r = build(one, target))) {
+                    return r;
+                }
+                ops.resize(mark);
+            }
+            return std::nullopt;
+        }
         switch (s.kind) {
         case ShapeKind::Chain:
             r = chain(s, target);
@@ -309,14 +325,24 @@ private:
             const StepSpec& last = s.steps[n - 1];
             auto lastCombos = stepCoefficients(last);
             rng_.shuffle(lastCombos);
+            // The sources the last step may read: its own, or any of the
+            // strings it may choose from (in an order drawn from the seed).
+            std::vector<WalkSource> lastSources = last.anyOf;
+            if (lastSources.empty()) {
+                lastSources.push_back(last.src);
+            } else {
+                rng_.shuffle(lastSources);
+            }
             auto landLast = [&](const Built& from) -> std::optional<Built> {
-                for (const auto& [a, b] : lastCombos) {
-                    const double p = static_cast<double>(a) * from.value + b;
-                    if (!holds(last.src, static_cast<int32_t>(p), want)) {
-                        continue;
-                    }
-                    if (auto r = emitChecked(stepOp(last.src, last.form, from.reg, a, b))) {
-                        return r;
+                for (WalkSource src : lastSources) {
+                    for (const auto& [a, b] : lastCombos) {
+                        const double p = static_cast<double>(a) * from.value + b;
+                        if (!holds(src, static_cast<int32_t>(p), want)) {
+                            continue;
+                        }
+                        if (auto r = emitChecked(stepOp(src, last.form, from.reg, a, b))) {
+                            return r;
+                        }
                     }
                 }
                 return std::nullopt;
@@ -333,8 +359,10 @@ private:
             // The digits the last step can land from (for the pre-test below).
             std::array<bool, 10> lands{};
             for (int x = 0; x <= 9; ++x) {
-                for (const auto& [a, b] : lastCombos) {
-                    lands[x] = lands[x] || holds(last.src, a * x + b, want);
+                for (WalkSource src : lastSources) {
+                    for (const auto& [a, b] : lastCombos) {
+                        lands[x] = lands[x] || holds(src, a * x + b, want);
+                    }
                 }
             }
             const TextView src = text(before.src);
@@ -421,6 +449,11 @@ private:
             if (target != nullptr) {
                 const std::u16string piece = want.substr(at, static_cast<size_t>(w));
                 const int64_t v = std::stoll(std::string(piece.begin(), piece.end()));
+                // A part written in its own width must spell the piece as its
+                // plain decimal text (no leading zero).
+                if (part.writtenWidth > 0 && digitText(v, 0) != piece) {
+                    return std::nullopt;
+                }
                 b = build(part, &v);
                 // A part whose text is not its value's (a constant) must match as text.
                 if (b && part.kind == ShapeKind::Const && digitText(part.constant, 0) != piece) {
@@ -450,8 +483,10 @@ private:
         const size_t mark = ops.size();
         std::u16string want;
         if (target != nullptr) {
-            want = digitText(*target, s.width);
-            if (*target < 0 || static_cast<int>(want.size()) != s.width) {
+            // A run of no characters spells 0.
+            want = s.width == 0 ? std::u16string() : digitText(*target, s.width);
+            if (*target < 0 || static_cast<int>(want.size()) != s.width ||
+                (s.width == 0 && *target != 0)) {
                 return std::nullopt;
             }
         }
@@ -539,7 +574,65 @@ private:
                 }
             }
         }
+        if (target != nullptr) {
+            // Free draws of every term but the last rarely land when the sum
+            // must sit far from its terms' middle (many digits that must add
+            // up to a small number, a big joined number that must meet an
+            // exact value): share the value out between the terms instead and
+            // solve each for its share.
+            for (int attempt = 0; attempt < kTries; ++attempt) {
+                ops.resize(mark);
+                if (auto r = combineByShares(s, *target)) {
+                    return r;
+                }
+            }
+        }
         ops.resize(mark);
+        return std::nullopt;
+    }
+
+    // One try of a sum whose terms each get a value drawn from their reach,
+    // then moved (in an order drawn from the seed) until the sum is right.
+    std::optional<Built> combineByShares(const Shape& s, int64_t target) {
+        const size_t n = s.parts.size();
+        std::vector<ValueRange> reach;
+        std::vector<int64_t> share;
+        int64_t sum = s.constant;
+        for (size_t i = 0; i < n; ++i) {
+            reach.push_back(valueRange(s.parts[i], sources_));
+            share.push_back(rng_.range(reach[i].lo, reach[i].hi));
+            sum += s.signs[i] * share[i];
+        }
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i) {
+            order[i] = i;
+        }
+        rng_.shuffle(order);
+        for (size_t i : order) {
+            const int64_t excess = target - sum; // what the sum still lacks
+            if (excess == 0) {
+                break;
+            }
+            const int64_t want = share[i] + s.signs[i] * excess;
+            const int64_t moved = std::clamp(want, reach[i].lo, reach[i].hi);
+            sum += s.signs[i] * (moved - share[i]);
+            share[i] = moved;
+        }
+        if (sum != target) {
+            return std::nullopt;
+        }
+        std::vector<Built> terms;
+        for (size_t i = 0; i < n; ++i) {
+            auto b = build(s.parts[i], &share[i]);
+            if (!b) {
+                return std::nullopt;
+            }
+            terms.push_back(*b);
+        }
+        auto r = emitCombination(s, terms);
+        if (r && r->value == static_cast<double>(target)) {
+            return r;
+        }
         return std::nullopt;
     }
 
@@ -570,6 +663,35 @@ private:
                                   a->reg, b->reg, 0, 0});
             if (r && (target == nullptr || r->value == static_cast<double>(*target))) {
                 return r;
+            }
+        }
+        if (target != nullptr && *target != 0) {
+            // The free first factor rarely divides the value: solve both
+            // factors for a pair of divisors instead, in an order drawn from
+            // the seed.
+            const ValueRange ra = valueRange(s.parts[0], sources_);
+            const ValueRange rb = valueRange(s.parts[1], sources_);
+            std::vector<int64_t> divisors;
+            for (int64_t d = std::max<int64_t>(1, ra.lo); d <= ra.hi; ++d) {
+                if (*target % d == 0 && *target / d >= rb.lo && *target / d <= rb.hi) {
+                    divisors.push_back(d);
+                }
+            }
+            rng_.shuffle(divisors);
+            for (size_t i = 0; i < divisors.size() && i < static_cast<size_t>(kTries); ++i) {
+                ops.resize(mark);
+                const int64_t da = divisors[i];
+                const int64_t db = *target / da;
+                const std::optional<Built> a = build(s.parts[0], &da);
+                const std::optional<Built> b = a ? build(s.parts[1], &db) : std::nullopt;
+                if (!b) {
+                    continue;
+                }
+                auto r = emitChecked({WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed,
+                                      0, a->reg, b->reg, 0, 0});
+                if (r && r->value == static_cast<double>(*target)) {
+                    return r;
+                }
             }
         }
         ops.resize(mark);

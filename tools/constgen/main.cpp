@@ -1,10 +1,11 @@
 // constgen: generates korimaru's cipher constants (character sets and orders,
 // digit strings, pools, alphabets, and later the tables and walk definitions)
-// from a fixed seed into <output-root>/<layer>/generated/. The generated files
-// are committed; they are the ciphertext format (see README.md here).
+// from a fixed seed into <repo>/src/<layer>/generated/ (and the tests' plans
+// into <repo>/tests/generated/). The generated files are committed; they are
+// the ciphertext format (see README.md here).
 //
-//   constgen <output-root>       write the generated sources (normally: src)
-//   constgen --check <src-dir>   regenerate in memory and require every
+//   constgen <repo-root>         write the generated sources (normally: .)
+//   constgen --check <repo-root> regenerate in memory and require every
 //                                committed file to be byte-identical, with no
 //                                generated file missing or left over
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -60,20 +62,26 @@ bool hasBanner(const fs::path& path) {
                            kBannerFirstLine.size()) == 0;
 }
 
-// Every regular file in a <root>/<layer>/generated/ folder, relative to root.
+// Every regular file inside a folder named "generated" anywhere under
+// <root>/src/, and in <root>/tests/generated/, relative to root.
 std::set<std::string> existingGenerated(const fs::path& root) {
     std::set<std::string> files;
-    if (!fs::is_directory(root)) {
-        return files;
-    }
-    for (const auto& layer : fs::directory_iterator(root)) {
-        const fs::path dir = layer.path() / "generated";
-        if (!layer.is_directory() || !fs::is_directory(dir)) {
+    auto underGenerated = [](const fs::path& p) {
+        for (const auto& part : p) {
+            if (part == "generated") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const fs::path& dir : {root / "src", root / "tests" / "generated"}) {
+        if (!fs::is_directory(dir)) {
             continue;
         }
         for (const auto& f : fs::recursive_directory_iterator(dir)) {
-            if (f.is_regular_file()) {
-                files.insert(fs::relative(f.path(), root).generic_string());
+            const fs::path rel = fs::relative(f.path(), root);
+            if (f.is_regular_file() && underGenerated(rel)) {
+                files.insert(rel.generic_string());
             }
         }
     }
@@ -149,7 +157,7 @@ int check(const Output& out, const fs::path& root) {
         std::fprintf(stderr,
                      "constgen --check: %d problem(s). The committed constants and the "
                      "generator have drifted apart; regenerate with "
-                     "`build/tools/constgen/constgen src` and review the change (it changes "
+                     "`build/tools/constgen/constgen .` and review the change (it changes "
                      "the ciphertext format).\n",
                      problems);
         return 1;
@@ -159,8 +167,8 @@ int check(const Output& out, const fs::path& root) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: constgen <output-root>\n"
-                         "       constgen --check <src-dir>\n");
+    std::fprintf(stderr, "usage: constgen <repo-root>\n"
+                         "       constgen --check <repo-root>\n");
     return 2;
 }
 

@@ -12,7 +12,11 @@ namespace korimaru::startup_server {
 namespace {
 
 std::string contentType(const ServerOptions& options) {
-    if (options.rawPage || !options.declareCharset) {
+    if (options.rawPage) {
+        return options.rawPageCharset.empty() ? "text/html"
+                                              : "text/html; charset=" + options.rawPageCharset;
+    }
+    if (!options.declareCharset) {
         return "text/html";
     }
     return options.encoding == PageEncoding::ShiftJis ? "text/html; charset=Shift_JIS"
@@ -96,6 +100,10 @@ std::optional<int> StartupServer::start(const std::string& host, int port) {
                                                     httplib::Response& response) {
         count(request);
         dated(response);
+        if (!options_.redirectTo.empty()) {
+            response.set_redirect(options_.redirectTo);
+            return;
+        }
         response.set_content(page_, contentType(options_).c_str());
     });
     server_->Get(".*",

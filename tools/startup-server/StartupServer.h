@@ -49,8 +49,11 @@ struct ServerOptions {
     // Whether the Content-Type names the page's charset.
     bool declareCharset = true;
     // When set, served as the page's bytes instead of the page built from the
-    // fields above (Content-Type text/html, no charset).
+    // fields above (Content-Type text/html, with rawPageCharset when given).
     std::optional<std::string> rawPage;
+    std::string rawPageCharset;
+    // When set, the page answers with a redirect (302) to this address.
+    std::string redirectTo;
     DateRule date;
 };
 

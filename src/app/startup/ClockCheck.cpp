@@ -84,7 +84,8 @@ void NetworkClockCheck(Session& s, StartupContext& c, const std::string& site) {
         startupPump(s, c.ui); // its time-outs are set; it goes out next
         const HttpResponse response = c.http.get(site, c.settings.requestOptions());
         // Neither the status nor the body matters: any response with a Date
-        // header serves, an error page included.
+        // header serves, an error page included, and one whose body the client
+        // cut at its cap.
         const std::optional<std::string> date =
             response.received ? response.header("Date") : std::nullopt;
         const auto japan = japanMomentOfDateHeader(date ? fromUtf8(*date) : Text{});

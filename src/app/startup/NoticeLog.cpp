@@ -3,9 +3,38 @@
 #include "app/startup/StartupMessages.h"
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace korimaru {
+
+namespace {
+
+// What the lenient read makes of a byte that is no code page 932 text.
+constexpr char16_t Undecodable = u'\uFFFD';
+// A byte that is no code page 932 text: it reads back as Undecodable.
+constexpr char UndecodableByte = '\x80';
+
+// `text` in code page 932, each Undecodable written as UndecodableByte;
+// nullopt when another character has no code there.
+std::optional<std::string> logBytes(TextView text) {
+    std::string bytes;
+    for (;;) {
+        const size_t at = text.find(Undecodable);
+        const auto piece = toCp932(text.substr(0, at));
+        if (!piece) {
+            return std::nullopt;
+        }
+        bytes += *piece;
+        if (at == TextView::npos) {
+            return bytes;
+        }
+        bytes += UndecodableByte;
+        text.remove_prefix(at + 1);
+    }
+}
+
+} // namespace
 
 void AppFolderPath(Session& s, const std::string& programFolder) {
     s.AppFolder = fromUtf8(programFolder);
@@ -37,9 +66,10 @@ void ReadNoticeLog(Session& s, StartupContext& c) {
             startupPump(s, c.ui); // the file is open
             const auto bytes = c.files.readAll(path);
             startupPump(s, c.ui); // and closed again
-            const auto text = bytes ? fromCp932(*bytes) : std::nullopt;
-            if (text) {
-                s.NoticeLog = *text;
+            if (bytes) {
+                s.NoticeLog = fromCp932Lenient(*bytes);
+                c.noticeLogBytes = *bytes;
+                c.noticeLogReadChars = s.NoticeLog.size();
                 ok = true;
             }
         }
@@ -66,9 +96,17 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
         c.ui.pumpMessages();
         // A notice that code page 932 cannot hold cannot go into the file;
         // the log then stays as it was.
-        const auto bytes = toCp932(s.NoticeLog);
-        if (bytes) {
-            c.files.replace(noticeLogPath(s), *bytes);
+        const size_t kept = std::min(c.noticeLogReadChars, s.NoticeLog.size());
+        const auto added = logBytes(TextView(s.NoticeLog).substr(kept));
+        if (added) {
+            std::string bytes = c.noticeLogBytes;
+            // A file that does not end its last line (edited, or cut short,
+            // perhaps inside a character) gets the line end first, so that
+            // the new notice can never be read together with its last bytes.
+            if (!bytes.empty() && !bytes.ends_with("\r\n")) {
+                bytes += "\r\n";
+            }
+            c.files.replace(noticeLogPath(s), bytes + *added);
         }
     } catch (const std::exception&) {
         // Silent: the notice is offered again at the next start.

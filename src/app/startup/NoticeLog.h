@@ -3,9 +3,11 @@
 // The notice log "InfoLog.txt" in the program's folder, and the decision
 // whether a notice is new. The log holds the notices the user acknowledged,
 // oldest first, each followed by CR LF, as code page 932 text. It is read
-// whole and replaced whole (through a temporary file), never edited in place;
-// once a read has failed it is not written again in that run, so a file that
-// could not be read is never replaced.
+// whole and replaced whole (through a temporary file), never edited in place.
+// What the run adds is appended to the bytes the file held, exactly as read,
+// so a byte the decoding had to replace is never lost; once a read has failed
+// the file is not written again in that run, so a file that could not be read
+// is never replaced.
 
 #include "app/startup/StartupContext.h"
 #include "runtime/Session.h"
@@ -27,16 +29,21 @@ std::string noticeLogPath(const Session& s);
 // one.
 bool noticeKnown(TextView log, TextView notice);
 
-// Loads the log file into NoticeLog. Nothing happens when it does not exist or
-// is empty. On failure (it cannot be read, or its bytes are not code page 932)
-// hides the wait window, shows "InfoLogファイルオープンエラー" (unless
-// QuitRequested), sets AbortOrError and remembers that the log must not be
-// written; NoticeLog keeps what it held.
+// Loads the log file into NoticeLog, decoded leniently (each byte sequence
+// that is not code page 932 becomes one U+FFFD, so the rest of the log still
+// counts), and keeps its bytes for the write. Nothing happens when it does not
+// exist or is empty. When it cannot be read, hides the wait window, shows
+// "InfoLogファイルオープンエラー" (unless QuitRequested), sets AbortOrError
+// and remembers that the log must not be written; NoticeLog keeps what it
+// held.
 void ReadNoticeLog(Session& s, StartupContext& c);
 
-// Writes NoticeLog to the log file, replacing it. Every failure is silent (the
-// notice is then offered again at the next start). Writes nothing after a
-// failed read.
+// Writes the log file: the bytes it held when it was read (then CR LF, unless
+// they end in one), then what NoticeLog gained since, in code page 932, all
+// through a temporary file renamed over the old one. A U+FFFD (a byte the page or the log could not
+// decode) is written as the byte 0x80, which no code page 932 text holds, so it reads back as the
+// same U+FFFD and the logged notice is known at the next start. Every failure is silent (the notice
+// is then offered again at the next start). Writes nothing after a failed read.
 void WriteNoticeLog(Session& s, StartupContext& c);
 
 // Opens the notice window for NoticeText unless the log already holds it. A

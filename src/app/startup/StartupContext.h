@@ -31,6 +31,8 @@ struct StartupContext {
     // The folder of the program's executable (AppFolderPath takes it).
     std::string programFolder;
     // True when another instance of the program holds the single-instance lock.
+    // Throws when the lock cannot be made at all (the road then ends with its
+    // start-up error message).
     std::function<bool()> anotherInstanceRunning;
     // Builds the start-up tables (buildStartupTables in the program); false
     // when the build was stopped or failed.
@@ -39,6 +41,10 @@ struct StartupContext {
     // Set when reading the notice log failed: the log is then never written in
     // this run, so a file that could not be read is never replaced.
     bool noticeLogUnreadable = false;
+    // The notice log file's bytes as read, and how many characters of
+    // NoticeLog they decoded to: the write keeps those bytes as they were.
+    std::string noticeLogBytes{};
+    size_t noticeLogReadChars = 0;
 };
 
 // Thrown at a message-processing point of the road when the user has closed

@@ -40,10 +40,6 @@ bool isShiftJisName(std::string_view charset) {
     return std::find(Names.begin(), Names.end(), charset) != Names.end();
 }
 
-Text fromShiftJis(const std::string& bytes) {
-    return fromCp932(bytes).value_or(Text{});
-}
-
 char16_t upperAscii(char16_t c) {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
@@ -94,19 +90,19 @@ Text clientText(const HttpResponse& response) {
         return {};
     }
     if (isShiftJisName(charsetOf(response.contentType))) {
-        return fromShiftJis(response.body);
+        return fromCp932Lenient(response.body);
     }
     return fromUtf8(response.body);
 }
 
 Text choosePageText(const Text& client, const std::string& body) {
     if (client.empty()) {
-        return fromShiftJis(body);
+        return fromCp932Lenient(body);
     }
     if (contains(client, u"???")) {
         return client;
     }
-    Text decoded = fromShiftJis(body);
+    Text decoded = fromCp932Lenient(body);
     return decoded.empty() ? client : decoded;
 }
 

@@ -26,18 +26,20 @@ inline constexpr int32_t NoticeMaxLength = 500;
 
 // The response as the HTTP client decodes it by itself: the body in the
 // charset its Content-Type names (Shift-JIS under any of its names, else
-// UTF-8, broken sequences becoming U+FFFD). Empty when no response arrived or
-// the body cannot be decoded.
+// UTF-8), each broken sequence becoming one U+FFFD. Empty when no response
+// arrived.
 Text clientText(const HttpResponse& response);
 
 // Chooses the page text from the client's own decoding `client` and the raw
 // body: an empty `client` gives the body decoded as Shift-JIS; a `client`
 // holding "???" stays; otherwise the body decoded as Shift-JIS, unless that is
-// empty, in which case `client` stays. A body that is not valid Shift-JIS
-// decodes to the empty text.
+// empty, in which case `client` stays. Shift-JIS is decoded leniently (each
+// invalid byte sequence becomes one U+FFFD), so one bad byte never hides the
+// markers or the notice.
 Text choosePageText(const Text& client, const std::string& body);
 
-// Fetches the start-up page (ServerPageFetch). Returns the page when the chosen
+// Fetches the start-up page (ServerPageFetch); of a longer page only the first
+// CurlHttpClient::MaxBodyBytes bytes are read. Returns the page when the chosen
 // text holds "<BODY>" (exact case). Otherwise clears the main window's status
 // line, hides the wait window, shows "サーバーにアクセスできませんでした。"
 // (unless QuitRequested), sets AbortOrError and returns the empty text.

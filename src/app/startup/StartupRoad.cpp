@@ -4,7 +4,7 @@
 #include "app/startup/NoticeLog.h"
 #include "app/startup/StartupMessages.h"
 #include "app/startup/StartupPage.h"
-#include "setup/BuildStartupTables.h"
+#include "tables/BuildStartupTables.h"
 
 namespace korimaru {
 

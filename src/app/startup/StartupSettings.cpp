@@ -1,5 +1,7 @@
 #include "app/startup/StartupSettings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace korimaru {
@@ -47,14 +49,15 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 } // namespace
 
 const char* const StartupUsage =
-    "Usage: korimaru [options]\n"
-    "  --settings FILE       read FILE instead of korimaru.ini beside the program\n"
-    "  --page URL            the start-up page's address\n"
+    "使い方: korimaru [オプション]\n"
+    "  --settings FILE       プログラムと同じフォルダーの korimaru.ini の代わりに FILE を読む\n"
+    "  --page URL            起動ページのアドレス\n"
     "  --clock-sites U1,U2,U3,U4\n"
-    "                        the four clock sites' addresses\n"
-    "  --allow-plain-http    allow http:// addresses (a local start-up server)\n"
-    "  --timeout-ms N        each time-out of a request, 1-600000 ms (default 20000)\n"
-    "  --help                show this text\n";
+    "                        時刻を確かめる4つのサイトのアドレス\n"
+    "  --allow-plain-http    http:// のアドレスを許す（このマシンの起動サーバーだけ）\n"
+    "  --timeout-ms N        要求ごとのタイムアウト（1-600000 ミリ秒、既定 20000）\n"
+    "  --help                この説明を表示する\n"
+    "korimaru はグラフィカルな画面（X11 または Wayland）で動きます。\n";
 
 HttpRequestOptions StartupSettings::requestOptions() const {
     return {HttpTimeouts::all(timeout), allowPlainHttp};
@@ -67,7 +70,7 @@ std::optional<StartupOptions> parseStartupOptions(const std::vector<std::string>
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
+                error = arg + " には値が必要です。";
                 return false;
             }
             out = args[++i];
@@ -98,7 +101,7 @@ std::optional<StartupOptions> parseStartupOptions(const std::vector<std::string>
                 const size_t comma = v.find(',', start);
                 const bool last = k + 1 == sites.size();
                 if (last != (comma == std::string::npos)) {
-                    error = "--clock-sites needs exactly four comma-separated addresses";
+                    error = "--clock-sites にはカンマで区切った4つのアドレスが必要です。";
                     return std::nullopt;
                 }
                 sites[k] = v.substr(start, last ? std::string::npos : comma - start);
@@ -111,12 +114,12 @@ std::optional<StartupOptions> parseStartupOptions(const std::vector<std::string>
                 return std::nullopt;
             }
             if (!readTimeout(v, timeout)) {
-                error = "--timeout-ms needs a whole number from 1 to 600000";
+                error = "--timeout-ms には1から600000までの整数を指定してください。";
                 return std::nullopt;
             }
             options.timeout = timeout;
         } else {
-            error = "unknown option " + arg;
+            error = "不明なオプションです: " + arg;
             return std::nullopt;
         }
     }
@@ -138,9 +141,9 @@ bool applySettingsText(StartupSettings& settings, std::string_view text, std::st
             continue;
         }
         const size_t eq = line.find('=');
-        const std::string where = "line " + std::to_string(lineNo) + ": ";
+        const std::string where = std::to_string(lineNo) + "行目: ";
         if (eq == std::string_view::npos) {
-            error = where + "expected key = value";
+            error = where + "「キー = 値」の形ではありません。";
             return false;
         }
         const std::string_view key = trimmed(line.substr(0, eq));
@@ -152,16 +155,16 @@ bool applySettingsText(StartupSettings& settings, std::string_view text, std::st
             settings.clockSites[static_cast<size_t>(key[10] - '1')] = value;
         } else if (key == "allow_plain_http") {
             if (!readBool(value, settings.allowPlainHttp)) {
-                error = where + "allow_plain_http is true or false";
+                error = where + "allow_plain_http には true か false を指定してください。";
                 return false;
             }
         } else if (key == "timeout_ms") {
             if (!readTimeout(value, settings.timeout)) {
-                error = where + "timeout_ms is a whole number from 1 to 600000";
+                error = where + "timeout_ms には1から600000までの整数を指定してください。";
                 return false;
             }
         } else {
-            error = where + "unknown key " + std::string(key);
+            error = where + "不明なキーです: " + std::string(key);
             return false;
         }
     }
@@ -185,41 +188,41 @@ void applyStartupOptions(StartupSettings& settings, const StartupOptions& option
 
 namespace {
 
-// Whether a plain http:// address names this machine. Unencrypted requests are
-// only ever made to a start-up server of our own on the loopback interface: a
-// page or a date read over the open network could be forged on the way.
-bool isLoopbackHttp(const std::string& address) {
-    const std::string rest = address.substr(7);
-    const std::string host = rest.substr(0, rest.find_first_of("/?#"));
-    for (const char* loopback : {"127.0.0.1", "localhost", "[::1]"}) {
-        const std::string name = loopback;
-        if (host == name || startsWith(host, name + ":")) {
-            return true;
-        }
-    }
-    return false;
+// Whether `host`, as libcurl will connect to it, is this machine. Unencrypted
+// requests are only ever made to a start-up server of our own on the loopback
+// interface: a page or a date read over the open network could be forged on
+// the way.
+bool isLoopbackHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
 } // namespace
 
 bool validateStartupSettings(const StartupSettings& settings, std::string& error) {
     auto check = [&](const std::string& address, const std::string& name) {
-        if (startsWith(address, "https://") && address.size() > 8) {
+        // The address is judged as libcurl reads it, so that what is checked
+        // is where the request goes (a user name before "@" is not the host).
+        const auto target = urlTarget(address);
+        if (target && target->scheme == "https") {
             return true;
         }
-        if (startsWith(address, "http://") && address.size() > 7) {
+        if (target && target->scheme == "http") {
             if (!settings.allowPlainHttp) {
-                error = name + " is a plain http:// address, which needs allow_plain_http = true";
+                error = name + " は暗号化しない http:// のアドレスです。使うには "
+                               "allow_plain_http = true が必要です。";
                 return false;
             }
-            if (!isLoopbackHttp(address)) {
-                error = name + " is a plain http:// address of another machine; only a local "
-                               "server (127.0.0.1, localhost) may be reached without https";
+            if (!isLoopbackHost(target->host)) {
+                error = name + " は他のマシンを指す http:// のアドレスです。https を使わずに"
+                               "接続できるのはこのマシンのサーバー（127.0.0.1、localhost、"
+                               "[::1]）だけです。";
                 return false;
             }
             return true;
         }
-        error = name + " is not an https:// address: \"" + address + "\"";
+        error = name + " が https:// のアドレスではありません:「" + address + "」";
         return false;
     };
     if (!check(settings.page, "page")) {
@@ -231,6 +234,26 @@ bool validateStartupSettings(const StartupSettings& settings, std::string& error
         }
     }
     return true;
+}
+
+bool loadStartupSettings(const StartupOptions& options, const std::string& programFolder,
+                         const FileStore& files, StartupSettings& settings, std::string& error) {
+    const bool named = options.settingsFile.has_value();
+    const std::string path =
+        named ? *options.settingsFile : programFolder + "/" + StartupSettings::FileName;
+    if (named || files.exists(path)) {
+        const auto text = files.readAll(path);
+        if (!text) {
+            error = path + ": 設定ファイルを読み込めません。";
+            return false;
+        }
+        if (!applySettingsText(settings, *text, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    }
+    applyStartupOptions(settings, options);
+    return validateStartupSettings(settings, error);
 }
 
 } // namespace korimaru

@@ -15,6 +15,7 @@
 // Command-line options: --settings FILE, --page URL,
 // --clock-sites URL1,URL2,URL3,URL4, --allow-plain-http, --timeout-ms N, --help.
 
+#include "platform/FileStore.h"
 #include "platform/Http.h"
 
 #include <array>
@@ -58,20 +59,28 @@ struct StartupOptions {
 extern const char* const StartupUsage;
 
 // Reads the program's arguments (without the program name). On a mistake
-// returns nullopt and puts an English description into `error`.
+// returns nullopt and puts a Japanese description (UTF-8) into `error`.
 std::optional<StartupOptions> parseStartupOptions(const std::vector<std::string>& args,
                                                   std::string& error);
 
 // Applies the settings file's text to `settings`. On a mistake returns false,
 // leaves `settings` partly changed and describes the mistake (with its line
-// number) in `error`.
+// number) in Japanese in `error`.
 bool applySettingsText(StartupSettings& settings, std::string_view text, std::string& error);
 
 // Applies what the command line gave.
 void applyStartupOptions(StartupSettings& settings, const StartupOptions& options);
 
 // Checks the finished settings: every address is https://, or http:// when
-// plain HTTP is allowed. False with `error` set otherwise.
+// plain HTTP is allowed and the host libcurl will connect to is this machine
+// (127.0.0.1, localhost, [::1]). False with a Japanese `error` otherwise.
 bool validateStartupSettings(const StartupSettings& settings, std::string& error);
+
+// The whole of it: the settings file (the one the options name, else
+// korimaru.ini in `programFolder` when it exists), then the options, then the
+// check. Needs no window system, so mistakes are reported on any terminal.
+// False with a Japanese `error` (naming the file when the mistake is there).
+bool loadStartupSettings(const StartupOptions& options, const std::string& programFolder,
+                         const FileStore& files, StartupSettings& settings, std::string& error);
 
 } // namespace korimaru

@@ -7,7 +7,7 @@
 #include "WalkShape.h"
 #include "WalkSolver.h"
 #include "runtime/StartupTables.h"
-#include "setup/generated/HiddenDigitTargets.h"
+#include "tables/generated/HiddenDigitTargets.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // Int((a × b × c + d + e) × r + f) and its length g × h.
 //
 // Values. They are the ones the digit-pool data planned together with the
-// decoy pool (setup/generated/DigitPools.h, DecoyDigitRunValues, checked there
+// decoy pool (tables/generated/DigitPools.h, DecoyDigitRunValues, checked there
 // and by tests/unit/setup_digit_pools_test.cpp against these walks): f ≥ 1 and
 // a × b × c + d + e + f - 1 ≤ 255, so the start lies in 1..255 for every random
 // draw and DecoyDigitRun can never fail (the planned values also keep it inside
@@ -20,12 +20,12 @@ namespace constgen {
 WalkGroup decoyRunWalks() {
     WalkGroup g;
     g.name = "DecoyRun";
-    g.layer = "setup";
+    g.layer = "tables";
     g.generatorFile = "walks/DecoyRunWalks.cpp";
     g.about = "The walk constants of DecoyDigitRun: the digits a to h of its start\n"
               "Int((a × b × c + d + e) × r + f) for the random r in [0, 1) and of its length\n"
               "g × h. Each is a chain of five reads over DigitsLong, DigitsShort and DigitSetA,\n"
-              "the same with DigitsLongAlt in force. src/setup/DigitPools.cpp reads them.";
+              "the same with DigitsLongAlt in force. src/tables/DigitPools.cpp reads them.";
 
     const char* const rule = "as planned with the decoy pool (DigitPools.h, DecoyDigitRunValues)";
     g.values = {

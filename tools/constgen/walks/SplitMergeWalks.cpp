@@ -36,7 +36,7 @@
 // their source: DigitsShort and DigitsLong at a·x + b with b >= 1, a set-A
 // string (13 to 17 digits) at x + b with b of 1-4.
 
-#include "../Rng.h"
+#include "WalkChains.h"
 #include "WalkGroups.h"
 
 #include <algorithm>
@@ -54,62 +54,6 @@ using korimaru::WalkSource;
 
 constexpr WalkSource DS = WalkSource::DigitsShort;
 constexpr WalkSource DL = WalkSource::DigitsLong;
-
-// How many reads of each source a run of chain steps makes.
-struct ReadMix {
-    int shortReads = 0; // DigitsShort
-    int longReads = 0;  // DigitsLong
-    int setAReads = 0;  // the strings of DigitSetA
-};
-
-// A step that always reads inside its source.
-StepSpec safeStep(WalkSource src, Rng& rng) {
-    const auto i = static_cast<int>(src);
-    if (i >= static_cast<int>(digitSetA(0)) && i <= static_cast<int>(digitSetA(9))) {
-        return step(src, StepForm::XB, {1, 1}, {1, 4}); // the shortest string has 13 digits
-    }
-    // x + b, a·x + b, x + x + b, a·x + b + b' reach 99 at most; a·a'·x + b
-    // reaches 738, inside DigitsLong only.
-    static constexpr StepForm kShortForms[] = {StepForm::XB, StepForm::AXB, StepForm::XXB,
-                                               StepForm::AXBB};
-    static constexpr StepForm kLongForms[] = {StepForm::XB, StepForm::AXB, StepForm::XXB,
-                                              StepForm::AXBB, StepForm::AAXB};
-    const StepForm form = src == DL ? kLongForms[rng.below(5)] : kShortForms[rng.below(4)];
-    return step(src, form, {1, 9}, {1, 9});
-}
-
-// `mix` steps in an order drawn from the stream "Steps/<name>", each set-A
-// read from a string drawn there too; with `last`, the final step reads it
-// (counted in `mix`).
-std::vector<StepSpec> mixedSteps(const std::string& name, ReadMix mix,
-                                 std::optional<WalkSource> last = std::nullopt) {
-    Rng rng = Rng::stream("Steps/" + name);
-    std::vector<WalkSource> sources;
-    sources.insert(sources.end(), static_cast<size_t>(mix.shortReads), DS);
-    sources.insert(sources.end(), static_cast<size_t>(mix.longReads), DL);
-    for (int k = 0; k < mix.setAReads; ++k) {
-        sources.push_back(digitSetA(0)); // the string is drawn below
-    }
-    if (last) {
-        const auto at = std::find(sources.begin(), sources.end(), *last);
-        if (at == sources.end()) {
-            throw std::runtime_error(name + ": the last step's source is not in the mix");
-        }
-        sources.erase(at);
-    }
-    rng.shuffle(sources);
-    if (last) {
-        sources.push_back(*last);
-    }
-    std::vector<StepSpec> steps;
-    for (WalkSource src : sources) {
-        if (src == digitSetA(0)) {
-            src = digitSetA(static_cast<int>(rng.below(10)));
-        }
-        steps.push_back(safeStep(src, rng));
-    }
-    return steps;
-}
 
 // A fixed expression: `count` fixed-place digits of DigitSetA, added and
 // subtracted in turn, two of them multiplied together, plus `added`. The last
@@ -175,12 +119,6 @@ Shape splitModulusShape() {
     const Shape chain139 = chainFrom(head, mixedSteps("SplitModulus/139", {43, 47, 49}));
     const Shape firstLength = runOfLength(DL, setAExpression(28, -24), 1);
     return runAt(DL, chain139, step(DL, StepForm::AXB, {1, 9}, {1, 9}), firstLength, 1);
-}
-
-// A walk digit: a chain that starts on a fixed read of `first` and ends on
-// a DigitsLong read, with the reads of `rest` after the first.
-Shape walkDigit(const std::string& name, WalkSource first, ReadMix rest) {
-    return chain(first, mixedSteps(name, rest, DL));
 }
 
 std::string checkPlan(const ValuePlan& plan) {

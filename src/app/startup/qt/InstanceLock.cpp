@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace korimaru {
@@ -23,8 +24,29 @@ InstanceLock::InstanceLock(const QString& path) : lock_(path) {
     lock_.setStaleLockTime(0);
 }
 
-bool InstanceLock::tryAcquire() {
-    return lock_.isLocked() || lock_.tryLock(0);
+InstanceLock::Result InstanceLock::acquire() {
+    if (lock_.isLocked() || lock_.tryLock(0)) {
+        return Result::Held;
+    }
+    // Only a lock of another process is a second instance; any other failure
+    // says nothing about one.
+    return lock_.error() == QLockFile::LockFailedError ? Result::HeldElsewhere
+                                                       : Result::Unavailable;
+}
+
+bool anotherInstanceRunning(InstanceLock& lock) {
+    switch (lock.acquire()) {
+    case InstanceLock::Result::Held:
+        return false;
+    case InstanceLock::Result::HeldElsewhere:
+        return true;
+    case InstanceLock::Result::Unavailable:
+        break;
+    }
+    // The message box cannot say which file; the terminal can.
+    qWarning("korimaru: 多重起動防止のロックファイル %s を作成できません。",
+             qPrintable(lock.path()));
+    throw std::runtime_error("the single-instance lock file cannot be made");
 }
 
 } // namespace korimaru

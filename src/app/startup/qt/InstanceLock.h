@@ -17,12 +17,25 @@ public:
 
     explicit InstanceLock(const QString& path = defaultPath());
 
-    // Takes the lock unless another running process holds it. True when this
-    // run holds it (also when it already did).
-    bool tryAcquire();
+    enum class Result {
+        Held,          // this run holds the lock (also when it already did)
+        HeldElsewhere, // another running process holds it
+        Unavailable,   // the lock file cannot be made (a missing or closed folder)
+    };
+
+    // Takes the lock unless another running process holds it.
+    Result acquire();
+
+    QString path() const { return lock_.fileName(); }
 
 private:
     QLockFile lock_;
 };
+
+// The start-up road's single-instance test over `lock`: true when another
+// instance runs. A lock file that cannot be made tells nothing about another
+// instance, so it throws std::runtime_error instead: start-up then ends with
+// its error message, not with "korimaru is already running".
+bool anotherInstanceRunning(InstanceLock& lock);
 
 } // namespace korimaru

@@ -36,6 +36,9 @@ void paintNow(QWidget& window) {
 
 QtStartupWindows::QtStartupWindows(Session& s, MainWindow& main, WaitWindow& wait)
     : s_(s), main_(main), wait_(wait) {
+    // The road's message boxes stand over the wait window while it shows,
+    // and in the middle of the screen before and after it.
+    main_.setStandInWindow(&wait_);
     // Closing the wait window ends the program at any time. While the road
     // runs, the road ends it at its next message-processing point; a close
     // that only arrives once the road is done (say, one that was still queued
@@ -71,17 +74,20 @@ void QtStartupWindows::showMainWindow() {
 
 void QtStartupWindows::prepareMainWindow() {
     for (QWidget* control :
-         {static_cast<QWidget*>(main_.command5()), static_cast<QWidget*>(main_.command1()),
-          static_cast<QWidget*>(main_.command2()), static_cast<QWidget*>(main_.command8()),
-          static_cast<QWidget*>(main_.command6()), static_cast<QWidget*>(main_.command4()),
-          static_cast<QWidget*>(main_.command7()), static_cast<QWidget*>(main_.command9()),
-          static_cast<QWidget*>(main_.combo1()), static_cast<QWidget*>(main_.text2())}) {
+         {static_cast<QWidget*>(main_.stopButton()), static_cast<QWidget*>(main_.encryptButton()),
+          static_cast<QWidget*>(main_.decryptButton()),
+          static_cast<QWidget*>(main_.copyInputButton()),
+          static_cast<QWidget*>(main_.resetInputButton()),
+          static_cast<QWidget*>(main_.copyResultButton()),
+          static_cast<QWidget*>(main_.resetResultButton()),
+          static_cast<QWidget*>(main_.resetKeyButton()),
+          static_cast<QWidget*>(main_.strengthList()), static_cast<QWidget*>(main_.resultBox())}) {
         control->setEnabled(false);
     }
     // The encrypt and decrypt buttons and the list stay disabled until the
     // input box first changes; the window's own handlers see to that.
     main_.fillStrengthList();
-    main_.combo1()->setEnabled(false);
+    main_.strengthList()->setEnabled(false);
 }
 
 void QtStartupWindows::showWaitWindow() {

@@ -2,7 +2,7 @@
 
 #include "app/QtUi.h"
 #include "app/startup/NoticeLog.h"
-#include "setup/BuildStartupTables.h"
+#include "tables/BuildStartupTables.h"
 
 #include <QApplication>
 
@@ -19,7 +19,7 @@ StartupProgram::StartupProgram(const StartupSettings& settings, const QString& p
                                 files_,
                                 settings,
                                 programFolder.toStdString(),
-                                [this] { return !lock_.tryAcquire(); },
+                                [this] { return anotherInstanceRunning(lock_); },
                                 &buildStartupTables} {
     windows_.setNoticeClosing([this] { NoticeWindowClosing(session_, context_); });
     // Closing the main window ends the program even while the notice window

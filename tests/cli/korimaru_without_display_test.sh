@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# korimaru on a terminal without a display: --help, mistakes in the options or
+# the settings, and a plain start are all answered in Japanese on the terminal,
+# never by Qt ending the program because it finds no window system.
+#
+#   korimaru_without_display_test.sh PATH-TO-KORIMARU
+set -uo pipefail
+
+korimaru=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# run EXPECTED-STATUS EXPECTED-TEXT ARGS...: runs korimaru with no window system
+# named and checks its exit status and that its output holds the text.
+run() {
+  local expected_status=$1 expected_text=$2
+  shift 2
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$korimaru" "$@" >"$work/out" 2>&1 ||
+    status=$?
+  if [ "$status" -ne "$expected_status" ] || ! grep -qF -- "$expected_text" "$work/out"; then
+    echo "FAIL: korimaru $* -> status $status (expected $expected_status), output:"
+    sed 's/^/    /' "$work/out"
+    echo "    (expected to hold: $expected_text)"
+    failures=$((failures + 1))
+  else
+    echo "ok: korimaru $*"
+  fi
+}
+
+printf 'page = https://example.jp/korimaru/\nallow_plain_http = maybe\n' >"$work/bad.ini"
+
+run 0 "--clock-sites U1,U2,U3,U4" --help
+run 0 "使い方: korimaru" -h
+run 2 "不明なオプションです: --frobnicate" --frobnicate
+run 2 "--timeout-ms には1から600000までの整数を指定してください。" --timeout-ms 0
+run 1 "$work/bad.ini: 2行目: allow_plain_http には true か false を指定してください。" \
+  --settings "$work/bad.ini"
+run 1 "$work/missing.ini: 設定ファイルを読み込めません。" --settings "$work/missing.ini"
+run 1 "page は他のマシンを指す http:// のアドレスです。" \
+  --allow-plain-http --page "http://127.0.0.1:80@other.example/korimaru/"
+# Settings that are fine: the start itself needs a display, and says so.
+run 1 "画面に接続できないため起動できません。" --timeout-ms 100
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,63 @@
+// The stored digit pools: LongDigitPool and DecoyDigitRun, whose start stays
+// within the pool for every random draw, over either long digit string.
+
+#include "generated/DecoyRunPlan.h"
+#include "runtime/Session.h"
+#include "support/StartedSession.h"
+#include "tables/DigitPools.h"
+#include "tables/LongDigitPoolRelay.h"
+#include "tables/generated/DigitPools.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace korimaru {
+namespace {
+
+TEST(LongDigitPool, IsTheSame1002DigitsWhateverItIsGiven) {
+    const Text pool = LongDigitPool(u"");
+    ASSERT_EQ(pool.size(), 1002u);
+    for (int d = 0; d <= 9; ++d) {
+        EXPECT_NE(pool.find(static_cast<char16_t>(u'0' + d)), Text::npos) << d;
+    }
+    EXPECT_EQ(LongDigitPool(u"anything"), pool);
+}
+
+// The commands reach the pool through a plain chain of 19 links; whatever
+// PoolDigits held before, they get the pool back.
+TEST(LongDigitPool, TheRelayHandsBackThePool) {
+    EXPECT_EQ(RelayLongDigitPoolChain, RelayChain::plain(19));
+    for (const Text& before : {Text(), Text(u"12345"), Text(LongDigitPool(u"")).substr(0, 7)}) {
+        EXPECT_EQ(RelayLongDigitPool(before), LongDigitPool(u""));
+    }
+}
+
+TEST(DecoyDigitRun, ItsWalksGiveThePlannedValues) {
+    const DecoyDigitRunPlan& v = DecoyDigitRunValues;
+    const auto& p = DecoyRunPlan;
+    EXPECT_EQ((std::array{p.DecoyRunA, p.DecoyRunB, p.DecoyRunC, p.DecoyRunD, p.DecoyRunE,
+                          p.DecoyRunF, p.DecoyRunG, p.DecoyRunH}),
+              (std::array{v.d1, v.d2, v.d3, v.d4, v.d5, v.d6, v.e1, v.e2}));
+}
+
+TEST(DecoyDigitRun, CutsAConsecutiveRunOfThePoolForEveryDraw) {
+    const DecoyDigitRunPlan& v = DecoyDigitRunValues;
+    const size_t length = static_cast<size_t>(v.e1 * v.e2);
+    const Text pool(DecoyDigitPool);
+    for (LongDigits inForce : {LongDigits::Ordinary, LongDigits::Alt}) {
+        auto s = testing::startedSession(kZeroDateTime);
+        s->LongDigitsInForce = inForce;
+        const Text argument = u"ignored";
+        for (double r : {0.0, 0.25, 0.5, 0.999, std::nextafter(1.0, 0.0)}) {
+            const Text run = DecoyDigitRun(*s, argument, r);
+            const auto start =
+                static_cast<size_t>(std::floor((v.d1 * v.d2 * v.d3 + v.d4 + v.d5) * r + v.d6));
+            EXPECT_GE(start, 1u);
+            EXPECT_EQ(run, pool.substr(start - 1, length)) << "r = " << r;
+        }
+        EXPECT_EQ(argument, u"ignored");
+    }
+}
+
+} // namespace
+} // namespace korimaru

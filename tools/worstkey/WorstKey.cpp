@@ -1,0 +1,233 @@
+#include "WorstKey.h"
+
+#include "commands/CiphertextForm.h"
+#include "commands/CommandStages.h"
+#include "commands/KeyParameter.h"
+#include "output/KeyTranspose.h"
+#include "output/KeyTransposeComposite.h"
+#include "runtime/NoWindowUi.h"
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <stdexcept>
+
+namespace korimaru::worstkey {
+
+namespace {
+
+constexpr int32_t kMinKeyLength = 7;
+constexpr int32_t kMaxKeyLength = 38;
+
+// Where a climb starts: the first characters of this text.
+constexpr std::u16string_view kReadableStart =
+    u"Worst-case key 最悪の鍵コード: ラウンド数が最大になる鍵です";
+
+// A window that holds the key code and counts the pump points passed.
+class CountingUi final : public NoWindowUi {
+public:
+    explicit CountingUi(const Text& key) : NoWindowUi({.keyCode = key}) {}
+    void pumpMessages() override { ++pumps_; }
+    int64_t passPumpPoints(int64_t count) override {
+        pumps_ += count;
+        return count;
+    }
+    int64_t pumps() const { return pumps_; }
+
+private:
+    int64_t pumps_ = 0;
+};
+
+// What the encrypt command accepts as a key code (the decrypt command accepts
+// more): 7-38 characters once trimmed, no tab, no backspace, at least three
+// different characters.
+bool acceptedKey(const Text& key) {
+    const Text trimmed = trimBlanks(key);
+    if (len(trimmed) < kMinKeyLength || len(key) > kMaxKeyLength ||
+        trimmed.find_first_of(u"\t\b") != Text::npos) {
+        return false;
+    }
+    Text distinct;
+    for (char16_t c : key) {
+        if (distinct.find(c) == Text::npos) {
+            distinct += c;
+        }
+    }
+    return distinct.size() >= 3;
+}
+
+int64_t searchRoundsOf(const KeyValues& v) {
+    return searchRounds(v.session->KeyCode);
+}
+
+int64_t setupRounds(const KeyValues& v) {
+    return v.derivationPumps;
+}
+
+// The count search: 1 + 2 + ... + SearchRounds rounds of KeyTransposeRounds,
+// and one pump of its own per search round.
+int64_t countSearch(const KeyValues& v) {
+    const int64_t n = searchRoundsOf(v);
+    return n * (n + 1) / 2 * keyTransposeRoundsPumps(*v.session) + n;
+}
+
+// The counted candidate: at most SearchRounds - 1 rounds, on both roads.
+int64_t countedCandidate(const KeyValues& v) {
+    return (searchRoundsOf(v) - 1) * keyTransposeRoundsPumps(*v.session);
+}
+
+// The final KeyTranspose2 of the ciphertext, undone first on the decrypt road.
+int64_t finalTransposition(const KeyValues& v) {
+    return std::max<int64_t>(keyTransposeMember(*v.session, 2, false).rounds, 0);
+}
+
+constexpr std::array<RoundTerm, 4> kTerms = {{
+    {"key digest and key-code setup", &setupRounds, &setupRounds},
+    {"count search", &countSearch, nullptr},
+    {"counted candidate", &countedCandidate, &countedCandidate},
+    {"final key-code transposition", &finalTransposition, &finalTransposition},
+}};
+
+// The characters a searched key code is made of: printable ASCII, hiragana,
+// katakana and the unified kanji.
+char16_t poolCharacter(std::mt19937& rng) {
+    static constexpr std::array<std::pair<char16_t, char16_t>, 4> kRanges = {
+        {{u'!', u'~'}, {u'\u3041', u'\u3093'}, {u'\u30A1', u'\u30F6'}, {u'\u4E00', u'\u9FA5'}}};
+    const auto& r = kRanges[rng() % kRanges.size()];
+    return static_cast<char16_t>(r.first + rng() % static_cast<uint32_t>(r.second - r.first + 1));
+}
+
+} // namespace
+
+std::span<const RoundTerm> roadRoundTerms() {
+    return kTerms;
+}
+
+bool deriveKeyValues(Session& s, const Text& key, Road road, int64_t& derivationPumps) {
+    if (!acceptedKey(key)) {
+        return false;
+    }
+    CountingUi ui(key);
+    const CommandStages st = CommandStages::standard();
+    try {
+        // As the commands: the key code taken once, the fields a command
+        // clears cleared, then the derivation in the command's order.
+        s.clearCommandKeys();
+        s.AbortOrError = false;
+        s.KeyCode = key;
+        s.KeyChecksumValue = 0;
+        if (road == Road::Encrypt) {
+            s.KeyParameter = keyParameterOf(key);
+        }
+        st.digestPoolAndKeyFive(s, ui, key);
+        st.digestSplit(s, ui);
+        st.digestOffsetAndSlice(s, ui, key);
+        if (road == Road::Encrypt) {
+            st.setKeyCodeEnc(s, ui);
+        } else {
+            s.KeyParameter = keyParameterOf(key);
+            st.setKeyCodeDec(s, ui);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    derivationPumps = ui.pumps();
+    return !s.stopRequested();
+}
+
+KeyCost keyCost(Session& s, const Text& key, Road road) {
+    KeyCost cost;
+    int64_t pumps = 0;
+    if (!deriveKeyValues(s, key, road, pumps)) {
+        return cost;
+    }
+    const KeyValues values{&s, pumps};
+    cost.total = 0;
+    for (const RoundTerm& term : kTerms) {
+        const auto rounds = road == Road::Encrypt ? term.encrypt : term.decrypt;
+        if (rounds != nullptr) {
+            cost.terms.emplace_back(term.name, rounds(values));
+            cost.total += cost.terms.back().second;
+        }
+    }
+    return cost;
+}
+
+Found findWorstKey(Session& s, Road road, const SearchOptions& options) {
+    Found best;
+    const auto cost = [&](const Text& key) {
+        ++best.evaluated;
+        return keyCost(s, key, road);
+    };
+
+    // Which lengths are worth a climb: the best of a few random key codes of
+    // each length.
+    std::vector<std::pair<int64_t, int32_t>> lengths;
+    for (int32_t length = options.maxLength; length >= options.minLength; --length) {
+        std::mt19937 rng(options.seed * 1000u + static_cast<uint32_t>(length));
+        int64_t top = -1;
+        for (int32_t i = 0; i < options.screeningKeys; ++i) {
+            Text key;
+            for (int32_t j = 0; j < length; ++j) {
+                key += poolCharacter(rng);
+            }
+            top = std::max(top, cost(key).total);
+        }
+        lengths.emplace_back(top, length);
+    }
+    // The best first; on equal figures the longer length.
+    std::stable_sort(lengths.begin(), lengths.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    lengths.resize(std::min(lengths.size(), static_cast<std::size_t>(options.climbedLengths)));
+
+    for (const auto& [screened, length] : lengths) {
+        std::mt19937 rng(options.seed * 7919u + static_cast<uint32_t>(length));
+        // A readable start, so the key code found shows what the climb
+        // changed; a random one when the readable one is refused.
+        Text key = left(Text(kReadableStart), length);
+        KeyCost current = cost(key);
+        for (int attempt = 0; attempt < 100 && current.total < 0; ++attempt) {
+            key.clear();
+            for (int32_t j = 0; j < length; ++j) {
+                key += poolCharacter(rng);
+            }
+            current = cost(key);
+        }
+        if (current.total < 0) {
+            continue;
+        }
+        for (int32_t pass = 0; pass < options.passes; ++pass) {
+            for (std::size_t pos = 0; pos < key.size(); ++pos) {
+                // 100 consecutive kanji give every last two digits of a
+                // character number.
+                const auto first = static_cast<char16_t>(0x4E00 + rng() % 0x5000);
+                Text tries;
+                for (char16_t c = first; c < first + 100; ++c) {
+                    tries += c;
+                }
+                for (int32_t i = 0; i < options.randomTries; ++i) {
+                    tries += poolCharacter(rng);
+                }
+                for (char16_t c : tries) {
+                    if (c == key[pos]) {
+                        continue;
+                    }
+                    Text candidate = key;
+                    candidate[pos] = c;
+                    KeyCost candidateCost = cost(candidate);
+                    if (candidateCost.total > current.total) {
+                        key = std::move(candidate);
+                        current = std::move(candidateCost);
+                    }
+                }
+            }
+        }
+        if (current.total > best.cost.total) {
+            best.key = key;
+            best.cost = current;
+        }
+    }
+    return best;
+}
+
+} // namespace korimaru::worstkey
