@@ -30,10 +30,14 @@ void runEncrypt(benchmark::State& state, int64_t strength, const Text& key) {
     const CommandStages stages = CommandStages::standard();
     QtLikeUi ui(key);
     for (auto _ : state) {
+        // A fresh run of the program for each command (the per-run limits),
+        // made outside the timing: start-up is not part of a command.
+        state.PauseTiming();
         auto s = testing::startedSession(ui.localNow());
         s->StrengthLevel = static_cast<uint8_t>(strength);
         ui.setBoxText(TextBox::Upper, kPlain);
         ui.setBoxText(TextBox::Lower, u"");
+        state.ResumeTiming();
         Command1_Click(*s, ui, stages);
         if (s->EncryptCount != 1) {
             state.SkipWithError("the encryption did not complete");
@@ -64,9 +68,11 @@ void runDecrypt(benchmark::State& state, int64_t strength, const Text& key, cons
         state.SetLabel(counted ? "counted candidate" : "plain or reversed candidate");
     }
     for (auto _ : state) {
+        state.PauseTiming();
         auto s = testing::startedSession(ui.localNow());
         ui.setBoxText(TextBox::Upper, cipher);
         ui.setBoxText(TextBox::Lower, u"");
+        state.ResumeTiming();
         Command2_Click(*s, ui, stages);
         if (s->DecryptCount != 1 || ui.boxText(TextBox::Lower) != plain) {
             state.SkipWithError("the decryption did not give the text back");

@@ -2,15 +2,19 @@
 // encrypt core gives at strength 4 (about 1,000 characters), with a
 // 38-character key code and the key parameters that make the most rotation
 // steps and shuffle rounds within their ranges (NumberByteA 255, NumberByteB
-// 18, SetupByteA 99, KeyOffset + RoundBias + SetupByteA = 255) and a start
-// table whose rounds all apply a table. The window's pump costs what the Qt
-// window's costs (QtLikeUi).
+// 18, SetupByteA 99, KeyOffset + RoundBias + SetupByteA = 255), the largest
+// table moves the key-code setup gives (ParamByteA and ParamByteB 99 each,
+// SetupByteB 90) and a start table whose rounds all apply a table (every
+// move is upwards, so the numbers run from the start to the last round's,
+// which must stay at most 999). The window's pump costs what the Qt window's
+// costs (QtLikeUi).
 //
 // Also the parts that cost most: the five-cut shuffle's rounds and one
 // substitution table over the text.
 
 #include "../tests/support/StartedSession.h"
 #include "QtLikeUi.h"
+#include "cipher/generated/FiveCutWalks.h"
 #include "cipher/passes/FiveCut.h"
 #include "cipher/passes/PassDrivers.h"
 #include "codes/generated/CipherAlphabet.h"
@@ -18,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 #include <random>
+#include <string>
 
 namespace korimaru {
 namespace {
@@ -30,12 +35,12 @@ std::unique_ptr<Session> mostRoundsSession(const UiPort& ui) {
     s->NumberByteA = 255;
     s->NumberByteB = 18;
     s->SetupByteA = 99;
-    s->SetupByteB = 156;
+    s->SetupByteB = 90;
     s->KeyOffset = 100;
     s->RoundBias = 56;
-    s->ParamByteA = 255;
-    s->ParamByteB = 255;
-    s->SubstTableStart = 1;
+    s->ParamByteA = 99;
+    s->ParamByteB = 99;
+    s->SubstTableStart = 283; // the last round applies table 999
     return s;
 }
 
@@ -50,10 +55,25 @@ Text coreOutput(int64_t length) {
     return t;
 }
 
+// After an encryption: whether its last round still applied a table.
+bool lastRoundApplied(benchmark::State& state, const Session& s) {
+    if (s.SubstTableNo > 999) {
+        const std::string why = "the last round's table number is " +
+                                std::to_string(s.SubstTableNo) + ", above 999: lower the start";
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    return true;
+}
+
 void BM_EncryptPasses(benchmark::State& state) {
     QtLikeUi ui(kLongKey);
     auto s = mostRoundsSession(ui);
     const Text text = coreOutput(state.range(0));
+    EncryptPasses(*s, ui, text);
+    if (!lastRoundApplied(state, *s)) {
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(EncryptPasses(*s, ui, text));
     }
@@ -64,6 +84,9 @@ void BM_DecryptPasses(benchmark::State& state) {
     auto s = mostRoundsSession(ui);
     const Text text = coreOutput(state.range(0));
     const Text cipher = EncryptPasses(*s, ui, text);
+    if (!lastRoundApplied(state, *s)) {
+        return;
+    }
     for (auto _ : state) {
         const Text back = DecryptPasses(*s, ui, cipher);
         if (back != text) {
@@ -81,7 +104,9 @@ void BM_ShuffleRounds5(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(ShuffleRounds5(*s, ui, text));
     }
-    state.SetLabel(std::to_string(state.range(0) + 255) + " rounds or so");
+    const int64_t rounds = state.range(0) + s->RoundBias + s->KeyOffset + s->SetupByteA -
+                           s->walkInt32(kWalkShuffleStart) + 1;
+    state.SetLabel(std::to_string(rounds) + " rounds");
 }
 
 void BM_SubstitutionTable(benchmark::State& state) {

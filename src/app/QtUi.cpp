@@ -146,10 +146,14 @@ void QtUi::pumpMessages() {
     }
     // Pump points inside the handlers (a nested pump) are not due again.
     ticker_.clear();
-    QCoreApplication::processEvents();
     // Timed from the end of the pump: a pump that ran a long handler (a modal
-    // question, say) still leaves the cipher a whole interval of work.
-    ticker_.rearm();
+    // question, say) still leaves the cipher a whole interval of work. Re-armed
+    // however the pump ends, so the window never stops being pumped.
+    struct Rearm {
+        PumpTicker& ticker;
+        ~Rearm() { ticker.rearm(); }
+    } rearm{ticker_};
+    QCoreApplication::processEvents();
 }
 
 int64_t QtUi::passPumpPoints(int64_t count) {

@@ -37,10 +37,10 @@
 //     a character not in the list writes nothing and leaves the mark set; a
 //     space before a character at position 2760 or later gives a five-digit
 //     code (10000-14479).
-// One message pump per character, and on the list-box path one more for the
-// look-up of each character that is no space (the list box was read item by
-// item there; the reverse index answers at once, so the pumps of one scan are
-// one). The stop flags are tested after each character, never before the
+// One message pump per character, and on the spaced path one more for the
+// look-up of each character that is no space (a look-up is a scan of the list
+// in principle; the reverse index answers at once, so the pumps of one scan
+// are one). The stop flags are tested after each character, never before the
 // first: a stop ends the work and the result is the codes so far followed by
 // the tail.
 
@@ -51,8 +51,7 @@ namespace korimaru {
 
 enum class CodeAlphabet { A, B, C, D };
 
-// The alphabet's order: CharListA (data window list 1), CharListB (list 2),
-// CharListC (list 3), CharListD (list 5).
+// Which character list each alphabet reads its codes from.
 const CharList& alphabetList(const StartupTables& tables, CodeAlphabet alphabet);
 
 Text DigitsToText(Session& s, UiPort& ui, CodeAlphabet alphabet, const Text& digits);

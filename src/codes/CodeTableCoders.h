@@ -38,9 +38,11 @@ Text DecodeByCodeTables(Session& s, UiPort& ui, const Text& coded);
 
 // The callers' length checks. The coders drop what they cannot map without a
 // word, so a caller that has tested the stop flags (a stopped coder returns
-// the empty text) checks the length before it uses the result: a length the
-// road cannot produce is an internal error (InternalFault), never a shown
-// ciphertext or plain text.
+// the empty text) checks the length before it uses the result, so a short
+// result is never a shown ciphertext or plain text. On the encrypt road the
+// length is an invariant (InternalFault); on the decrypt road a damaged or
+// foreign ciphertext can break it, so it is a run-time error (InvalidArgument)
+// that the decrypt core's trap takes as a wrong key or damaged text.
 //   requireCodedLength: `coded` holds half as many characters as `digits`
 //     (the encrypt core holds back the last digit of an odd text before it
 //     codes, so an odd `digits` is itself a fault);

@@ -2,8 +2,8 @@
 #include "codes/CodeTableLadders.h"
 #include "codes/CodeTableWarmUp.h"
 #include "codes/DigitPairTables.h"
-#include "runtime/Check.h"
 #include "runtime/Number.h"
+#include "runtime/RuntimeError.h"
 
 namespace korimaru {
 
@@ -47,8 +47,11 @@ Text DecodeByCodeTables(Session& s, UiPort& ui, const Text& coded) {
 }
 
 void requireDecodedLength(const Text& coded, const Text& digits) {
-    KORIMARU_CHECK(digits.size() == coded.size() * 2,
-                   "the code-table coder did not decode every character");
+    // Input, not an invariant: a damaged or foreign ciphertext does this, and
+    // the decrypt core's own trap treats it as a wrong key or damaged text.
+    if (digits.size() != coded.size() * 2) {
+        raise(ErrorKind::InvalidArgument, "the code-table coder did not decode every character");
+    }
 }
 
 } // namespace korimaru

@@ -1,5 +1,6 @@
 #include "codes/CodeAlphabets.h"
 #include "codes/FourDigitCodes.h"
+#include "runtime/Check.h"
 
 namespace korimaru {
 
@@ -30,6 +31,9 @@ size_t tailLength(const Text& text) {
 
 Text TextToDigits(Session& s, UiPort& ui, CodeAlphabet alphabet, const Text& text) {
     const CharList& list = alphabetList(s.Tables, alphabet);
+    // Without the start-up lists every character would quietly code as -0001.
+    KORIMARU_CHECK(list.Items.size() == static_cast<size_t>(kSingleCodes),
+                   "a code alphabet is used before start-up built its list");
     const size_t body = text.size() - tailLength(text);
     const bool spaced = TextView(text).substr(0, body).find(u' ') != TextView::npos;
     Text out;

@@ -48,7 +48,9 @@ CommandStages CommandStages::standard() {
     st.digestOffsetAndSlice = [](Session& s, UiPort&, const Text& key) {
         korimaru::digestOffsetAndSlice(s, key);
     };
-    st.setKeyCodeEnc = &RelaySetKeyCodeEnc;
+    st.setKeyCodeEnc = [](Session& s, UiPort& ui) {
+        RelaySetKeyCodeEnc(s, ui, &KeyTransposeRounds);
+    };
     st.encodeText = &RelayEncodeText;
     st.encryptPasses = &RelayEncryptPasses;
     st.codesToKanji1 = &RelayCodesToKanji1;
@@ -57,7 +59,9 @@ CommandStages CommandStages::standard() {
     st.keyTranspose2 = &RelayKeyTranspose2;
 
     st.keyUntranspose2 = &KeyUntranspose2;
-    st.setKeyCodeDec = &RelaySetKeyCodeDec;
+    st.setKeyCodeDec = [](Session& s, UiPort& ui) {
+        RelaySetKeyCodeDec(s, ui, &KeyTransposeRounds);
+    };
     st.kanjiToCodes1 = &RelayKanjiToCodes1;
     st.kanjiToCodes2 = &RelayKanjiToCodes2;
     st.keyUntransposeRounds = &KeyUntransposeRounds;

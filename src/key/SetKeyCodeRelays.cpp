@@ -1,23 +1,21 @@
 #include "key/SetKeyCodeRelays.h"
 
-#include "key/SetKeyCode.h"
-
 namespace korimaru {
 
 namespace {
 
-void enterSharedTail(Session& s, UiPort& ui) {
-    jumpRelay(RelaySetKeyCodeTailChain, [&] { SetKeyCode(s, ui); });
+void enterSharedTail(Session& s, UiPort& ui, KeyTransposeStage keyTransposeRounds) {
+    jumpRelay(RelaySetKeyCodeTailChain, [&] { SetKeyCode(s, ui, keyTransposeRounds); });
 }
 
 } // namespace
 
-void RelaySetKeyCodeEnc(Session& s, UiPort& ui) {
-    jumpRelay(RelaySetKeyCodeEncChain, [&] { enterSharedTail(s, ui); });
+void RelaySetKeyCodeEnc(Session& s, UiPort& ui, KeyTransposeStage keyTransposeRounds) {
+    jumpRelay(RelaySetKeyCodeEncChain, [&] { enterSharedTail(s, ui, keyTransposeRounds); });
 }
 
-void RelaySetKeyCodeDec(Session& s, UiPort& ui) {
-    jumpRelay(RelaySetKeyCodeDecChain, [&] { enterSharedTail(s, ui); });
+void RelaySetKeyCodeDec(Session& s, UiPort& ui, KeyTransposeStage keyTransposeRounds) {
+    jumpRelay(RelaySetKeyCodeDecChain, [&] { enterSharedTail(s, ui, keyTransposeRounds); });
 }
 
 } // namespace korimaru

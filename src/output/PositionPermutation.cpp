@@ -10,9 +10,9 @@ namespace {
 template <class Seq> void moveInPlace(Seq& s, Move move) {
     const auto n = static_cast<std::size_t>(move.count);
     if (move.count < 0 || n > s.size()) {
-        raise(ErrorKind::InvalidArgument, "key-code transposition: a cut of " +
-                                              std::to_string(move.count) + " in a text of " +
-                                              std::to_string(s.size()) + " characters");
+        raise(ErrorKind::InvalidArgument, "a cut of " + std::to_string(move.count) +
+                                              " characters does not fit a text of " +
+                                              std::to_string(s.size()));
     }
     switch (move.kind) {
     case MoveKind::Head:

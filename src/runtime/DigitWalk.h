@@ -98,7 +98,7 @@ namespace korimaru {
 // Sources
 
 // Every digit text a walk can read. The digit sets and ladders are addressed
-// by their order in the set (0-based here; the original numbering starts at 1).
+// by their order in the set, counted from 0.
 enum class WalkSource : uint8_t {
     DigitsShort = 0,
     DigitsLong = 1,    // DigitsLongAlt when evaluated with LongDigits::Alt

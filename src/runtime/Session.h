@@ -6,7 +6,7 @@
 // mutable state, so tests, fuzzers and benchmarks may make as many independent
 // sessions as they like.
 //
-// Types keep the original widths: an unsigned byte is uint8_t, a 16-bit
+// Every value keeps its width: an unsigned byte is uint8_t, a 16-bit
 // whole number int16_t, a 32-bit one int32_t, a text Text. Flags that only ever
 // hold 0 or 1 (the stop flags, the re-entrance guard, the start-up handshake)
 // are bool. Every member starts with the value it has when the program starts.

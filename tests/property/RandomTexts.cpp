@@ -275,7 +275,7 @@ bool RandomTexts::acceptablePlain(const Text& t) {
     }
     // The command checks the text that goes on after packing, where a token's
     // separator counts like any other character.
-    return !tooRepetitive(t) && !tooRepetitive(afterPacking(t));
+    return !tooRepetitive(afterPacking(t));
 }
 
 bool RandomTexts::acceptableKey(const Text& key) {

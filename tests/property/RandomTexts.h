@@ -3,7 +3,7 @@
 // Random inputs for the whole-road property test: plain texts, key codes and
 // strengths of the kinds a user gives the encrypt command.
 //
-// Every character comes from code page 932 (what the original program's text
+// Every character comes from code page 932 (what the window's text
 // boxes can hold). Plain texts are 7-25 characters mixing kanji, hiragana,
 // katakana, ASCII letters, digits and punctuation, the full-width forms
 // U+FF01-U+FF5E, blanks (U+0020, U+3000), CR LF line ends (a CR LF counts as

@@ -1,11 +1,13 @@
 #pragma once
 
 // A session as a run of the program holds it once start-up has ended: the
-// start-up tables as the road builds them (the hidden digit strings and the
-// data window's text), the start time confirmed, strength 1 chosen. Header
-// only, so that the Qt tests can use it too.
+// start-up tables as the road builds them (the hidden digit strings, the data
+// window's text and the code alphabets' lists), the start time confirmed,
+// strength 1 chosen. Header only, so that the Qt tests can use it too.
 
+#include "runtime/NoWindowUi.h"
 #include "runtime/Session.h"
+#include "tables/BuildCharLists.h"
 #include "tables/generated/DataText1.h"
 #include "tables/generated/HiddenDigitTargets.h"
 
@@ -28,6 +30,9 @@ inline std::unique_ptr<Session> targetSession() {
 inline std::unique_ptr<Session> startedSession(LocalDateTime startTime) {
     auto s = targetSession();
     s->Tables.DataText1 = Text(DataText1);
+    // The code alphabets' lists, which the cores read from strength 2 up.
+    NoWindowUi ui;
+    BuildCharLists(*s, ui);
     s->StartTime = startTime;
     s->StrengthLevel = 1;
     s->StartupDone = true;

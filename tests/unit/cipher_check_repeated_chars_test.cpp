@@ -92,8 +92,7 @@ TEST(CheckRepeatedChars, AStopEndsTheScanAndBlanksTheStatus) {
     EXPECT_EQ(tooMany, 0);
     EXPECT_EQ(ui.pumpCount(), 1u);
     EXPECT_EQ(ui.status(), u"");
-    CheckRepeatedChars(*s, ui, u"aaaaaaab", tooMany); // the first position's character exceeds
-    CheckRepeatedChars(*s, ui, u"aaaaaaabc", tooMany);
+    CheckRepeatedChars(*s, ui, u"aaaaaaabc", tooMany); // the first position's character exceeds
     EXPECT_EQ(tooMany, 1);
 
     // Eight characters or fewer: no scan, but the status line is blanked.

@@ -32,8 +32,9 @@ int32_t largestCount() {
     return *std::max_element(kCounts.begin(), kCounts.end());
 }
 
-// The cuts as written: the last r = n - count characters, then the first
-// `count` characters (reversed in cuts 2 and 4).
+// The cuts one at a time, round by round, with none of the shortcuts the
+// transform takes: the last r = n - count characters, then the first `count`
+// characters (reversed in cuts 2 and 4).
 Text shuffleLiterally(const Text& text, int64_t rounds) {
     Text s = text;
     for (int64_t r = 0; r < rounds; ++r) {

@@ -1,5 +1,5 @@
 // The key digit string and the 1,999-link relay chain that leads to it: the
-// conversion against a literal reading of its steps (with the planned
+// conversion against a slow step-by-step model of it (with the planned
 // constants), the fallback, the pair passes, the stop, the pumps.
 
 #include "cipher/passes/KeyDigitString.h"
@@ -20,9 +20,11 @@ using testing::targetSession;
 
 const PassDriversPlanValues& plan = PassDriversPlan;
 
-// The steps as written: every position from the start on, its character (the
-// first of a slice; a blank for an empty one) as a signed code plus the
-// offset, "00000"; the pair passes; the fallback for a text that reads 0.
+// The conversion one step at a time, with no shortcut the code might take, so
+// a shortcut that goes wrong shows: every position from the start on, its
+// character (the first of a slice; a blank for an empty one) as a signed code
+// plus the offset, "00000"; the pair passes; the fallback for a text that
+// reads 0.
 Text literalKeyDigits(const Text& key, bool stopAtOnce = false) {
     Text digits;
     for (int32_t p = plan.KeyDigitStart; p <= len(key); ++p) {

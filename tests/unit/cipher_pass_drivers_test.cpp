@@ -5,7 +5,7 @@
 //   - the rounds apply the tables the schedule names, in order;
 //   - the dispatch passes every number outside 1-999 by and pumps as it must;
 //   - the byte and 16-bit sums raise where the widths say, and only there;
-//   - a stop leaves with the empty text, never through an error (F2).
+//   - a stop leaves with the empty text, never through an error.
 
 #include "cipher/passes/PassDriverRelays.h"
 #include "cipher/passes/PassDrivers.h"
@@ -241,11 +241,28 @@ TEST(PassDrivers, ByteSumsRaiseWhereTheirWidthsSay) {
     Fixed f;
     NoWindowUi ui;
     // NumberByteB + SetupByteA: the first rotation loop's bound on both sides.
+    // B = 1 + 0 + 238 stays within a byte, so only the sum under test can
+    // overflow; the pumps show where: the encrypt side before its first
+    // rotation pump, the decrypt side (whose first loop comes last) only after
+    // its rounds.
     KeySetup k = f.k;
     k.numberB = 18;
     k.setupA = 238;
-    EXPECT_EQ(raisedKind([&] { EncryptPasses(*sessionWith(k), ui, f.text); }), ErrorKind::Overflow);
-    EXPECT_EQ(raisedKind([&] { DecryptPasses(*sessionWith(k), ui, f.text); }), ErrorKind::Overflow);
+    k.keyOffset = 1;
+    k.roundBias = 0;
+    FakeUi keyDigitsUi;
+    RelayKeyDigitString(*sessionWith(k), keyDigitsUi, k.key);
+    const uint64_t keyDigitPumps = keyDigitsUi.pumpCount();
+    const auto decryptRounds =
+        static_cast<uint64_t>(plan.PassReplayLast - plan.PassReplayFirst + 1);
+    FakeUi encryptUi;
+    EXPECT_EQ(raisedKind([&] { EncryptPasses(*sessionWith(k), encryptUi, f.text); }),
+              ErrorKind::Overflow);
+    EXPECT_EQ(encryptUi.pumpCount(), keyDigitPumps);
+    FakeUi decryptUi;
+    EXPECT_EQ(raisedKind([&] { DecryptPasses(*sessionWith(k), decryptUi, f.text); }),
+              ErrorKind::Overflow);
+    EXPECT_GE(decryptUi.pumpCount(), keyDigitPumps + decryptRounds);
     // KeyOffset + RoundBias + SetupByteA: the move by B and the replays of it.
     k = f.k;
     k.keyOffset = 200;

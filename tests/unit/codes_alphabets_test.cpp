@@ -207,7 +207,7 @@ TEST_F(CodeAlphabets, EncoderCases) {
             {u"   ", u""},
             {u" " + x(3000), u"10240"}, // no code has this: five digits
             {u" " + x(7239), u"14479"},
-            // A character that is not in the list (the specified results).
+            // A character that is not in the list: "-0001", or nothing after a space.
             {x(1) + u"A" + x(2), code4(1) + u"-0001" + code4(2)},
             {x(1) + u" A" + x(2), code4(1) + u"7242"}, // nothing, and the mark carries over
             {x(1) + u"A " + x(2), code4(1) + u"7242"},

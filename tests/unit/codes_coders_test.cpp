@@ -11,6 +11,7 @@
 #include "codes/generated/CodeTableWalks.h"
 #include "generated/CodeTablePlan.h"
 #include "runtime/Check.h"
+#include "runtime/RuntimeError.h"
 #include "support/CodesSession.h"
 #include "support/FakeUi.h"
 #include "tables/DigitPools.h"
@@ -220,7 +221,7 @@ TEST_F(CodeTableCoders, WhatNoTableHoldsDropsOutAndTheCallersCheckCatchesIt) {
     const Text damaged = coded + u"漢" + coded;
     const Text back = DecodeByCodeTables(*s, ui, damaged);
     EXPECT_EQ(back, u"12341234");
-    EXPECT_THROW(requireDecodedLength(damaged, back), InternalFault);
+    EXPECT_THROW(requireDecodedLength(damaged, back), RuntimeError);
 }
 
 TEST_F(CodeTableCoders, TableNumbersPastTheLastTableCodeNothing) {

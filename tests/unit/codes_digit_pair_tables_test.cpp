@@ -166,7 +166,7 @@ TEST(DigitPairTables, BothDirectionsAreExactInversesUnderEveryTable) {
             EXPECT_EQ(CodeToChar(first, no, code), Text(1, c)) << "table " << t;
         }
     }
-    // The tables the original singles out hold "99" like every other.
+    // Tables 67, 68 and 158 hold "99" like every other.
     for (int t : {67, 68, 158}) {
         const Text c = CodeToChar(t / 10 * 10, static_cast<uint8_t>(t), u"99");
         EXPECT_EQ(CharToCode(t / 10 * 10, static_cast<uint8_t>(t), c), u"99") << t;

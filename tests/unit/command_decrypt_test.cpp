@@ -667,6 +667,7 @@ TEST_F(DecryptCommand, ACountedCandidateWithAnImpossibleCountIsAWrongKey) {
     digestOffsetAndSlice(*session, Key);
     session->KeyParameter = keyParameterOf(Key);
     const CommandStages st = CommandStages::standard();
+    st.setKeyCodeDec(*session, ui); // the transpositions read the setup's bytes
     const Text passOutput =
         readCiphertext(*session, ui, st, st.keyUntranspose2(*session, ui, cipher), Key);
     const Text body = st.codesToKanji2(

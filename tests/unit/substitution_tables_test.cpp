@@ -14,7 +14,6 @@
 
 #include "codes/generated/CipherAlphabet.h"
 #include "runtime/Check.h"
-#include "runtime/Session.h"
 #include "substitution/SubstitutionTables.h"
 #include "substitution/generated/SubstTables.h"
 #include "support/FakeUi.h"
@@ -256,15 +255,14 @@ TEST(SubstitutionMapper, EveryTableIsUndoneByItsInverseAndLeavesOutsidersInPlace
     }
 }
 
-TEST(SubstitutionMapper, PumpsOncePerCharacterAndAStopDoesNotShortenIt) {
-    Session s;
+TEST(SubstitutionMapper, PumpsOncePerCharacter) {
+    // The mapper takes no session: no stop can shorten what it gives.
     FakeUi ui;
     EXPECT_EQ(SubstForward(ui, 1, u""), u"");
     EXPECT_EQ(SubstInverse(ui, 999, u""), u"");
     EXPECT_EQ(ui.pumpCount(), 0u);
 
     const Text text = Text(SubstAlphabet.substr(0, 10));
-    ui.atPump(3, [&] { s.AbortOrError = true; });
     const Text mapped = SubstForward(ui, 7, text);
     EXPECT_EQ(ui.pumpCount(), 10u);
     EXPECT_EQ(mapped.size(), text.size());

@@ -24,7 +24,7 @@ using testing::raisedKind;
 
 // Stored key texts without filler: markers A-I for 1-9, brackets as themselves.
 struct KeyTextsCase {
-    std::array<Text, 9> expressions; // as written (stored reversed below)
+    std::array<Text, 9> expressions; // in reading order (stored reversed below)
     std::array<Text, 8> pieces;      // as they join (stored reversed below)
     std::array<Text, 9> stored;
     std::array<Text, 8> storedPieces;

@@ -6,10 +6,11 @@
 //     rounds reach, in the reverse order, and the encrypt moves come in the
 //     order A, L, B, C, all four of them;
 //   - every direction number lies above any threshold the encrypt side can
-//     hold, so every move goes up and A is never formed in byte width (F8);
+//     hold, so every move goes up and A is never formed in byte width;
 //   - the key digit string's constants lie in their ranges;
-//   - the five-cut walks have the shapes the transforms describe: so many
-//     reads of DigitsShort, DigitsLong and DigitSetB, first and last source.
+//   - the five-cut walks have the shapes the transforms read them through: so
+//     many reads of DigitsShort, DigitsLong and DigitSetB, first and last
+//     source.
 
 #include "cipher/generated/FiveCutWalks.h"
 #include "cipher/generated/PassDriversWalks.h"

@@ -64,10 +64,10 @@ void generateKanjiTexts(Context& ctx);       // KanjiTextGen.cpp
 void generateWalks(Context& ctx);            // WalkGen.cpp (the value plan and the walk solver)
 void generateCompactionTable(Context& ctx);  // CompactionTableGen.cpp
 void generateDigitPermutation(Context& ctx); // DigitPermutationGen.cpp
-void generateUnveiling(Context& ctx); // UnveilGen.cpp (the unveiling of the hidden digit strings)
+void generateUnveiling(Context& ctx);  // UnveilGen.cpp (the unveiling of the hidden digit strings)
 void generateCodeTables(Context& ctx); // CodeTableGen.cpp (the 200 digit-pair code tables)
 void generatePhraseDictionary(Context& ctx); // PhraseDictionaryGen.cpp (the phrase dictionary)
-void generateSubstTables(Context& ctx); // SubstTableGen.cpp (the 999 substitution tables)
+void generateSubstTables(Context& ctx);      // SubstTableGen.cpp (the 999 substitution tables)
 
 struct Generator {
     const char* name;

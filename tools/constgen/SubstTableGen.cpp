@@ -9,8 +9,8 @@
 //   - no table is the identity or its own inverse, and none leaves more than
 //     5 characters in place;
 //   - no two tables are equal and none is the inverse of another, except that
-//     table 959 is table 542, in both directions (the one pair the tables'
-//     own definition asks for);
+//     table 959 is table 542, in both directions (the one repeated pair,
+//     part of korimaru's ciphertext format like every table);
 //   - no table follows from another, from another's inverse or from
 //     CipherAlphabet's own order by a fixed rule: no shift, rotation,
 //     reversal or other affine map of the places (u[k] = t[(a·k + b) mod 100])

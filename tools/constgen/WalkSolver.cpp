@@ -687,8 +687,8 @@ private:
                 if (!b) {
                     continue;
                 }
-                auto r = emitChecked({WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed,
-                                      0, a->reg, b->reg, 0, 0});
+                auto r = emitChecked({WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed, 0,
+                                      a->reg, b->reg, 0, 0});
                 if (r && r->value == static_cast<double>(*target)) {
                     return r;
                 }

@@ -9,10 +9,12 @@
 
 namespace korimaru::worstkey {
 
-// 38 characters; character 3 (嬣, U+5B23) sets KeyParameter 99. The same key
-// code is the worst on both roads today.
+// 38 characters, found by korimaru-worst-key (seed 1); the same key code is
+// the worst on both roads today. Written with escapes: most of its characters
+// were chosen by the search, not by hand.
 inline constexpr std::u16string_view kWorstEncryptKey =
-    u"Wo\u5B23st-case key 最悪の鍵コード: ラウンド数が最大になる鍵です";
+    u"W\u30A5\u8F9Fst\u933F\u9B74ase\u307Ckey \u95E8\u60AA\u30A2\u9375\u980B\u73D9\u56F4: "
+    u"\u8023\u30A6\u30F3\u827C\u6570\u9D69\u6700\u5927\u306B\u306A\u308B\u9375\u3067\u3059";
 inline constexpr std::u16string_view kWorstDecryptKey = kWorstEncryptKey;
 inline constexpr std::u16string_view kSevenCharacterKey = u"鍵コード12A";
 

@@ -1,37 +1,51 @@
 #include "cipher/decode/DecodeText.h"
 
-#include "cipher/StandInHex.h"
+#include "cipher/CoreFrame.h"
+#include "cipher/decode/OpeningUndo.h"
+#include "cipher/decode/SliceAndField.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
+#include "runtime/Wipe.h"
+
+#include <exception>
 
 namespace korimaru {
 
-Text DecodeText(Session& s, UiPort& ui, const Text& text) {
-    if (s.stopRequested()) {
+namespace {
+
+Text decodeFailed(Session& s, UiPort& ui) {
+    s.LongDigitsInForce = LongDigits::Ordinary;
+    if (stoppedByUser(s)) {
         return {};
     }
-    const Text slice = reversed(s.KeySlice);
-    if (text.size() >= slice.size() && right(text, len(slice)) == slice) {
-        const std::optional<Text> checked =
-            fromHex(TextView(text).substr(0, text.size() - slice.size()));
-        if (checked && !checked->empty()) {
-            const Text plain = checked->substr(0, checked->size() - 1);
-            if (checked->back() == checkOf(plain)) {
-                return plain;
-            }
-        }
-    }
+    s.WrongKeyCount = addByte(s.WrongKeyCount, 1);
     ui.setStatus(u"");
-    if (s.DecryptAttempt == 0) {
-        s.WrongKeyCount = addByte(s.WrongKeyCount, 1);
-        notify(s, ui, u"データが正しくない、もしくは鍵コードが違います。", MessageIcon::Warning);
-        if (s.WrongKeyCount >= 5) {
-            notify(s, ui, u"5回以上鍵コードを間違えると一旦終了しないと使用できません。",
-                   MessageIcon::Warning);
-        }
-    }
+    notify(s, ui, u"デコードエラーまたは鍵コードが違います。", MessageIcon::Warning);
+    s.DecryptAttempt = 0;
+    s.DecryptAbort = true;
+    wipe(s.DerivedKey);
     s.AbortOrError = true;
     return {};
+}
+
+} // namespace
+
+Text DecodeText(Session& s, UiPort& ui, const Text& text) {
+    // Taken before errors are trapped, as the encrypt core takes them; the
+    // code-table decoding of a later stretch sets CodeTableNo from them.
+    [[maybe_unused]] const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
+    try {
+        if (s.stopRequested()) {
+            return {};
+        }
+        Text t = text;
+        if (!decodeSliceAndField(s, ui, t) || !decodeOpening(s, ui, t)) {
+            return {};
+        }
+        return t;
+    } catch (const std::exception&) {
+        return decodeFailed(s, ui);
+    }
 }
 
 } // namespace korimaru

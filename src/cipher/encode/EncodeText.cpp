@@ -1,14 +1,46 @@
 #include "cipher/encode/EncodeText.h"
 
-#include "cipher/StandInHex.h"
+#include "cipher/CoreFrame.h"
+#include "cipher/encode/OpeningPipeline.h"
+#include "cipher/encode/SliceAndField.h"
+#include "runtime/MessageBoxes.h"
+#include "runtime/Wipe.h"
+
+#include <exception>
 
 namespace korimaru {
 
-Text EncodeText(Session& s, UiPort&, const Text& text) {
-    if (s.stopRequested()) {
+namespace {
+
+Text encodeFailed(Session& s, UiPort& ui) {
+    s.LongDigitsInForce = LongDigits::Ordinary;
+    if (stoppedByUser(s)) {
         return {};
     }
-    return toHex(text + checkOf(text)) + reversed(s.KeySlice);
+    ui.setStatus(u"");
+    wipe(s.DerivedKey);
+    notify(s, ui, u"エンコードエラー。", MessageIcon::Warning);
+    s.AbortOrError = true;
+    return {};
+}
+
+} // namespace
+
+Text EncodeText(Session& s, UiPort& ui, const Text& text) {
+    const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
+    try {
+        if (s.stopRequested()) {
+            return {};
+        }
+        Text t = text;
+        if (!encodeOpening(s, ui, t) || !encodeSliceAndField(s, ui, t)) {
+            return {};
+        }
+        s.CodeTableNo = keyBytes.coreKeyByte;
+        return t;
+    } catch (const std::exception&) {
+        return encodeFailed(s, ui);
+    }
 }
 
 } // namespace korimaru

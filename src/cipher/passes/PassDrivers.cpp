@@ -215,17 +215,19 @@ Text DecryptPasses(Session& s, UiPort& ui, const Text& text) {
     if (s.stopRequested()) {
         return {};
     }
-    const int32_t firstBound =
+    // The mirror of the encrypt side's second rotation loop: as many steps.
+    const int32_t secondBound =
         addInt32(addInt32(addInt32(len(t), s.SetupByteA), s.NumberByteA), s.NumberByteB);
-    t = rotationLoop(ui, std::move(t), s.walkInt32(kWalkDecryptSecondLoopStart), firstBound, k,
+    t = rotationLoop(ui, std::move(t), s.walkInt32(kWalkDecryptSecondLoopStart), secondBound, k,
                      Turn::Left);
     t = reversed(t);
     t = RelayMergeTwoStreams(s, ui, t);
     if (s.stopRequested()) {
         return {};
     }
-    const uint8_t secondBound = addByte(s.NumberByteB, s.SetupByteA);
-    return rotationLoop(ui, std::move(t), s.walkInt32(kWalkDecryptFirstLoopStart), secondBound, k,
+    // The mirror of its first loop, last.
+    const uint8_t firstBound = addByte(s.NumberByteB, s.SetupByteA);
+    return rotationLoop(ui, std::move(t), s.walkInt32(kWalkDecryptFirstLoopStart), firstBound, k,
                         Turn::Left);
 }
 

@@ -22,13 +22,14 @@
 // in 32 bits, whatever ParamByteA + ParamByteB is).
 //
 // Both read the key code from the session's snapshot of the key box, blanks
-// included, untrimmed. The widths are the specified ones: NumberByteB +
-// SetupByteA and B are byte sums (Overflow above 255; the key-code setup
-// keeps them in range), the encrypt side's threshold H is held in 16 bits,
-// everything else is 32-bit. The rotation loops and the split test no stop
-// flag; the rounds test both after each table.
+// included, untrimmed. Each sum has a fixed width, so one out of range raises
+// rather than wraps into another table or rotation: NumberByteB + SetupByteA
+// and B are byte sums (Overflow above 255; the key-code setup keeps them in
+// range), the encrypt side's threshold H is held in 16 bits, everything else
+// is 32-bit. The rotation loops test no stop flag; the rounds test both after
+// each table.
 //
-// A stop (F2): wherever a stage returns the empty text because of a stop, the
+// A stop: wherever a stage returns the empty text because of a stop, the
 // driver returns the empty text at once instead of handing it to a rotation
 // (which would raise); the command then takes its stop path.
 
@@ -42,7 +43,9 @@ namespace korimaru {
 Text EncryptPasses(Session& s, UiPort& ui, const Text& text);
 
 // Takes the text whose compaction was undone; gives it back with the strength
-// letter in front. A stop ends its rounds and leaves it with the empty text.
+// letter in front. A stop ends its rounds and it leaves with the empty text
+// the next stage gives for the stop; only a stop during the last rotation
+// loop, which tests none, leaves it with the whole text.
 Text DecryptPasses(Session& s, UiPort& ui, const Text& text);
 
 } // namespace korimaru

@@ -317,9 +317,9 @@ inline constexpr WalkDef kWalkMixTail1 = {314, kWalkMixTail1Ops, "MixTail1"};
 // MixFactor2: (4 digits of DigitsLong, joined) - (a digit of DigitsShort, then 13 reads (4 of
 // DigitSetA, 5 of DigitsLong, 4 of DigitsShort)).
 inline constexpr WalkOp kWalkMixFactor2Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 907},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 926},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 151},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 858},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 849},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 711},
     {WalkOpCode::Join, WalkSource::DigitsShort, StepForm::Fixed, 0, 0, 4, 0, 0},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 7},
@@ -376,7 +376,7 @@ inline constexpr WalkOp kWalkMixTail2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 9, kNoReg, 1, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 10, kNoReg, 9, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 2, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 9, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 5, 4},
 };
 inline constexpr WalkDef kWalkMixTail2 = {317, kWalkMixTail2Ops, "MixTail2"};
 
@@ -618,7 +618,7 @@ inline constexpr WalkOp kWalkShuffleOuterFirstOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 9, kNoReg, 10, 4},
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 10, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 8, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 8, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 3, 1},
 };
 inline constexpr WalkDef kWalkShuffleOuterFirst = {329, kWalkShuffleOuterFirstOps, "ShuffleOuterFirst"};
 
@@ -626,30 +626,30 @@ inline constexpr WalkDef kWalkShuffleOuterFirst = {329, kWalkShuffleOuterFirstOp
 // of DigitsShort)) - (a digit of DigitSetA[0], then 11 reads (3 of DigitSetA, 4 of DigitsLong,
 // 4 of DigitsShort)).
 inline constexpr WalkOp kWalkShuffleOuterBoundOps[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 169},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 0, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 379},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 0, kNoReg, 2, 6},
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 8, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 5, kNoReg, 2, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 6, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 7, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 8, kNoReg, 3, 10},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 9, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 7, 8},
-    {WalkOpCode::Read, digitSetA(0), StepForm::Fixed, 0, kNoReg, kNoReg, 0, 11},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 12, kNoReg, 7, 13},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 13, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 14, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 4, 5},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 9, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 5, kNoReg, 2, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 6, kNoReg, 7, 5},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 7, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 8, kNoReg, 5, 4},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 9, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 9, 9},
+    {WalkOpCode::Read, digitSetA(0), StepForm::Fixed, 0, kNoReg, kNoReg, 0, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 12, kNoReg, 1, 14},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 13, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 14, kNoReg, 2, 4},
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 15, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 16, kNoReg, 3, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 16, kNoReg, 9, 17},
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 17, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 9, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 19, kNoReg, 6, 10},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 20, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 7, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 7, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 4, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 19, kNoReg, 3, 8},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 20, kNoReg, 8, 5},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 4, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 2, 9},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 11, 23, 0, 0},
 };
 inline constexpr WalkDef kWalkShuffleOuterBound = {330, kWalkShuffleOuterBoundOps, "ShuffleOuterBound"};
@@ -762,7 +762,7 @@ inline constexpr WalkOp kWalkMoveDrop2Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 9, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 10, kNoReg, 2, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 9, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 6, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 1, 8},
 };
 inline constexpr WalkDef kWalkMoveDrop2 = {335, kWalkMoveDrop2Ops, "MoveDrop2"};
 
@@ -782,7 +782,7 @@ inline constexpr WalkOp kWalkMoveHead2WalkOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 9, kNoReg, 6, 1},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 10, kNoReg, 2, 2},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 5, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 8, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 7, 6},
 };
 inline constexpr WalkDef kWalkMoveHead2Walk = {336, kWalkMoveHead2WalkOps, "MoveHead2Walk"};
 
@@ -802,7 +802,7 @@ inline constexpr WalkOp kWalkMoveDrop3WalkOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 9, kNoReg, 8, 5},
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 10, kNoReg, 1, 1},
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 11, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 9, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 8, 2},
 };
 inline constexpr WalkDef kWalkMoveDrop3Walk = {337, kWalkMoveDrop3WalkOps, "MoveDrop3Walk"};
 
@@ -821,8 +821,8 @@ inline constexpr WalkOp kWalkMoveHead3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 8, kNoReg, 1, 2},
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 9, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 10, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 8, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 6, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 9, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 9, 3},
 };
 inline constexpr WalkDef kWalkMoveHead3 = {338, kWalkMoveHead3Ops, "MoveHead3"};
 
@@ -1031,7 +1031,7 @@ inline constexpr WalkOp kWalkLadderDivisorOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 2, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 36, kNoReg, 3, 13},
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 37, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 2, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 1, 1},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 19, 39, 0, 0},
 };
 inline constexpr WalkDef kWalkLadderDivisor = {348, kWalkLadderDivisorOps, "LadderDivisor"};
@@ -1079,7 +1079,7 @@ inline constexpr WalkOp kWalkLadderTargetOps[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 35, kNoReg, 1, 1},
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 36, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 4, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 9, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 4, 3},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 19, 39, 0, 0},
 };
 inline constexpr WalkDef kWalkLadderTarget = {349, kWalkLadderTargetOps, "LadderTarget"};
@@ -1633,7 +1633,7 @@ inline constexpr WalkOp kWalkForwardCutFactorBOps[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 5, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 6, kNoReg, 1, 5},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 7, kNoReg, 8, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 4, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 4, 9},
 };
 inline constexpr WalkDef kWalkForwardCutFactorB = {366, kWalkForwardCutFactorBOps, "ForwardCutFactorB"};
 
@@ -1795,8 +1795,8 @@ inline constexpr WalkOp kWalkLadderRowA1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 5, kNoReg, 1, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 6, kNoReg, 1, 7},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 7, kNoReg, 9, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 4, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 9, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 9, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 4, 7},
 };
 inline constexpr WalkDef kWalkLadderRowA1 = {373, kWalkLadderRowA1Ops, "LadderRowA1"};
 
@@ -1813,7 +1813,7 @@ inline constexpr WalkOp kWalkLadderRowB1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 6, kNoReg, 6, 5},
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 7, kNoReg, 1, 4},
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 8, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 1, 8},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 6, 6},
 };
 inline constexpr WalkDef kWalkLadderRowB1 = {374, kWalkLadderRowB1Ops, "LadderRowB1"};
 
@@ -1831,7 +1831,7 @@ inline constexpr WalkOp kWalkLadderRowA2Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 7, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 8, kNoReg, 2, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 9, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 7, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 3, 5},
 };
 inline constexpr WalkDef kWalkLadderRowA2 = {375, kWalkLadderRowA2Ops, "LadderRowA2"};
 
@@ -1868,7 +1868,7 @@ inline constexpr WalkOp kWalkLadderRowA3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 8, kNoReg, 1, 6},
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 9, kNoReg, 1, 2},
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 10, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 6, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 3, 4},
 };
 inline constexpr WalkDef kWalkLadderRowA3 = {377, kWalkLadderRowA3Ops, "LadderRowA3"};
 
@@ -1887,7 +1887,7 @@ inline constexpr WalkOp kWalkLadderRowB3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 4, 3},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 9, kNoReg, 3, 7},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 10, kNoReg, 9, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 8, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 5, 6},
 };
 inline constexpr WalkDef kWalkLadderRowB3 = {378, kWalkLadderRowB3Ops, "LadderRowB3"};
 
@@ -1906,8 +1906,8 @@ inline constexpr WalkOp kWalkLadderRowA4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 8, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 9, kNoReg, 45, 6},
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 10, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 9, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 6, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 5, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 3, 2},
 };
 inline constexpr WalkDef kWalkLadderRowA4 = {379, kWalkLadderRowA4Ops, "LadderRowA4"};
 
@@ -1927,7 +1927,7 @@ inline constexpr WalkOp kWalkLadderRowB4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 9, kNoReg, 40, 9},
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 10, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 8, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 9, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 7, 3},
 };
 inline constexpr WalkDef kWalkLadderRowB4 = {380, kWalkLadderRowB4Ops, "LadderRowB4"};
 
@@ -1948,7 +1948,7 @@ inline constexpr WalkOp kWalkLadderRowA5Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 10, kNoReg, 1, 2},
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 11, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 3, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 6, 8},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 9, 5},
 };
 inline constexpr WalkDef kWalkLadderRowA5 = {381, kWalkLadderRowA5Ops, "LadderRowA5"};
 
@@ -1984,7 +1984,7 @@ inline constexpr WalkOp kWalkReduceAWholeLengthOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 3, kNoReg, 1, 1},
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 4, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 5, kNoReg, 3, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 9, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 1, 7},
 };
 inline constexpr WalkDef kWalkReduceAWholeLength = {383, kWalkReduceAWholeLengthOps, "ReduceAWholeLength"};
 

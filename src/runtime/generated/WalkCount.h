@@ -12,6 +12,6 @@
 
 namespace korimaru {
 
-inline constexpr uint32_t kWalkCount = 460;
+inline constexpr uint32_t kWalkCount = 541;
 
 } // namespace korimaru

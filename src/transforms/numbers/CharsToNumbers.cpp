@@ -15,8 +15,7 @@ Text CharsToNumbers(Session& s, UiPort& ui, const Text& text) {
         const double code = readNumber(numberText(charCode(unit.text())));
         const double offset = s.walk(kWalkCharsCodeOffset);
         const int32_t n = toInt32(checkFinite(code + offset + 4 + 2));
-        result += formatNumber(static_cast<double>(n),
-                               s.walkText(kWalkCharsPattern));
+        result += formatNumber(static_cast<double>(n), s.walkText(kWalkCharsPattern));
         if (s.stopRequested()) {
             return {};
         }

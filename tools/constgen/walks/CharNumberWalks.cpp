@@ -99,18 +99,16 @@ WalkGroup charNumberWalks() {
                    "begin with 0"),
         fixedValue("CharChunkOffset", offset + 6,
                    "what CharsToNumbers adds to every code: its offset and 4 + 2"),
-        fixedValue("CharsPattern", 0,
-                   "five zero digit places: every chunk is exactly five digits")
+        fixedValue("CharsPattern", 0, "five zero digit places: every chunk is exactly five digits")
             .asDigits(5),
     };
 
     const WalkSource A2 = digitSetA(2);
     const WalkSource A6 = digitSetA(6);
     const Shape firstLength = absolute(difference(digit(A2), digit(A6)));
-    const Shape first =
-        combine({{+1, walkOf("CharsFirst/46", 46, DS, DS)},
-                 {-1, runAt(DL, walkOf("CharsFirst/7", 7, DS, DL), step(DL, StepForm::AXB),
-                            firstLength, 1)}});
+    const Shape first = combine({{+1, walkOf("CharsFirst/46", 46, DS, DS)},
+                                 {-1, runAt(DL, walkOf("CharsFirst/7", 7, DS, DL),
+                                            step(DL, StepForm::AXB), firstLength, 1)}});
 
     const Shape codeA = product(run(DL, 1), product(dl(), dl())).writtenIn(1);
     const Shape codeB = sum({dl(), dl()}).writtenIn(1);
@@ -145,9 +143,9 @@ WalkGroup charNumberWalks() {
         walkFor("CharsCodeOffset", join({codeA, codeB, codeC})),
         walkFor("CharsPattern", pattern),
         WalkSpec{"NumbersChunkStep", "CharChunkWidth", chunkSum("NumbersStep", 10, 3)},
-        WalkSpec{"NumbersChunkStart", "CharChunkStart",
-                 absolute(difference(walkOf("NumbersStart/15", 15, DL, DL, DigitSet::B),
-                                     constant(4)))},
+        WalkSpec{
+            "NumbersChunkStart", "CharChunkStart",
+            absolute(difference(walkOf("NumbersStart/15", 15, DL, DL, DigitSet::B), constant(4)))},
         WalkSpec{"NumbersChunkWidth", "CharChunkWidth", chunkSum("NumbersWidth", 14, 3)},
         WalkSpec{"NumbersCodeOffset", "CharChunkOffset", offsetPieces},
     };

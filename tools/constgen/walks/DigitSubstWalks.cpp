@@ -51,22 +51,6 @@ Shape dl() {
     return digit(DL);
 }
 
-// A permutation of the ten digits with no fixed digit, drawn from the seed.
-std::vector<int> drawDerangement() {
-    Rng rng = Rng::stream("Perm/DigitSubst");
-    for (;;) {
-        std::vector<int> p{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        rng.shuffle(p);
-        bool fixedPoint = false;
-        for (int d = 0; d < 10; ++d) {
-            fixedPoint = fixedPoint || p[static_cast<size_t>(d)] == d;
-        }
-        if (!fixedPoint) {
-            return p;
-        }
-    }
-}
-
 } // namespace
 
 WalkGroup digitSubstWalks() {
@@ -78,7 +62,7 @@ WalkGroup digitSubstWalks() {
               "a permutation of the ten digits and its inverse, case by case.\n"
               "src/transforms/digits/SubstituteDigits.cpp and UnsubstituteDigits.cpp read them.";
 
-    const std::vector<int> perm = drawDerangement();
+    const std::vector<int> perm = drawnDerangement("Perm/DigitSubst");
     std::vector<int> inverse(10);
     for (int d = 0; d < 10; ++d) {
         inverse[static_cast<size_t>(perm[static_cast<size_t>(d)])] = d;
@@ -89,8 +73,8 @@ WalkGroup digitSubstWalks() {
     const std::string permRule =
         "drawn (stream Perm/DigitSubst): a permutation of the ten digits with no fixed digit";
     for (int d = 0; d < 10; ++d) {
-        g.values.push_back(fixedValue(k("DigitSubstOf", d), perm[static_cast<size_t>(d)],
-                                      permRule));
+        g.values.push_back(
+            fixedValue(k("DigitSubstOf", d), perm[static_cast<size_t>(d)], permRule));
     }
     g.values.push_back(fixedValue("DigitSubstStart", 1,
                                   "both sides start at the first character: a later start "
@@ -103,9 +87,9 @@ WalkGroup digitSubstWalks() {
                              "counts"));
     for (int c = 1; c <= 10; ++c) {
         const int key = keys[static_cast<size_t>(c - 1)];
-        g.values.push_back(
-            fixedValue(k("SubstKey", c), key,
-                       "drawn (stream Perm/SubstKeys): the ten digits, each once").asDigits(1));
+        g.values.push_back(fixedValue(k("SubstKey", c), key,
+                                      "drawn (stream Perm/SubstKeys): the ten digits, each once")
+                               .asDigits(1));
         g.values.push_back(fixedValue(k("SubstOut", c), perm[static_cast<size_t>(key)],
                                       "the permutation's image of the key")
                                .asDigits(1));
@@ -114,8 +98,7 @@ WalkGroup digitSubstWalks() {
                                       "drawn (stream Perm/UnsubstComparands): the ten digits, "
                                       "each once")
                                .asDigits(1));
-        g.values.push_back(fixedValue(k("UnsubstReplacement", c),
-                                      inverse[static_cast<size_t>(cmp)],
+        g.values.push_back(fixedValue(k("UnsubstReplacement", c), inverse[static_cast<size_t>(cmp)],
                                       "the digit the permutation maps to the comparand")
                                .asDigits(1));
     }
@@ -129,20 +112,20 @@ WalkGroup digitSubstWalks() {
     g.values.push_back(drawn("UnsubstGuard9", 1, 5, "above 0: the case appends"));
 
     // SubstituteDigits.
-    g.walks.push_back(WalkSpec{"SubstStart", "DigitSubstStart",
-                               absolute(difference(walkOf("SubstStart", 24, DL, SetA),
-                                                   constant(6)))});
-    g.walks.push_back(walkFor("SubstPieceLength",
-                              combine({{+1, walkOf("SubstPiece", 174, DL, SetA)}}, -3)));
+    g.walks.push_back(
+        WalkSpec{"SubstStart", "DigitSubstStart",
+                 absolute(difference(walkOf("SubstStart", 24, DL, SetA), constant(6)))});
+    g.walks.push_back(
+        walkFor("SubstPieceLength", combine({{+1, walkOf("SubstPiece", 174, DL, SetA)}}, -3)));
     struct KeyShape {
         int reads;
         WalkSource first;
         int fixedLess; // fixed digits subtracted
         int fixedMore; // fixed digits added
     };
-    const KeyShape keyShapes[10] = {{72, DS, 3, 0}, {70, DL, 2, 0}, {72, DS, 1, 0}, {71, SetA, 1, 0},
-                                    {75, DS, 1, 0}, {57, DS, 1, 0}, {55, DL, 1, 0}, {55, DS, 0, 1},
-                                    {58, DL, 1, 0}, {60, DS, 0, 2}};
+    const KeyShape keyShapes[10] = {
+        {72, DS, 3, 0}, {70, DL, 2, 0}, {72, DS, 1, 0}, {71, SetA, 1, 0}, {75, DS, 1, 0},
+        {57, DS, 1, 0}, {55, DL, 1, 0}, {55, DS, 0, 1}, {58, DL, 1, 0},   {60, DS, 0, 2}};
     for (int c = 1; c <= 10; ++c) {
         const KeyShape& ks = keyShapes[c - 1];
         std::vector<Term> terms{{+1, walkOf(k("SubstKey", c), ks.reads, ks.first, DL)}};
@@ -175,13 +158,13 @@ WalkGroup digitSubstWalks() {
     }
 
     // UnsubstituteDigits.
-    g.walks.push_back(walkFor("UnsubstEntryGuard",
-                              combine({{+1, product(constant(3), walkOf("UnsubstEntry", 9, DL, DL))}},
-                                      -1)));
+    g.walks.push_back(
+        walkFor("UnsubstEntryGuard",
+                combine({{+1, product(constant(3), walkOf("UnsubstEntry", 9, DL, DL))}}, -1)));
     g.walks.push_back(WalkSpec{"UnsubstStart", "DigitSubstStart",
                                combine({{+1, walkOf("UnsubstStart", 7, DS, DL)}}, -2)});
-    g.walks.push_back(walkFor("UnsubstFetchLength",
-                              combine({{+1, walkOf("UnsubstFetch", 7, SetA, DL)}}, -1)));
+    g.walks.push_back(
+        walkFor("UnsubstFetchLength", combine({{+1, walkOf("UnsubstFetch", 7, SetA, DL)}}, -1)));
     const int comparandReads[10] = {9, 8, 8, 8, 8, 8, 8, 9, 8, 9};
     for (int c = 1; c <= 10; ++c) {
         g.walks.push_back(walkFor(
@@ -201,9 +184,9 @@ WalkGroup digitSubstWalks() {
         }
         g.walks.push_back(walkFor(k("UnsubstReplacement", c), shape.writtenIn(1)));
     }
-    g.walks.push_back(walkFor(
-        "UnsubstGuard1",
-        combine({{+1, product(constant(2), walkOf("UnsubstGuard1", 8, DS, DL))}}, 1)));
+    g.walks.push_back(
+        walkFor("UnsubstGuard1",
+                combine({{+1, product(constant(2), walkOf("UnsubstGuard1", 8, DS, DL))}}, 1)));
     g.walks.push_back(
         walkFor("UnsubstGuard6", combine({{+1, walkOf("UnsubstGuard6", 8, DL, DL)}}, -4)));
     g.walks.push_back(walkFor("UnsubstGuard9", difference(walkOf("UnsubstGuard9/a", 3, DS, DL),

@@ -14,9 +14,9 @@
 //                    same number of rounds (0-7: the unshuffle's start is a
 //                    walk digit less 2).
 //
-// Shapes, read for read as the two transforms describe them (the number of
-// reads of DigitsShort, DigitsLong and DigitSetB, the first and the last
-// source, the joins): the shuffle's lengths from long chains, runs of
+// Shapes, read for read those the two transforms read their values through (the
+// number of reads of DigitsShort, DigitsLong and DigitSetB, the first and the
+// last source, the joins): the shuffle's lengths from long chains, runs of
 // DigitsLong whose length is a walk digit's distance from a constant, a
 // reversed product, and a digit at a product plus a multiple; the unshuffle's
 // from chains of 37 to 156 reads, none repeating a shuffle walk.

@@ -111,8 +111,8 @@ WalkGroup formatCharNumbersWalks() {
                    "no tail: it would only repeat the text's end after every unit"),
     };
     for (int c = 1; c <= 3; ++c) {
-        const int h = static_cast<int>(rng.range(7, 9));    // the threshold digit
-        const int x = static_cast<int>(rng.range(h, 9));    // the pattern's lead digit
+        const int h = static_cast<int>(rng.range(7, 9));     // the threshold digit
+        const int x = static_cast<int>(rng.range(h, 9));     // the pattern's lead digit
         const int shift = static_cast<int>(rng.range(0, 6)); // G: c - G stays 0..99
         const int fPart = static_cast<int>(rng.range(0, h)); // F + T = h
         g.values.push_back(drawn(nm("FormatSlice", c), 1, 3,
@@ -134,10 +134,10 @@ WalkGroup formatCharNumbersWalks() {
                                    {+1, ladderSlice("FormatDivisor/6", 5, 1)}});
     g.walks = {
         walkFor("FormatCaseDivisor", divisor),
-        walkFor("FormatCase1", firstLessRest({walkOf("FormatCase1", 50, DS, DL, DigitSet::B),
-                                              shortWalk("FormatCase1/b", 4),
-                                              shortWalk("FormatCase1/c", 4),
-                                              shortWalk("FormatCase1/d", 4)})),
+        walkFor("FormatCase1",
+                firstLessRest({walkOf("FormatCase1", 50, DS, DL, DigitSet::B),
+                               shortWalk("FormatCase1/b", 4), shortWalk("FormatCase1/c", 4),
+                               shortWalk("FormatCase1/d", 4)})),
         walkFor("FormatCase2", lessWalks("FormatCase2", 3, 5)),
         walkFor("FormatCase3", lessWalks("FormatCase3", 4, 2)),
         WalkSpec{"FormatStart1", "FormatStart",
@@ -156,7 +156,10 @@ WalkGroup formatCharNumbersWalks() {
         WalkSpec{"FormatStart3", "FormatStart", lessWalks("FormatStart3", 4, 2)},
         // Case 1's round constants.
         walkFor("FormatSlice1", lessWalks("FormatSlice1", 4, 4)),
-        walkFor("FormatLess1", combine({{+1, dl()}, {+1, dl()}, {+1, dl()}, {+1, dl()},
+        walkFor("FormatLess1", combine({{+1, dl()},
+                                        {+1, dl()},
+                                        {+1, dl()},
+                                        {+1, dl()},
                                         {+1, product(shortWalk("FormatLess1/a", 3),
                                                      shortWalk("FormatLess1/b", 3))}})),
         walkFor("FormatThreshold1", sum({shortWalk("FormatThreshold1", 4), digits(DL, 3)})),
@@ -167,11 +170,10 @@ WalkGroup formatCharNumbersWalks() {
         walkFor("FormatLess2", combine({{+1, digits(DL, 3)},
                                         {-1, shortWalk("FormatLess2/a", 2)},
                                         {+1, shortWalk("FormatLess2/b", 2)}})),
-        walkFor("FormatThreshold2",
-                product(product(difference(shortWalk("FormatThreshold2/a", 2),
-                                           shortWalk("FormatThreshold2/b", 2)),
-                                shortWalk("FormatThreshold2/c", 2)),
-                        digits(DL, 2))),
+        walkFor("FormatThreshold2", product(product(difference(shortWalk("FormatThreshold2/a", 2),
+                                                               shortWalk("FormatThreshold2/b", 2)),
+                                                    shortWalk("FormatThreshold2/c", 2)),
+                                            digits(DL, 2))),
         walkFor("FormatShift2",
                 combine({{+1, product(sumOfWalks("FormatShift2/s", 4, 3, SetB, DigitSet::B),
                                       digits(DL, 2))},
@@ -184,9 +186,8 @@ WalkGroup formatCharNumbersWalks() {
         walkFor("FormatSlice3", sumOfWalks("FormatSlice3", 3, 2, SetB, DigitSet::B)),
         walkFor("FormatLess3",
                 join({dl(), sumOfWalks("FormatLess3", 3, 2, SetB, DigitSet::B).writtenIn(1)})),
-        walkFor("FormatThreshold3",
-                join({dl(), lessWalks("FormatThreshold3", 3, 2).writtenIn(1),
-                      shortWalk("FormatThreshold3/e", 3)})),
+        walkFor("FormatThreshold3", join({dl(), lessWalks("FormatThreshold3", 3, 2).writtenIn(1),
+                                          shortWalk("FormatThreshold3/e", 3)})),
         walkFor("FormatShift3",
                 join({sumOfWalks("FormatShift3/a", 2, 2, SetB, DigitSet::B).writtenIn(1),
                       sumOfWalks("FormatShift3/b", 3, 2, SetB, DigitSet::B).writtenIn(1)})),

@@ -101,8 +101,7 @@ WalkGroup keyNumberWalks() {
         drawn("ChecksumAddend", 32768, 67232,
               "code + addend lies in 0..99999 for every code: five digits, never negative")
             .asDigits(5),
-        fixedValue("ChecksumPattern", 0, "five digit places: the sum's five digits")
-            .asDigits(5),
+        fixedValue("ChecksumPattern", 0, "five digit places: the sum's five digits").asDigits(5),
         fixedValue("ChecksumFirstPos", firstPos, "drawn 2-4: two digits of the sum are read"),
         fixedValue("ChecksumLastPos", firstPos + 1, "the position after ChecksumFirstPos"),
         fixedValue("ChecksumReadLength", 1, "one digit per read: the checksum stays small"),
@@ -110,12 +109,12 @@ WalkGroup keyNumberWalks() {
 
     const DigitSet A = DigitSet::A;
     const DigitSet B = DigitSet::B;
-    auto addend = [&](const std::string& name, const int (&reads)[5], const WalkSource (&first)[5],
-                      DigitSet set, const int (&strings)[5]) {
+    auto addend = [&](const std::string& name, const int(&reads)[5], const WalkSource(&first)[5],
+                      DigitSet set, const int(&strings)[5]) {
         std::vector<Shape> parts;
         for (int i = 0; i < 5; ++i) {
-            parts.push_back(endsIn(name + "/" + std::to_string(i + 1), reads[i], first[i], set,
-                                   strings[i]));
+            parts.push_back(
+                endsIn(name + "/" + std::to_string(i + 1), reads[i], first[i], set, strings[i]));
         }
         return join(std::move(parts));
     };
@@ -155,12 +154,12 @@ WalkGroup keyNumberWalks() {
         walkFor("ChecksumReadA",
                 digitRun(B, 5, walkOf("ChecksumReadA/start", 69, DL, DL, B),
                          absolute(difference(digit(digitSetB(1)), digit(digitSetB(8)))), 1)),
-        walkFor("ChecksumReadB",
-                runAt(DS, walkOf("ChecksumReadB/start", 6, DS, DL, B),
-                      step(DS, StepForm::AXB, {1, 9}, {1, 9}),
-                      absolute(difference(walkOf("ChecksumReadB/length", 3, DL, DL, B),
-                                          constant(3))),
-                      1)),
+        walkFor(
+            "ChecksumReadB",
+            runAt(DS, walkOf("ChecksumReadB/start", 6, DS, DL, B),
+                  step(DS, StepForm::AXB, {1, 9}, {1, 9}),
+                  absolute(difference(walkOf("ChecksumReadB/length", 3, DL, DL, B), constant(3))),
+                  1)),
         walkFor("KeyStartIndex", walkOf("KeyStartIndex", 63, DL, DL, B)),
         walkFor("KeyReadLength", walkOf("KeyReadLength", 114, DL, DL, B)),
         walkFor("ChecksumAddend", join({dlAt("ChecksumAddend", 69, B), dl(), dl(), dl(), dl()})),

@@ -57,6 +57,17 @@ Shape signedB(const std::string& name, const std::vector<int>& signs, int reads,
     return signedWalks(name, signs, reads, SetB, added, DigitSet::B);
 }
 
+// A code offset of TwoDigitCodes: a DigitsLong digit, less ten others, plus
+// a walk digit.
+Shape codeOffset(const std::string& name) {
+    std::vector<Term> terms{{+1, dl()}};
+    for (int i = 0; i < 10; ++i) {
+        terms.push_back({-1, dl()});
+    }
+    terms.push_back({+1, wb(name, 20)});
+    return combine(std::move(terms));
+}
+
 // Five pattern numbers d - (d + d), the third d - d x d, each 0.
 Shape zeroPattern() {
     return join({firstLessRest({dl(), dl(), dl()}).writtenIn(1),
@@ -171,10 +182,10 @@ WalkGroup keyPiecesWalks() {
                          {-1, wb("Piece4Shift/e", 10)},
                          {-1, wb("Piece4Shift/f", 10)}})),
         walkFor("Piece4Pattern", zeroPattern()),
-        walkFor("Piece1Length", difference(readAt(digitSetB(3), wb("Piece1Length/at", 8)),
-                                           wb("Piece1Length", 8))),
-        walkFor("Piece2Length", difference(readAt(digitSetB(7), wb("Piece2Length/at", 8)),
-                                           wb("Piece2Length", 8))),
+        walkFor("Piece1Length",
+                difference(readAt(digitSetB(3), wb("Piece1Length/at", 8)), wb("Piece1Length", 8))),
+        walkFor("Piece2Length",
+                difference(readAt(digitSetB(7), wb("Piece2Length/at", 8)), wb("Piece2Length", 8))),
         walkFor("Bias3Pos", combine({{+1, wb("Bias3Pos/a", 8)},
                                      {+1, wb("Bias3Pos/b", 8)},
                                      {+1, lengthOf(digitLadderA(0))},
@@ -195,15 +206,13 @@ WalkGroup keyPiecesWalks() {
         walkFor("Bias4Cut", sum({dl(), dl(), dl()})),
 
         walkFor("NumberPieceStart", signedB("NumberPieceStart", plusTwoMinusTwo, 9)),
-        walkFor("NumberPieceLength",
-                sum({lengthOf(digitLadderB(0)), lengthOf(digitLadderB(1))})),
+        walkFor("NumberPieceLength", sum({lengthOf(digitLadderB(0)), lengthOf(digitLadderB(1))})),
         walkFor("Piece5Start", signedB("Piece5Start", {+1, +1, +1, -1, -1}, 9)),
-        walkFor("Piece5Length",
-                combine({{+1, run(digitLadderB(7), 1)},
-                         {+1, wb("Piece5Length/a", 9)},
-                         {+1, wb("Piece5Length/b", 9)},
-                         {-1, wb("Piece5Length/c", 9)},
-                         {-1, wb("Piece5Length/d", 9)}})),
+        walkFor("Piece5Length", combine({{+1, run(digitLadderB(7), 1)},
+                                         {+1, wb("Piece5Length/a", 9)},
+                                         {+1, wb("Piece5Length/b", 9)},
+                                         {-1, wb("Piece5Length/c", 9)},
+                                         {-1, wb("Piece5Length/d", 9)}})),
         walkFor("Piece6Skip", signedB("Piece6Skip", {+1, +1, -1, -1, -1}, 9)),
         walkFor("PiecesResultFactor", signedB("PiecesResultFactor", {+1, +1, +1, +1, +1, -1}, 9)),
 
@@ -223,22 +232,19 @@ WalkGroup keyPiecesWalks() {
         WalkSpec{"CodesStrideB", "CodesStride", combine({{+1, dl()}, {-1, dl()}, {+1, dl()}})},
         WalkSpec{"CodesPieceA", "CodesPieceLength",
                  combine({{+1, wb("CodesPieceA", 20)}, {+1, dl()}, {-1, dl()}})},
-        WalkSpec{"CodesPieceB", "CodesPieceLength",
-                 combine({{+1, wb("CodesPieceB/a", 20)}, {-1, wb("CodesPieceB/b", 10)}, {+1, dl()}})},
+        WalkSpec{
+            "CodesPieceB", "CodesPieceLength",
+            combine({{+1, wb("CodesPieceB/a", 20)}, {-1, wb("CodesPieceB/b", 10)}, {+1, dl()}})},
         walkFor("CodesKeepOffsetA", combine({{+1, dl()}, {+1, dl()}, {-1, wb("CodesKeepA", 20)}})),
         WalkSpec{"CodesThresholdA", "CodesThresholdA", sum({dl(), dl(), dl(), dl()})},
         walkFor("CodesKeepOffsetB", combine({{+1, dl()}, {+1, dl()}, {-1, wb("CodesKeepB", 20)}})),
         WalkSpec{"CodesThresholdB", "CodesThresholdB", sum({dl(), dl(), dl(), dl()})},
-        walkFor("CodesOffsetA",
-                combine({{+1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()},
-                         {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()},
-                         {+1, wb("CodesOffsetA", 20)}})),
-        walkFor("CodesOffsetB",
-                combine({{+1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()},
-                         {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()}, {-1, dl()},
-                         {+1, wb("CodesOffsetB", 20)}})),
+        walkFor("CodesOffsetA", codeOffset("CodesOffsetA")),
+        walkFor("CodesOffsetB", codeOffset("CodesOffsetB")),
         WalkSpec{"CodesTailLength", "CodesTailLength",
-                 combine({{+1, wb("CodesTail/a", 20)}, {-1, wb("CodesTail/b", 10)}, {+1, dl()},
+                 combine({{+1, wb("CodesTail/a", 20)},
+                          {-1, wb("CodesTail/b", 10)},
+                          {+1, dl()},
                           {-1, dl()}})},
     };
     return g;

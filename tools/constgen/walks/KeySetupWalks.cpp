@@ -74,9 +74,9 @@ Shape walkNumber(const std::string& name, int string, Shape length, int width) {
 
 // A walk number whose length is itself a walk number of length 1.
 Shape walkNumberOfWalkNumber(const std::string& name, int string, int width) {
-    return walkNumber(name, string, walkNumber(name + "/length", (string + 3) % 10,
-                                               wa(name + "/length/length", 5), 1),
-                      width);
+    return walkNumber(
+        name, string,
+        walkNumber(name + "/length", (string + 3) % 10, wa(name + "/length/length", 5), 1), width);
 }
 
 std::string nm(const std::string& base, int k) {
@@ -90,16 +90,16 @@ WalkGroup keySetupWalks() {
     g.name = "KeySetup";
     g.layer = "key";
     g.generatorFile = "walks/KeySetupWalks.cpp";
-    g.about = "The walk constants of SetKeyCode (its first phase, the inline text passes and the\n"
-              "parameter phase) and of KeyParams. src/key/SetKeyCode.cpp, src/key/KeySetupPasses.cpp,\n"
-              "src/key/KeySetupParameters.cpp and src/key/KeyParams.cpp read them.";
+    g.about =
+        "The walk constants of SetKeyCode (its first phase, the inline text passes and the\n"
+        "parameter phase) and of KeyParams. src/key/SetKeyCode.cpp, src/key/KeySetupPasses.cpp,\n"
+        "src/key/KeySetupParameters.cpp and src/key/KeyParams.cpp read them.";
 
     Rng rng = Rng::stream("Plan/KeySetup");
     auto draw = [&](int lo, int hi) { return static_cast<int>(rng.range(lo, hi)); };
     const int termStart = draw(2, 9);
     const int step13 = draw(1 - termStart, 5);
     const int term13 = termStart + step13; // SetupTerm during the mixing step: at least 1
-    const int step2 = draw(-3, 3);
     const int a3 = draw(1, 3);
     const int shuffleTerm = draw(-3, 3);
     const int outerFirst = draw(1, 5);
@@ -126,12 +126,16 @@ WalkGroup keySetupWalks() {
         drawn("MixHeadSwitch", -5, term13 - 1,
               "w3 below SetupTerm: the second branch's head is the first four digits (never "
               "the whole code text, whose number would overflow)"),
-        fixedValue("MixFactorTail", 4, "c1 (not used while MixFactorSwitch holds): the one "
-                                       "value its DigitLadder form reaches"),
+        fixedValue("MixFactorTail", 4,
+                   "c1 (not used while MixFactorSwitch holds): the one "
+                   "value its DigitLadder form reaches"),
         drawn("MixHead1", 1, 4, "a1: multiplied by MixFactor 0"),
         fixedValue("MixDrop1", 0, "k1: the first branch drops nothing"),
         drawn("MixTail1", 1, 3, "a2: the number of the last digits put in front"),
-        fixedValue("MixFactor2", a3 == 1 ? 10 : a3 == 2 ? 100 : 1000,
+        fixedValue("MixFactor2",
+                   a3 == 1   ? 10
+                   : a3 == 2 ? 100
+                             : 1000,
                    "f0 = 10^a3: head x f0 + tail spells the head's digits, then the tail's"),
         fixedValue("MixDrop2", 4, "k2: exactly the four head digits the number spells again"),
         fixedValue("MixTail2", a3, "drawn 1-3: a3"),
@@ -222,8 +226,7 @@ WalkGroup keySetupWalks() {
         }
         g.values.push_back(fixedValue("Reduce" + s + "PiecesTrimBound", 2,
                                       "anything longer than two digits is trimmed"));
-        g.values.push_back(
-            drawn("Reduce" + s + "PiecesTrimKeep", 1, 2, "keeps one or two digits"));
+        g.values.push_back(drawn("Reduce" + s + "PiecesTrimKeep", 1, 2, "keeps one or two digits"));
     }
 
     g.walks = {
@@ -240,8 +243,8 @@ WalkGroup keySetupWalks() {
                                          {+1, wa("MixThreshold/a", 12)},
                                          {+1, wa("MixThreshold/b", 12, DL)},
                                          {+1, wa("MixThreshold/c", 12, SetA)}})),
-        walkFor("MixFactorSwitch",
-                combine({{+1, wa("MixFactorSwitch/a", 20, DL)}, {+1, wa("MixFactorSwitch/b", 20)}})),
+        walkFor("MixFactorSwitch", combine({{+1, wa("MixFactorSwitch/a", 20, DL)},
+                                            {+1, wa("MixFactorSwitch/b", 20)}})),
         walkFor("MixHeadSwitch", walkDifference("MixHeadSwitch")),
         walkFor("MixFactorTail", combine({{+1, lengthOf(digitLadder(2))},
                                           {-1, run(digitLadder(4), 1)},
@@ -287,7 +290,8 @@ WalkGroup keySetupWalks() {
         walkFor("LadderTarget", walkDifference("LadderTarget", 20)),
         walkFor("SetupBytePos", sum({wa("SetupBytePos/a", 20), wa("SetupBytePos/b", 20, DL)})),
         walkFor("SetupByteFallback", digits(DL, 2)),
-        walkFor("DigitWindowPos", sum({wa("DigitWindowPos/a", 20), wa("DigitWindowPos/b", 20, SetA)})),
+        walkFor("DigitWindowPos",
+                sum({wa("DigitWindowPos/a", 20), wa("DigitWindowPos/b", 20, SetA)})),
         walkFor("DigitSumFirst", absolute(difference(wa("DigitSumFirst", 20), constant(5)))),
         walkFor("DigitSumRun", absolute(difference(wa("DigitSumRun", 20, DL), constant(7)))),
         walkFor("DigitSumTest", join({wa("DigitSumTest/a", 12), wa("DigitSumTest/b", 12, SetA)})),
@@ -308,7 +312,8 @@ WalkGroup keySetupWalks() {
         walkFor("ForwardCutFactorA", wa("ForwardCutFactorA", 10, DL)),
         walkFor("ForwardCutFactorB", wa("ForwardCutFactorB", 10, SetA)),
         walkFor("ReverseCutStart", wa("ReverseCutStart", 10, DL)),
-        walkFor("ReverseCutLength", sum({wa("ReverseCutLength/a", 10), wa("ReverseCutLength/b", 10)})),
+        walkFor("ReverseCutLength",
+                sum({wa("ReverseCutLength/a", 10), wa("ReverseCutLength/b", 10)})),
         WalkSpec{"ForwardStart", "SumLoopStart", walkNumberOfWalkNumber("ForwardStart", 2, 1)},
         walkFor("ForwardSpan", walkNumber("ForwardSpan", 4, wa("ForwardSpan/length", 5), 1)),
         WalkSpec{"ReverseStart", "SumLoopStart", walkNumberOfWalkNumber("ReverseStart", 6, 1)},
@@ -324,9 +329,9 @@ WalkGroup keySetupWalks() {
             return walkFor("Reduce" + s + what, wa("Reduce" + s + what, 8, set == 'A' ? DS : DL));
         };
         auto numberOf = [&](const std::string& what, int string) {
-            return walkFor("Reduce" + s + what,
-                           walkNumber("Reduce" + s + what, string,
-                                      wa("Reduce" + s + what + "/length", 5), 1));
+            return walkFor(
+                "Reduce" + s + what,
+                walkNumber("Reduce" + s + what, string, wa("Reduce" + s + what + "/length", 5), 1));
         };
         g.walks.push_back(digitOf("WholeLength"));
         g.walks.push_back(digitOf("EndsLength"));

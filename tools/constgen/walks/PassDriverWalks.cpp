@@ -32,19 +32,19 @@
 // joined, a number above 101,000, while the encrypt side holds H in 16 bits
 // (at most 32,767): every move and every replay goes up. So A is always added
 // in 32 bits and never formed in byte width, and ParamByteA + ParamByteB may
-// take any value up to 510 (F8).
+// take any value up to 510.
 //
 // The key digit string: KeyDigitStart 1-5 (a 5-character decrypt key converts
 // too), KeyDigitSliceLength 1-9 (0 would make every character a blank, so
 // that the length spoke of the key's length only), KeyDigitOffset any five
 // digits, KeyDigitFallback ten digits (only its length counts).
 //
-// Shapes, as the drivers describe them: every driver value is a walk digit
-// (the digit a chain over DigitsShort, DigitsLong and DigitSetB reads last),
-// less or plus a constant; F and E are runs of one DigitSetB string, as long
-// as the distance of a walk digit from 9 (F) or 8 (E), from a walk-given
-// place; each direction number joins three walk digits plus 8. The key digit
-// string's constants are walk digits over DigitsShort, DigitsLong and
+// Shapes, those the drivers read their values through: every driver value is a
+// walk digit (the digit a chain over DigitsShort, DigitsLong and DigitSetB
+// reads last), less or plus a constant; F and E are runs of one DigitSetB
+// string, as long as the distance of a walk digit from 9 (F) or 8 (E), from a
+// walk-given place; each direction number joins three walk digits plus 8. The
+// key digit string's constants are walk digits over DigitsShort, DigitsLong and
 // DigitSetA, the offset five of them joined.
 
 #include "WalkChains.h"

@@ -53,14 +53,14 @@ WalkGroup shuffleRounds2Walks() {
     g.about = "The walk constants of ShuffleRounds2: its round bound and start and its two cuts.\n"
               "src/transforms/rounds/ShuffleRounds2.cpp reads them.";
     g.values = {
-        drawn("Shuffle2BoundOffset", -3, 3, "a walk digit less a constant: a few rounds more or less"),
+        drawn("Shuffle2BoundOffset", -3, 3,
+              "a walk digit less a constant: a few rounds more or less"),
         drawn("Shuffle2P1", 0, 9, "a walk digit"),
         drawn("Shuffle2P2", 0, 9, "a walk digit"),
         fixedValue("Shuffle2P3", 0, "(P1 + P2) x (P3 x P4) adds no rounds: they follow the length"),
         drawn("Shuffle2P4", 0, 9, "a walk digit"),
         drawn("Shuffle2Start", 1, 6, "S1 - S2 + S3: the first round's number"),
-        drawn("Shuffle2RotateCount", 2, 9,
-              "the rotation cut drops and takes this many characters"),
+        drawn("Shuffle2RotateCount", 2, 9, "the rotation cut drops and takes this many characters"),
         drawn("Shuffle2ReverseCount", 2, 9,
               "the reverse-move cut drops and takes this many characters"),
     };
@@ -171,9 +171,10 @@ WalkGroup walkSelectorWalks() {
                  sum({chainOf("InsertMarker/1", 64, DS), chainOf("InsertMarker/2", 13, DL),
                       chainOf("InsertMarker/3", 13, DL), chainOf("InsertMarker/4", 13, DL),
                       chainOf("InsertMarker/5", 13, DL)})},
-        WalkSpec{"InsertMarkerSkip", "InsertMarkerCount",
-                 sum({chainOf("InsertMarker/6", 11, digitSetA(5)), chainOf("InsertMarker/7", 13, DL),
-                      chainOf("InsertMarker/8", 13, DL), chainOf("InsertMarker/9", 13, DL)})},
+        WalkSpec{
+            "InsertMarkerSkip", "InsertMarkerCount",
+            sum({chainOf("InsertMarker/6", 11, digitSetA(5)), chainOf("InsertMarker/7", 13, DL),
+                 chainOf("InsertMarker/8", 13, DL), chainOf("InsertMarker/9", 13, DL)})},
         WalkSpec{"PickFromEnd", "PickFromEndCount",
                  combine({{+1, walkOf("WalkPickFromEnd", 191, DS, SetA)}}, -pickOffset)},
         WalkSpec{"PickFromEndAbs", "PickFromEndAbsCount",

@@ -37,8 +37,7 @@ constexpr WalkSource DS = WalkSource::DigitsShort;
 constexpr WalkSource DL = WalkSource::DigitsLong;
 const WalkSource SetB = digitSetB(0);
 
-Shape walkB(const std::string& name, int reads, WalkSource first = SetB,
-            WalkSource last = DL) {
+Shape walkB(const std::string& name, int reads, WalkSource first = SetB, WalkSource last = DL) {
     return walkOf(name, reads, first, last, DigitSet::B);
 }
 
@@ -86,12 +85,12 @@ WalkGroup tailFieldWalks() {
     const Shape base0 = combine({{+1, digit(digitLadder(2))},
                                  {-1, digit(digitLadder(5))},
                                  {+1, walkB("TailFieldBase", 8)}});
-    const Shape divisor = combine({{+1, runFrom(digitLadder(4), walkB("TailFieldDivisor/a", 63),
-                                                step(digitLadder(4), StepForm::XB, {1, 1}, {-9, 9}),
-                                                1)},
-                                   {-1, digit(digitLadder(5))},
-                                   {+1, walkB("TailFieldDivisor/b", 8)},
-                                   {-1, walkB("TailFieldDivisor/c", 8)}});
+    const Shape divisor =
+        combine({{+1, runFrom(digitLadder(4), walkB("TailFieldDivisor/a", 63),
+                              step(digitLadder(4), StepForm::XB, {1, 1}, {-9, 9}), 1)},
+                 {-1, digit(digitLadder(5))},
+                 {+1, walkB("TailFieldDivisor/b", 8)},
+                 {-1, walkB("TailFieldDivisor/c", 8)}});
     const Shape case1 = firstLessRest({walkB("TailFieldCase1/a", 65), walkB("TailFieldCase1/b", 8),
                                        walkB("TailFieldCase1/c", 9), walkB("TailFieldCase1/d", 8)});
     const Shape case2 =
@@ -112,19 +111,20 @@ WalkGroup tailFieldWalks() {
                                  {-1, walkB("TailFieldTail1/c", 30)},
                                  {-1, walkB("TailFieldTail1/d", 20)}},
                                 10);
-    const Shape cut1 = combine({{+1, lengthOf(digitLadder(0))},
-                                {+1, ladderWhole(1)},
-                                {+1, ladderWhole(1)},
-                                {+1, walkB("TailFieldCut1/a", 61)},
-                                {+1, runFrom(digitLadder(4), walkB("TailFieldCut1/b", 4),
-                                             step(digitLadder(4), StepForm::XB, {1, 1}, {-9, 9}), 1)},
-                                {-1, digit(digitLadder(7))},
-                                {-1, digit(digitLadder(3))},
-                                {-1, walkB("TailFieldCut1/c", 10)},
-                                {-1, walkB("TailFieldCut1/d", 10)}});
+    const Shape cut1 =
+        combine({{+1, lengthOf(digitLadder(0))},
+                 {+1, ladderWhole(1)},
+                 {+1, ladderWhole(1)},
+                 {+1, walkB("TailFieldCut1/a", 61)},
+                 {+1, runFrom(digitLadder(4), walkB("TailFieldCut1/b", 4),
+                              step(digitLadder(4), StepForm::XB, {1, 1}, {-9, 9}), 1)},
+                 {-1, digit(digitLadder(7))},
+                 {-1, digit(digitLadder(3))},
+                 {-1, walkB("TailFieldCut1/c", 10)},
+                 {-1, walkB("TailFieldCut1/d", 10)}});
     const std::vector<int> signs2 = {+1, +1, -1, +1, -1, -1, +1, +1, -1, +1, -1, +1, -1, -1};
-    const std::vector<int> signs3 = {+1, +1, +1, +1, -1, -1, -1, -1, -1, -1,
-                                     -1, +1, +1, +1, -1, -1, -1};
+    const std::vector<int> signs3 = {+1, +1, +1, +1, -1, -1, -1, -1, -1,
+                                     -1, -1, +1, +1, +1, -1, -1, -1};
     g.walks = {
         walkFor("TailFieldBase", base0),
         walkFor("TailFieldDivisor", divisor),

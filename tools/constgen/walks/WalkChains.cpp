@@ -102,8 +102,7 @@ void widenLastSteps(std::vector<StepSpec>& steps) {
 
 } // namespace
 
-Shape walkOf(const std::string& name, int reads, WalkSource first, WalkSource last,
-             DigitSet set) {
+Shape walkOf(const std::string& name, int reads, WalkSource first, WalkSource last, DigitSet set) {
     if (reads < 1) {
         throw std::logic_error(name + ": a walk reads at least once");
     }
@@ -164,6 +163,21 @@ std::vector<korimaru::WalkSource> setStrings(DigitSet set) {
         out.push_back(setString(set, i));
     }
     return out;
+}
+
+std::vector<int> drawnDerangement(const std::string& stream) {
+    Rng rng = Rng::stream(stream);
+    for (;;) {
+        std::vector<int> p{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        rng.shuffle(p);
+        bool fixedPoint = false;
+        for (int d = 0; d < 10; ++d) {
+            fixedPoint = fixedPoint || p[static_cast<size_t>(d)] == d;
+        }
+        if (!fixedPoint) {
+            return p;
+        }
+    }
 }
 
 std::vector<int> drawnPermutation(const std::string& name) {

@@ -74,6 +74,9 @@ Shape signedWalks(const std::string& name, const std::vector<int>& signs, int re
 // The ten strings of a set (for Shape::fromAnyOf).
 std::vector<korimaru::WalkSource> setStrings(DigitSet set);
 
+// A permutation of 0..9 with no fixed digit, drawn from the stream `stream`.
+std::vector<int> drawnDerangement(const std::string& stream);
+
 // A permutation of 0..9 drawn from the stream "Perm/<name>".
 std::vector<int> drawnPermutation(const std::string& name);
 

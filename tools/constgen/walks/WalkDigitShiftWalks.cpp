@@ -60,8 +60,7 @@ WalkGroup walkDigitShiftWalks() {
                    "a 0: 9 becomes 0, so the stage is d + 1 modulo 10, a permutation"),
     };
 
-    const Shape fillLength =
-        absolute(difference(walkA("ShiftFill/G3", 64, DS), constant(3)));
+    const Shape fillLength = absolute(difference(walkA("ShiftFill/G3", 64, DS), constant(3)));
     const Shape fillStart = combine({{+1, product(constant(7), walkA("ShiftFill/G1", 129, SetA))},
                                      {+1, walkA("ShiftFill/G2", 64)}});
     g.walks = {
@@ -79,9 +78,9 @@ WalkGroup walkDigitShiftWalks() {
                                              {-1, walkA("ShiftFetch/F6", 36, DS)},
                                              {-1, walkA("ShiftFetch/F7", 35)},
                                              {-1, walkA("ShiftFetch/F8", 29, SetA)}})),
-        walkFor("ShiftThreshold", sum({walkA("ShiftThreshold/T2", 65), walkA("ShiftThreshold/T1", 66, DS),
-                                       walkA("ShiftThreshold/T3", 63, SetA),
-                                       walkA("ShiftThreshold/T4", 63)})),
+        walkFor("ShiftThreshold",
+                sum({walkA("ShiftThreshold/T2", 65), walkA("ShiftThreshold/T1", 66, DS),
+                     walkA("ShiftThreshold/T3", 63, SetA), walkA("ShiftThreshold/T4", 63)})),
         walkFor("ShiftAmount", combine({{+1, walkA("ShiftAmount/S2", 33, SetA)},
                                         {+1, walkA("ShiftAmount/S1", 64, DS)},
                                         {-1, walkA("ShiftAmount/S4", 33)},

@@ -46,21 +46,6 @@ Shape shortWalk(int setString) {
                       step(DL, StepForm::AXB, {1, 9}, {1, 9})});
 }
 
-std::vector<int> drawDerangement(const std::string& stream) {
-    Rng rng = Rng::stream(stream);
-    for (;;) {
-        std::vector<int> p{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        rng.shuffle(p);
-        bool fixedPoint = false;
-        for (int d = 0; d < 10; ++d) {
-            fixedPoint = fixedPoint || p[static_cast<size_t>(d)] == d;
-        }
-        if (!fixedPoint) {
-            return p;
-        }
-    }
-}
-
 } // namespace
 
 WalkGroup walkDigitSubstWalks() {
@@ -72,7 +57,7 @@ WalkGroup walkDigitSubstWalks() {
               "digit substitution (TenCaseImage), case by case.\n"
               "src/transforms/digits/WalkDigitSubst1.cpp reads them.";
 
-    const std::vector<int> image = drawDerangement("Perm/TenCase");
+    const std::vector<int> image = drawnDerangement("Perm/TenCase");
     std::vector<int> preimage(10);
     for (int d = 0; d < 10; ++d) {
         preimage[static_cast<size_t>(image[static_cast<size_t>(d)])] = d;
@@ -124,13 +109,13 @@ WalkGroup walkDigitSubstWalks() {
                                       "cases 7 and 10"));
     }
 
-    g.walks.push_back(WalkSpec{
-        "WalkSubstStart", "WalkSubstStart",
-        absolute(difference(walkOf("WalkSubstStart", 62, digitSetB(6), DL, DigitSet::B),
-                            constant(5)))});
-    g.walks.push_back(walkFor(
-        "WalkSubstFetchLength",
-        combine({{+1, walkOf("WalkSubstFetch", 63, DS, DL, DigitSet::B)}}, -2)));
+    g.walks.push_back(
+        WalkSpec{"WalkSubstStart", "WalkSubstStart",
+                 absolute(difference(walkOf("WalkSubstStart", 62, digitSetB(6), DL, DigitSet::B),
+                                     constant(5)))});
+    g.walks.push_back(
+        walkFor("WalkSubstFetchLength",
+                combine({{+1, walkOf("WalkSubstFetch", 63, DS, DL, DigitSet::B)}}, -2)));
 
     struct CaseShape {
         WalkSource first;
@@ -165,11 +150,10 @@ WalkGroup walkDigitSubstWalks() {
     for (int c = 1; c <= 10; ++c) {
         const CaseShape& cs = cases[c - 1];
         // The walk's digit plus the case's offset is the case digit.
-        g.walks.push_back(WalkSpec{
-            k("WalkSubstDigit", c), k("WalkSubstDigit", c),
-            combine({{+1, walkOf(k("WalkSubstDigit", c), cs.replacementReads, cs.replacementFirst,
-                                 DL, DigitSet::B)}},
-                    offsets[c])});
+        g.walks.push_back(WalkSpec{k("WalkSubstDigit", c), k("WalkSubstDigit", c),
+                                   combine({{+1, walkOf(k("WalkSubstDigit", c), cs.replacementReads,
+                                                        cs.replacementFirst, DL, DigitSet::B)}},
+                                           offsets[c])});
     }
     return g;
 }

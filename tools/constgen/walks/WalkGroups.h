@@ -13,31 +13,32 @@
 
 namespace constgen {
 
-WalkGroup keyDigestWalks();  // KeyDigestWalks.cpp: the key-digest values
-WalkGroup splitMergeWalks(); // SplitMergeWalks.cpp: the two-stream split and its merge
-WalkGroup decoyRunWalks();   // DecoyRunWalks.cpp: the digits of DecoyDigitRun
-WalkGroup charNumberWalks(); // CharNumberWalks.cpp: CharsToNumbers and NumbersToChars
-WalkGroup digitSubstWalks(); // DigitSubstWalks.cpp: SubstituteDigits and UnsubstituteDigits
-WalkGroup walkDigitSubstWalks();    // WalkDigitSubstWalks.cpp: WalkDigitSubst1
-WalkGroup formatCharNumbersWalks(); // FormatCharNumbersWalks.cpp: FormatCharNumbers
-WalkGroup tailFieldWalks();         // TailFieldWalks.cpp: SplitTailField
-WalkGroup walkDigitShiftWalks();    // WalkDigitShiftWalks.cpp: WalkDigitShift
-WalkGroup shuffleRounds2Walks();    // RoundWalks.cpp: ShuffleRounds2
+WalkGroup keyDigestWalks();          // KeyDigestWalks.cpp: the key-digest values
+WalkGroup splitMergeWalks();         // SplitMergeWalks.cpp: the two-stream split and its merge
+WalkGroup decoyRunWalks();           // DecoyRunWalks.cpp: the digits of DecoyDigitRun
+WalkGroup charNumberWalks();         // CharNumberWalks.cpp: CharsToNumbers and NumbersToChars
+WalkGroup digitSubstWalks();         // DigitSubstWalks.cpp: SubstituteDigits and UnsubstituteDigits
+WalkGroup walkDigitSubstWalks();     // WalkDigitSubstWalks.cpp: WalkDigitSubst1
+WalkGroup formatCharNumbersWalks();  // FormatCharNumbersWalks.cpp: FormatCharNumbers
+WalkGroup tailFieldWalks();          // TailFieldWalks.cpp: SplitTailField
+WalkGroup walkDigitShiftWalks();     // WalkDigitShiftWalks.cpp: WalkDigitShift
+WalkGroup shuffleRounds2Walks();     // RoundWalks.cpp: ShuffleRounds2
 WalkGroup walkTransposeArgs5Walks(); // RoundWalks.cpp: WalkTransposeArgs5
 WalkGroup walkSelectorWalks();       // RoundWalks.cpp: the four walk selectors
-WalkGroup codeTableWalks(); // CodeTableWalks.cpp: the code-table coders
-WalkGroup keyNumberWalks(); // KeyNumberWalks.cpp: KeyNumberA, KeyNumberB, KeyChecksum
-WalkGroup keyPiecesWalks(); // KeyPiecesWalks.cpp: KeyPiecesA, KeyPiecesB, TwoDigitCodes
-WalkGroup keySetupWalks();  // KeySetupWalks.cpp: SetKeyCode and KeyParams
-WalkGroup passDriverWalks(); // PassDriverWalks.cpp: EncryptPasses, DecryptPasses, KeyDigitString
-WalkGroup fiveCutWalks();    // FiveCutWalks.cpp: ShuffleRounds5 and UnshuffleRounds5
+WalkGroup codeTableWalks();          // CodeTableWalks.cpp: the code-table coders
+WalkGroup keyNumberWalks();          // KeyNumberWalks.cpp: KeyNumberA, KeyNumberB, KeyChecksum
+WalkGroup keyPiecesWalks();          // KeyPiecesWalks.cpp: KeyPiecesA, KeyPiecesB, TwoDigitCodes
+WalkGroup keySetupWalks();           // KeySetupWalks.cpp: SetKeyCode and KeyParams
+WalkGroup passDriverWalks();  // PassDriverWalks.cpp: EncryptPasses, DecryptPasses, KeyDigitString
+WalkGroup fiveCutWalks();     // FiveCutWalks.cpp: ShuffleRounds5 and UnshuffleRounds5
+WalkGroup coreOpeningWalks(); // CoreOpeningWalks.cpp: the cores' opening stretch
 
-inline constexpr std::array<WalkGroup (*)(), 18> kWalkGroups = {
-    keyDigestWalks,         splitMergeWalks,     decoyRunWalks,       charNumberWalks,
-    digitSubstWalks,        walkDigitSubstWalks, formatCharNumbersWalks, tailFieldWalks,
-    walkDigitShiftWalks,    shuffleRounds2Walks, walkTransposeArgs5Walks, walkSelectorWalks,
-    codeTableWalks,         keyNumberWalks,      keyPiecesWalks,      keySetupWalks,
-    passDriverWalks,        fiveCutWalks,
+inline constexpr std::array<WalkGroup (*)(), 19> kWalkGroups = {
+    keyDigestWalks,      splitMergeWalks,     decoyRunWalks,           charNumberWalks,
+    digitSubstWalks,     walkDigitSubstWalks, formatCharNumbersWalks,  tailFieldWalks,
+    walkDigitShiftWalks, shuffleRounds2Walks, walkTransposeArgs5Walks, walkSelectorWalks,
+    codeTableWalks,      keyNumberWalks,      keyPiecesWalks,          keySetupWalks,
+    passDriverWalks,     fiveCutWalks,        coreOpeningWalks,
 };
 
 } // namespace constgen

@@ -1,0 +1,64 @@
+// A key code one character off never decrypts: random ciphertexts, each
+// decrypted with its key code changed in one character (the neighbouring code
+// unit, at a random place), must end in a refusal and never show a text.
+
+#include "commands/CommandStages.h"
+#include "commands/DecryptCommand.h"
+#include "commands/EncryptCommand.h"
+#include "commands/Strength.h"
+#include "commands/WindowCommands.h"
+#include "property/RandomTexts.h"
+#include "support/FakeUi.h"
+#include "support/StartedSession.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace korimaru::testing {
+namespace {
+
+TEST(WrongKey, AKeyCodeOneCharacterOffNeverShowsAText) {
+    constexpr uint64_t kSeed = 20261217;
+    constexpr int kCases = 300;
+    const CommandStages stages = CommandStages::standard();
+    int shown = 0;
+    for (int n = 0; n < kCases; ++n) {
+        RandomTexts texts(caseSeed(kSeed, static_cast<uint64_t>(n)));
+        const RoundTripCase c = texts.nextCase();
+
+        FakeUi encryptUi;
+        auto encrypting = startedSession(encryptUi.localNow());
+        encryptUi.setBoxText(TextBox::Upper, c.plain);
+        encryptUi.setKeyCodeText(c.key);
+        encryptUi.setStrengthText(Text(StrengthItems.at(static_cast<std::size_t>(c.strength - 1))));
+        Combo1_Change(*encrypting, encryptUi);
+        Command1_Click(*encrypting, encryptUi, stages);
+        ASSERT_EQ(encrypting->EncryptCount, 1) << "case " << n;
+        const Text cipher = encryptUi.boxText(TextBox::Lower);
+
+        std::mt19937 rng(static_cast<uint32_t>(n));
+        Text wrong = c.key;
+        const std::size_t at = rng() % wrong.size();
+        wrong[at] = static_cast<char16_t>(wrong[at] == u'~' ? u'}' : wrong[at] + 1);
+        if (wrong[at] == u' ' || wrong[at] == u'\b' || wrong[at] == u'\t' || wrong[at] == 0) {
+            wrong[at] = u'x';
+        }
+        ASSERT_NE(wrong, c.key);
+
+        FakeUi decryptUi;
+        auto decrypting = startedSession(decryptUi.localNow());
+        decryptUi.setBoxText(TextBox::Upper, cipher);
+        decryptUi.setKeyCodeText(wrong);
+        Command2_Click(*decrypting, decryptUi, stages);
+        if (!decryptUi.boxText(TextBox::Lower).empty() || decrypting->DecryptCount != 0) {
+            ++shown;
+            ADD_FAILURE() << "case " << n << ": a key code one character off showed u\""
+                          << escaped(decryptUi.boxText(TextBox::Lower)) << "\"";
+        }
+        EXPECT_EQ(decrypting->WrongKeyCount, 1) << "case " << n;
+    }
+    EXPECT_EQ(shown, 0);
+}
+
+} // namespace
+} // namespace korimaru::testing
