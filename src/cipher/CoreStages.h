@@ -9,6 +9,8 @@
 #include "runtime/Session.h"
 #include "runtime/UiPort.h"
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace korimaru {
@@ -21,5 +23,18 @@ bool runStages(Session& s, UiPort& ui, Text& text, std::initializer_list<CoreSta
 
 // StrReverse as a stage.
 Text reverseStage(Session& s, UiPort& ui, const Text& text);
+
+// The encrypt core's cuts: the last `tail` characters of `text`, followed by
+// its first `head` characters (reversed in the reverse-move). A negative count
+// raises InvalidArgument.
+Text rotateCut(const Text& text, int64_t head, int64_t tail);
+Text reverseMoveCut(const Text& text, int64_t head, int64_t tail);
+
+// A per-character digit loop: for every position from `from` to the end, one
+// pump and a stop test (passed in bulk), the first of the `slice` characters
+// there read as a number (a non-digit reads 0) and replaced by the text `map`
+// gives. False when a stop ended it (the text is then left as it was).
+bool mapPositions(Session& s, UiPort& ui, Text& text, int64_t from, int32_t slice,
+                  const std::function<Text(double)>& map);
 
 } // namespace korimaru

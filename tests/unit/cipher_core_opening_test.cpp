@@ -14,7 +14,7 @@
 #include "cipher/encode/SliceAndField.h"
 #include "commands/KeyParameter.h"
 #include "runtime/Number.h"
-#include "support/CodesSession.h"
+#include "support/CoreSession.h"
 #include "support/FakeUi.h"
 #include "transforms/MergeTwoStreams.h"
 #include "transforms/SplitTwoStreams.h"
@@ -27,24 +27,7 @@
 namespace korimaru::testing {
 namespace {
 
-const Text Key = u"ひみつの鍵コード7";
-
-// A session ready for the cores: the tables the stages read, and key values
-// as a key-code setup would leave them.
-std::unique_ptr<Session> coreSession(const Text& key = Key, uint8_t strength = 4) {
-    auto s = codesSession();
-    s->KeyCode = key;
-    s->KeyParameter = keyParameterOf(key);
-    s->StrengthLevel = strength;
-    s->KeyOffset = 5;
-    s->KeySlice = u"31415";
-    s->PoolDigits = u"27182818284590452353602874713526624977572470936999595749669676";
-    s->RoundBias = 17;
-    s->KeyChecksumValue = 123;
-    s->SetupByteA = 3;
-    s->SetupByteB = 4;
-    return s;
-}
+const Text Key = CoreKey;
 
 Text randomPlain(std::mt19937& rng, int n) {
     static const Text pool = u"あいうえお漢字鍵ABCxyz019０１ｱｲ!?\r\n 、。";
@@ -56,14 +39,6 @@ Text randomPlain(std::mt19937& rng, int n) {
         t.append(static_cast<std::size_t>(run), c);
     }
     return t.substr(0, static_cast<std::size_t>(n));
-}
-
-Text randomDigits(std::mt19937& rng, int n) {
-    Text t;
-    for (int i = 0; i < n; ++i) {
-        t += static_cast<char16_t>(u'0' + std::uniform_int_distribution<int>(0, 9)(rng));
-    }
-    return t;
 }
 
 // ---- The key bytes ----

@@ -13,8 +13,9 @@ namespace korimaru::worstkey {
 // the worst on both roads today. Written with escapes: most of its characters
 // were chosen by the search, not by hand.
 inline constexpr std::u16string_view kWorstEncryptKey =
-    u"W\u30A5\u8F9Fst\u933F\u9B74ase\u307Ckey \u95E8\u60AA\u30A2\u9375\u980B\u73D9\u56F4: "
-    u"\u8023\u30A6\u30F3\u827C\u6570\u9D69\u6700\u5927\u306B\u306A\u308B\u9375\u3067\u3059";
+    u"\u304B\u30A5\u8F9F\u30C4\u8F8D\u935B\u9B74a\u30B1e\u305FkVy+\u95F2\u60AA\u692B\u3063\u986B"
+    u"\u73D9\u30C9\u69CB\u9A02\u8037\u30A6\u30F3\u8290\u6570\u9D75\u6700\u5927\u9293\u3062\u308B"
+    u"\u9677\u3067\u3059";
 inline constexpr std::u16string_view kWorstDecryptKey = kWorstEncryptKey;
 inline constexpr std::u16string_view kSevenCharacterKey = u"鍵コード12A";
 

@@ -1,8 +1,11 @@
 #include "cipher/decode/DecodeText.h"
 
 #include "cipher/CoreFrame.h"
+#include "cipher/decode/AltFiveCutUndo.h"
 #include "cipher/decode/OpeningUndo.h"
 #include "cipher/decode/SliceAndField.h"
+#include "cipher/decode/TenCaseUndo.h"
+#include "cipher/decode/UnshuffleShift.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
 #include "runtime/Wipe.h"
@@ -39,7 +42,12 @@ Text DecodeText(Session& s, UiPort& ui, const Text& text) {
             return {};
         }
         Text t = text;
-        if (!decodeSliceAndField(s, ui, t) || !decodeOpening(s, ui, t)) {
+        if (!undoFormattedGroup(s, ui, t) || !unshuffleShiftRounds(s, ui, t)) {
+            return {};
+        }
+        t = removeDerivedKey(s, t);
+        if (!undoTenCase(s, ui, t) || !undoAltFiveCut(s, ui, t) || !decodeSliceAndField(s, ui, t) ||
+            !decodeOpening(s, ui, t)) {
             return {};
         }
         return t;

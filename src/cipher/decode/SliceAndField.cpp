@@ -2,10 +2,14 @@
 
 #include "cipher/CoreFrame.h"
 #include "cipher/decode/StripWalkMarker.h"
+#include "cipher/encode/SliceAndField.h"
 #include "cipher/generated/CoreOpeningWalks.h"
+#include "output/KeyTranspose.h"
 #include "output/KeyTransposeRelays.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
+
+#include <vector>
 
 namespace korimaru {
 
@@ -31,25 +35,35 @@ void lengthRefusal(Session& s, UiPort& ui) {
     s.AbortOrError = true;
 }
 
+// The undo rounds' count, read inside their stretch.
+int64_t undoRoundCount(Session& s, int32_t length) {
+    const int32_t bound = addInt32(addInt32(length, s.RoundBias),
+                                   addInt32(s.walkInt32(kWalkTwoMoveBoundDec), s.KeyChecksumValue));
+    return twoMoveRoundCount(s.walkInt32(kWalkTwoMoveStartDec), bound);
+}
+
 } // namespace
+
+int64_t undoTwoMoveRoundsFor(Session& s, int32_t length) {
+    const AltTableStretch stretch(s);
+    return undoRoundCount(s, length);
+}
 
 bool undoTwoMoveRounds(Session& s, UiPort& ui, Text& text) {
     const AltTableStretch stretch(s);
-    const int32_t bound = addInt32(addInt32(len(text), s.RoundBias),
-                                   addInt32(s.walkInt32(kWalkTwoMoveBoundDec), s.KeyChecksumValue));
-    const int32_t d1 = s.walkInt32(kWalkTwoMoveCut1Dec);
-    const int32_t h1 = s.walkInt32(kWalkTwoMoveKeep1Dec);
-    const int32_t d2 = s.walkInt32(kWalkTwoMoveCut2Dec);
-    const int32_t h2 = s.walkInt32(kWalkTwoMoveKeep2Dec);
-    for (int64_t j = s.walkInt32(kWalkTwoMoveStartDec); j <= bound; ++j) {
-        ui.pumpMessages();
-        text = right(text, d2) + left(text, len(text) - int64_t{h2});
-        text = reversed(right(text, d1)) + left(text, len(text) - int64_t{h1});
-        if (s.stopRequested()) {
-            return false;
-        }
+    const int64_t rounds = undoRoundCount(s, len(text));
+    if (rounds < 1) {
+        return true;
     }
-    return true;
+    // Each round: the last d2 characters to the front; then the last d1,
+    // reversed, to the front.
+    const std::vector<Move> round = {
+        {MoveKind::RotateBack, twoMoveCut(s, kWalkTwoMoveCut2Dec, kWalkTwoMoveKeep2Dec)},
+        {MoveKind::HeadBack, twoMoveCut(s, kWalkTwoMoveCut1Dec, kWalkTwoMoveKeep1Dec)}};
+    text = runKeyTransposeMember(s, ui, text, {round, rounds, 1});
+    // The loop tests the flags after every round, the last one included, and
+    // a flag once set stays set.
+    return !s.stopRequested();
 }
 
 bool checkKeySlice(Session& s, UiPort& ui, Text& text) {

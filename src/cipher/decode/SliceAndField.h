@@ -7,7 +7,8 @@
 //   the undo rounds, inside the AltTableStretch (their walks read
 //     DigitsLongAlt and give the encrypt rounds' values): from TwoMoveStart up
 //     to Len + RoundBias + N' + KeyChecksumValue, each moving the last d2
-//     characters to the front, then the last d1, reversed;
+//     characters to the front, then the last d1, reversed (one permutation's
+//     power, as on the encrypt side);
 //   the key-slice check: the KeyOffset characters after the first KeyOffset,
 //     reversed, must be KeySlice, and the six digits after them the integrity
 //     digits of the rest; both are taken out and the text reversed;
@@ -27,6 +28,8 @@
 #include "runtime/Session.h"
 #include "runtime/UiPort.h"
 
+#include <cstdint>
+
 namespace korimaru {
 
 // False when a stop or a refusal ended the stretch.
@@ -34,6 +37,9 @@ bool decodeSliceAndField(Session& s, UiPort& ui, Text& text);
 
 // The undo rounds alone, inside their stretch; false on a stop.
 bool undoTwoMoveRounds(Session& s, UiPort& ui, Text& text);
+// The undo rounds a text of `length` characters runs with the session's key
+// values (read inside the stretch, as the rounds read them).
+int64_t undoTwoMoveRoundsFor(Session& s, int32_t length);
 // The key-slice and length checks alone, refusals included; false on a refusal.
 bool checkKeySlice(Session& s, UiPort& ui, Text& text);
 

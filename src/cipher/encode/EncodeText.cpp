@@ -1,8 +1,12 @@
 #include "cipher/encode/EncodeText.h"
 
 #include "cipher/CoreFrame.h"
+#include "cipher/encode/AltFiveCut.h"
+#include "cipher/encode/DerivedKeyInsertion.h"
 #include "cipher/encode/OpeningPipeline.h"
+#include "cipher/encode/ShuffleShift.h"
 #include "cipher/encode/SliceAndField.h"
+#include "cipher/encode/TenCaseDigitSubst.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Wipe.h"
 
@@ -33,9 +37,13 @@ Text EncodeText(Session& s, UiPort& ui, const Text& text) {
             return {};
         }
         Text t = text;
-        if (!encodeOpening(s, ui, t) || !encodeSliceAndField(s, ui, t)) {
+        int32_t fiveCutTerm = 0;
+        if (!encodeOpening(s, ui, t) || !encodeSliceAndField(s, ui, t) ||
+            !encodeAltFiveCut(s, ui, t, fiveCutTerm) || !tenCaseDigitSubst(s, ui, t, fiveCutTerm) ||
+            !derivedKeyInsertion(s, ui, t) || !shuffleShiftRounds(s, ui, t)) {
             return {};
         }
+        insertFormattedGroup(s, ui, t);
         s.CodeTableNo = keyBytes.coreKeyByte;
         return t;
     } catch (const std::exception&) {

@@ -2,11 +2,13 @@
 
 #include "cipher/CoreFrame.h"
 #include "cipher/generated/CoreOpeningWalks.h"
+#include "output/KeyTranspose.h"
 #include "output/KeyTransposeRelays.h"
 #include "runtime/Check.h"
 #include "runtime/Number.h"
 
 #include <array>
+#include <vector>
 
 namespace korimaru {
 
@@ -23,6 +25,22 @@ const std::array<const WalkDef*, 10> kStartWalks = {
 
 } // namespace
 
+int32_t twoMoveCut(Session& s, const WalkDef& cut, const WalkDef& keep) {
+    const int32_t n = s.walkInt32(cut);
+    KORIMARU_CHECK(n == s.walkInt32(keep), "a two-move cut changes the length of the text");
+    return n;
+}
+
+int64_t twoMoveRoundCount(int32_t start, int32_t bound) {
+    return start > bound ? 0 : int64_t{bound} - start + 1;
+}
+
+int64_t twoMoveRoundsFor(Session& s, int32_t length) {
+    const int32_t bound = addInt32(addInt32(length, s.RoundBias),
+                                   addInt32(s.walkInt32(kWalkTwoMoveBoundEnc), s.KeyChecksumValue));
+    return twoMoveRoundCount(s.walkInt32(kWalkTwoMoveStartEnc), bound);
+}
+
 Text insertKeySlice(const Session& s, const Text& text) {
     const Text t = reversed(text);
     return left(t, s.KeyOffset) + reversed(s.KeySlice) + integrityDigits(s, t) +
@@ -30,21 +48,19 @@ Text insertKeySlice(const Session& s, const Text& text) {
 }
 
 bool twoMoveRounds(Session& s, UiPort& ui, Text& text) {
-    const int32_t bound = addInt32(addInt32(len(text), s.RoundBias),
-                                   addInt32(s.walkInt32(kWalkTwoMoveBoundEnc), s.KeyChecksumValue));
-    const int32_t c1 = s.walkInt32(kWalkTwoMoveCut1Enc);
-    const int32_t g1 = s.walkInt32(kWalkTwoMoveKeep1Enc);
-    const int32_t c2 = s.walkInt32(kWalkTwoMoveCut2Enc);
-    const int32_t g2 = s.walkInt32(kWalkTwoMoveKeep2Enc);
-    for (int64_t i = s.walkInt32(kWalkTwoMoveStartEnc); i <= bound; ++i) {
-        ui.pumpMessages();
-        text = right(text, len(text) - int64_t{g1}) + reversed(left(text, c1));
-        text = right(text, len(text) - int64_t{g2}) + left(text, c2);
-        if (s.stopRequested()) {
-            return false;
-        }
+    const int64_t rounds = twoMoveRoundsFor(s, len(text));
+    if (rounds < 1) {
+        return true;
     }
-    return true;
+    // Each round: the first c1 characters, reversed, to the end; then the
+    // first c2 to the end.
+    const std::vector<Move> round = {
+        {MoveKind::Head, twoMoveCut(s, kWalkTwoMoveCut1Enc, kWalkTwoMoveKeep1Enc)},
+        {MoveKind::Rotate, twoMoveCut(s, kWalkTwoMoveCut2Enc, kWalkTwoMoveKeep2Enc)}};
+    text = runKeyTransposeMember(s, ui, text, {round, rounds, 1});
+    // The loop tests the flags after every round, the last one included, and
+    // a flag once set stays set.
+    return !s.stopRequested();
 }
 
 Text insertLeadingField(Session& s, const Text& text) {

@@ -2,6 +2,7 @@
 
 #include "transforms/digits/SubstituteDigits.h"
 #include "transforms/digits/UnsubstituteDigits.h"
+#include "transforms/digits/WalkDigitSubst1.h"
 
 namespace korimaru {
 
@@ -13,6 +14,11 @@ Text RelaySubstituteDigits(Session& s, UiPort& ui, const Text& text) {
 Text RelayUnsubstituteDigits(Session& s, UiPort& ui, const Text& text) {
     return relay(RelayUnsubstituteDigitsChain, text,
                  [&](const Text& t) { return UnsubstituteDigits(s, ui, t); });
+}
+
+Text RelayWalkDigitSubst1(Session& s, UiPort& ui, const Text& text) {
+    return relay(RelayWalkDigitSubst1Chain, text,
+                 [&](const Text& t) { return WalkDigitSubst1(s, ui, t); });
 }
 
 } // namespace korimaru

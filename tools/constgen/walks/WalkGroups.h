@@ -29,16 +29,22 @@ WalkGroup codeTableWalks();          // CodeTableWalks.cpp: the code-table coder
 WalkGroup keyNumberWalks();          // KeyNumberWalks.cpp: KeyNumberA, KeyNumberB, KeyChecksum
 WalkGroup keyPiecesWalks();          // KeyPiecesWalks.cpp: KeyPiecesA, KeyPiecesB, TwoDigitCodes
 WalkGroup keySetupWalks();           // KeySetupWalks.cpp: SetKeyCode and KeyParams
-WalkGroup passDriverWalks();  // PassDriverWalks.cpp: EncryptPasses, DecryptPasses, KeyDigitString
-WalkGroup fiveCutWalks();     // FiveCutWalks.cpp: ShuffleRounds5 and UnshuffleRounds5
-WalkGroup coreOpeningWalks(); // CoreOpeningWalks.cpp: the cores' opening stretch
+WalkGroup passDriverWalks();   // PassDriverWalks.cpp: EncryptPasses, DecryptPasses, KeyDigitString
+WalkGroup fiveCutWalks();      // FiveCutWalks.cpp: ShuffleRounds5 and UnshuffleRounds5
+WalkGroup coreOpeningWalks();  // CoreOpeningWalks.cpp: the cores' opening stretch
+WalkGroup altFiveCutWalks();   // AltFiveCutWalks.cpp: AltFiveCutRounds, WalkTransposeRounds1
+WalkGroup tenCaseWalks();      // TenCaseWalks.cpp: the encrypt core's ten-case substitution
+WalkGroup derivedKeyWalks();   // DerivedKeyWalks.cpp: the derived-key insertion
+WalkGroup shuffleShiftWalks(); // ShuffleShiftWalks.cpp: the shuffle-and-shift rounds, both sides
+WalkGroup formattedGroupWalks(); // FormattedGroupWalks.cpp: InsertFormattedGroup and its undo
 
-inline constexpr std::array<WalkGroup (*)(), 19> kWalkGroups = {
+inline constexpr std::array<WalkGroup (*)(), 24> kWalkGroups = {
     keyDigestWalks,      splitMergeWalks,     decoyRunWalks,           charNumberWalks,
     digitSubstWalks,     walkDigitSubstWalks, formatCharNumbersWalks,  tailFieldWalks,
     walkDigitShiftWalks, shuffleRounds2Walks, walkTransposeArgs5Walks, walkSelectorWalks,
     codeTableWalks,      keyNumberWalks,      keyPiecesWalks,          keySetupWalks,
-    passDriverWalks,     fiveCutWalks,        coreOpeningWalks,
+    passDriverWalks,     fiveCutWalks,        coreOpeningWalks,        altFiveCutWalks,
+    tenCaseWalks,        derivedKeyWalks,     shuffleShiftWalks,       formattedGroupWalks,
 };
 
 } // namespace constgen
