@@ -47,10 +47,12 @@ private:
 // Six decimal digits that depend on the derived key, the strength and every
 // character of `digits` in order (FNV-1a over the code units, modulo 10^6,
 // leading zeros kept). The encrypt core writes them beside the key slice; the
-// decrypt core finds them there again, so a changed, lost or moved character
-// of a ciphertext, a damaged strength letter, or a key code that differs from
-// the encrypting one (even where the key slice and the round counts agree)
-// ends as a failed decryption and never shows a text.
+// decrypt core finds them there again, so a key code that differs from the
+// encrypting one (even where the key slice and the round counts agree), a
+// damaged strength letter, or a changed, lost or moved character of the text
+// they cover ends as a failed decryption. A changed character that the stages
+// after them read back to the same digit (a digit a group undo skips, say) may
+// still give the right text; none gives a wrong one.
 inline constexpr int32_t kIntegrityDigits = 6;
 Text integrityDigits(const Session& s, TextView digits);
 
