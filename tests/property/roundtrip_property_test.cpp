@@ -31,6 +31,7 @@
 #include "commands/EncryptCommand.h"
 #include "commands/Strength.h"
 #include "commands/WindowCommands.h"
+#include "property/CaseEncryption.h"
 #include "property/RandomTexts.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Session.h"
@@ -66,18 +67,12 @@ std::string lastWords(const FakeUi& ui) {
 
     // Encryption and decryption run as two separate runs of the program: the
     // decrypting side knows nothing but the ciphertext and the key code.
-    FakeUi encryptUi;
-    auto encrypting = startedSession(encryptUi.localNow());
-    encryptUi.setBoxText(TextBox::Upper, c.plain);
-    encryptUi.setKeyCodeText(c.key);
-    encryptUi.setStrengthText(Text(StrengthItems.at(static_cast<std::size_t>(c.strength - 1))));
-    Combo1_Change(*encrypting, encryptUi);
-    Command1_Click(*encrypting, encryptUi, stages);
-    if (encrypting->EncryptCount != 1 || encryptUi.status() != u"完了") {
+    const CaseEncryption encryption(c, stages);
+    if (!encryption.completed()) {
         return ::testing::AssertionFailure()
-               << "encryption did not complete: " << lastWords(encryptUi);
+               << "encryption did not complete: " << lastWords(encryption.ui);
     }
-    const Text cipher = encryptUi.boxText(TextBox::Lower);
+    const Text cipher = encryption.cipher();
 
     FakeUi decryptUi;
     auto decrypting = startedSession(decryptUi.localNow());

@@ -4,9 +4,7 @@
 
 #include "commands/CommandStages.h"
 #include "commands/DecryptCommand.h"
-#include "commands/EncryptCommand.h"
-#include "commands/Strength.h"
-#include "commands/WindowCommands.h"
+#include "property/CaseEncryption.h"
 #include "property/RandomTexts.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
@@ -26,15 +24,9 @@ TEST(WrongKey, AKeyCodeOneCharacterOffNeverShowsAText) {
         RandomTexts texts(caseSeed(kSeed, static_cast<uint64_t>(n)));
         const RoundTripCase c = texts.nextCase();
 
-        FakeUi encryptUi;
-        auto encrypting = startedSession(encryptUi.localNow());
-        encryptUi.setBoxText(TextBox::Upper, c.plain);
-        encryptUi.setKeyCodeText(c.key);
-        encryptUi.setStrengthText(Text(StrengthItems.at(static_cast<std::size_t>(c.strength - 1))));
-        Combo1_Change(*encrypting, encryptUi);
-        Command1_Click(*encrypting, encryptUi, stages);
-        ASSERT_EQ(encrypting->EncryptCount, 1) << "case " << n;
-        const Text cipher = encryptUi.boxText(TextBox::Lower);
+        const CaseEncryption encryption(c, stages);
+        ASSERT_TRUE(encryption.completed()) << "case " << n;
+        const Text cipher = encryption.cipher();
 
         std::mt19937 rng(static_cast<uint32_t>(n));
         Text wrong = c.key;

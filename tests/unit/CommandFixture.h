@@ -8,16 +8,30 @@
 #include "commands/DecryptCommand.h"
 #include "commands/EncryptCommand.h"
 #include "commands/WindowCommands.h"
+#include "runtime/Check.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace korimaru::testing {
+
+// What a stage can raise besides a run-time error: a failed invariant, and an
+// exception of the library. The commands must treat both as errors, never crash.
+inline std::vector<std::function<Text()>> nonRuntimeFaults() {
+    return {
+        []() -> Text {
+            KORIMARU_CHECK(false, "test");
+            return {};
+        },
+        []() -> Text { throw std::bad_alloc(); },
+    };
+}
 
 // One more run of the program, with its own window.
 struct OtherRun {

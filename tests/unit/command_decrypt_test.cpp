@@ -10,7 +10,6 @@
 #include "commands/KeyParameter.h"
 #include "key/KeyDigest.h"
 #include "output/generated/MarkerKanji.h"
-#include "runtime/Check.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
 #include "runtime/RuntimeError.h"
@@ -561,14 +560,7 @@ TEST_F(DecryptCommand, ARunTimeErrorIsHandledAndCountedOnce) {
 // A failed invariant (a damaged ciphertext can reach one) or any other
 // exception takes the same error path as a run-time error, on either attempt.
 TEST_F(DecryptCommand, AFailedCheckOrForeignExceptionTakesTheErrorPath) {
-    const std::vector<std::function<Text()>> faults = {
-        []() -> Text {
-            KORIMARU_CHECK(false, "test");
-            return {};
-        },
-        []() -> Text { throw std::bad_alloc(); },
-    };
-    for (const auto& fault : faults) {
+    for (const auto& fault : nonRuntimeFaults()) {
         OtherRun run;
         CommandStages faulty = CommandStages::standard();
         faulty.decryptPasses = [&](Session&, UiPort&, const Text&) { return fault(); };

@@ -5,7 +5,6 @@
 
 #include "CommandFixture.h"
 #include "commands/CommandTexts.h"
-#include "runtime/Check.h"
 #include "runtime/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -539,14 +538,7 @@ TEST_F(EncryptCommand, ARunTimeErrorIsTrapped) {
 // A failed invariant, or any other exception, is an internal error: the
 // command refuses with its own message, shows nothing and leaves the window idle.
 TEST_F(EncryptCommand, AFailedCheckOrForeignExceptionIsAnInternalError) {
-    const std::vector<std::function<Text()>> faults = {
-        []() -> Text {
-            KORIMARU_CHECK(false, "test");
-            return {};
-        },
-        []() -> Text { throw std::bad_alloc(); },
-    };
-    for (const auto& fault : faults) {
+    for (const auto& fault : nonRuntimeFaults()) {
         OtherRun run;
         CommandStages faulty = CommandStages::standard();
         faulty.encryptPasses = [&](Session&, UiPort&, const Text&) { return fault(); };
