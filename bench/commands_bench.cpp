@@ -1,9 +1,11 @@
 // The encrypt and decrypt commands end to end, as a click runs them: every
-// check, the whole road and the ending, on a window that answers every
-// question with Yes and whose message pump costs what the Qt window's costs
-// (QtLikeUi). A 25-character text (the longest the encrypt command takes),
-// strengths 1-4, with a 7-character key code and with the worst-case key code
-// (tools/worstkey: the key code that makes the commands run the most rounds).
+// check, the whole road and the ending (for the encrypt command also its
+// decryption of its own ciphertext before it shows it), on a window that
+// answers every question with Yes and whose message pump costs what the Qt
+// window's costs (QtLikeUi). A 25-character text (the longest the encrypt
+// command takes), strengths 1-4, with a 7-character key code and with the
+// worst-case key code (tools/worstkey: the key code that makes the commands
+// run the most rounds).
 
 #include "../tests/support/StartedSession.h"
 #include "QtLikeUi.h"

@@ -1,5 +1,6 @@
 #include "cipher/CoreFrame.h"
 
+#include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
 
 #include <cstdlib>
@@ -79,6 +80,13 @@ AltTableStretch::AltTableStretch(Session& s) : s_(s) {
 
 AltTableStretch::~AltTableStretch() {
     s_.LongDigitsInForce = LongDigits::Ordinary;
+}
+
+void coreRefusal(Session& s, UiPort& ui, const Text& message, int32_t count) {
+    ui.setStatus(u"");
+    s.WrongKeyCount = addByte(s.WrongKeyCount, count);
+    notify(s, ui, message, MessageIcon::Warning);
+    s.AbortOrError = true;
 }
 
 } // namespace korimaru

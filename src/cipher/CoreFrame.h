@@ -56,6 +56,13 @@ private:
 inline constexpr int32_t kIntegrityDigits = 6;
 Text integrityDigits(const Session& s, TextView digits);
 
+// A refusal of the decrypt core at a length check: the status line is
+// cleared, the wrong-key count grows by `count` (a walk value of the check,
+// kept to a byte), the one warning box shows `message`, and AbortOrError ends
+// the decryption. The grown count tells the decrypt command that the failure
+// has been told, so it neither tries again nor tells it a second time.
+void coreRefusal(Session& s, UiPort& ui, const Text& message, int32_t count);
+
 // The stop was the user's (the stop button or a confirmed close), not a
 // failing step: it is never reported or counted.
 inline bool stoppedByUser(const Session& s) {

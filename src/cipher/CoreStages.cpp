@@ -27,6 +27,21 @@ Text reverseMoveCut(const Text& text, int64_t head, int64_t tail) {
     return right(text, tail) + reversed(left(text, head));
 }
 
+TextRound fiveCutRound(Session& s, const FiveCutWalks& walks, std::array<bool, 5> runs) {
+    return [&s, walks, runs](const Text& t) {
+        Text u = t;
+        for (std::size_t c = 0; c < walks.heads.size(); ++c) {
+            if (!runs[c]) {
+                continue;
+            }
+            const int32_t head = s.walkInt32(*walks.heads[c]);
+            const int64_t tail = len(u) - int64_t{s.walkInt32(*walks.tails[c])};
+            u = c % 2 == 1 ? reverseMoveCut(u, head, tail) : rotateCut(u, head, tail);
+        }
+        return u;
+    };
+}
+
 bool mapPositions(Session& s, UiPort& ui, Text& text, int64_t from, int32_t slice,
                   const std::function<Text(double)>& map) {
     const int32_t n = len(text);

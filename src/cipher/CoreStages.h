@@ -6,9 +6,12 @@
 // reaching the next stage, which might raise on it, so a user's stop never
 // turns into an error.
 
+#include "runtime/DigitWalk.h"
 #include "runtime/Session.h"
 #include "runtime/UiPort.h"
+#include "transforms/rounds/RoundPower.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -29,6 +32,19 @@ Text reverseStage(Session& s, UiPort& ui, const Text& text);
 // raises InvalidArgument.
 Text rotateCut(const Text& text, int64_t head, int64_t tail);
 Text reverseMoveCut(const Text& text, int64_t head, int64_t tail);
+
+// The walks of the encrypt core's five-cut rounds: cut c takes the first
+// heads[c] characters behind the last Len - tails[c] (heads[c] = tails[c]
+// keeps every character).
+struct FiveCutWalks {
+    std::array<const WalkDef*, 5> heads;
+    std::array<const WalkDef*, 5> tails;
+};
+
+// One round of five cuts: rotation, reverse-move, rotation, reverse-move,
+// rotation; cut c only where runs[c]. The walks are read as the round runs.
+TextRound fiveCutRound(Session& s, const FiveCutWalks& walks,
+                       std::array<bool, 5> runs = {true, true, true, true, true});
 
 // A per-character digit loop: for every position from `from` to the end, one
 // pump and a stop test (passed in bulk), the first of the `slice` characters

@@ -36,20 +36,20 @@ namespace korimaru {
 Text EncodeByCodeTables(Session& s, UiPort& ui, const Text& digits);
 Text DecodeByCodeTables(Session& s, UiPort& ui, const Text& coded);
 
-// The callers' length checks. The coders drop what they cannot map without a
-// word, so a caller that has tested the stop flags (a stopped coder returns
-// the empty text) checks the length before it uses the result, so a short
-// result is never a shown ciphertext or plain text. On the encrypt road the
-// length is an invariant (InternalFault); on the decrypt road a damaged or
-// foreign ciphertext can break it, so it is a run-time error (InvalidArgument)
-// that the decrypt core's trap takes as a wrong key or damaged text.
-//   requireCodedLength: `coded` holds half as many characters as `digits`
-//     (the encrypt core holds back the last digit of an odd text before it
-//     codes, so an odd `digits` is itself a fault);
-//   requireDecodedLength: `digits` holds twice as many characters as `coded`
-//     (a character outside the table in force, as a damaged ciphertext may
-//     hold, breaks it).
+// The encrypt core's length check. The coders drop what they cannot map
+// without a word, so a caller that has tested the stop flags (a stopped coder
+// returns the empty text) checks the length before it uses the result, so a
+// short result is never a shown ciphertext. On the encrypt road the length is
+// an invariant (InternalFault): `coded` holds half as many characters as
+// `digits` (the encrypt core holds back the last digit of an odd text before
+// it codes, so an odd `digits` is itself a fault).
+//
+// The decrypt road checks no decoded length: a wrong key code brings
+// characters outside the table in force to the decoder nearly always, and such
+// a text must end where a wrong key is told (the key slice and the integrity
+// digits behind it, which the decrypt command's silent first attempt and its
+// retry rely on), not as an error of the decoding. A damaged text that loses
+// characters there fails those same checks, so it never shows a wrong text.
 void requireCodedLength(const Text& digits, const Text& coded);
-void requireDecodedLength(const Text& coded, const Text& digits);
 
 } // namespace korimaru

@@ -46,12 +46,4 @@ Text DecodeByCodeTables(Session& s, UiPort& ui, const Text& coded) {
     return out;
 }
 
-void requireDecodedLength(const Text& coded, const Text& digits) {
-    // Input, not an invariant: a damaged or foreign ciphertext does this, and
-    // the decrypt core's own trap treats it as a wrong key or damaged text.
-    if (digits.size() != coded.size() * 2) {
-        raise(ErrorKind::InvalidArgument, "the code-table coder did not decode every character");
-    }
-}
-
 } // namespace korimaru

@@ -23,6 +23,7 @@ constexpr int32_t MinKeyLength = 5;
 constexpr int32_t MinCipherLength = 11;
 
 constexpr std::u16string_view NotACiphertext = u"復号化する文字列ではありません。";
+constexpr std::u16string_view TooLongCiphertext = u"復号化する文字列が長すぎます。";
 constexpr std::u16string_view FailedMessage = u"中止、復号化エラー、鍵コード相違のいずれかです。";
 constexpr std::u16string_view WrongResultMessage =
     u"復号化文字もしくは鍵コードのいずれかが正しくありません。";
@@ -78,6 +79,15 @@ private:
         }
     }
     void stopEnding() { restoringEnding(Text(StopText)); }
+    // A text no encryption writes: one wrong key code, the message, and the
+    // message without its full stop in the status line.
+    void notACiphertext(std::u16string_view message) {
+        RefreshControls(s_, ui_);
+        countWrongKey();
+        notify(s_, ui_, Text(message), MessageIcon::Information);
+        s_.clearCommandKeys();
+        ui_.setStatus(Text(message.substr(0, message.size() - 1)));
+    }
 
     Session& s_;
     UiPort& ui_;
@@ -130,15 +140,15 @@ void DecryptRun::run() {
 
     input_ = ui_.boxText(TextBox::Upper);
     s_.SavedInput = input_;
+    // The length first: a whole file pasted is told so, without a search
+    // through it.
+    if (len(input_) > MaxCipherLength) {
+        return notACiphertext(TooLongCiphertext);
+    }
     if (contains(input_, u"\t") || contains(input_, u"\b") || contains(input_, u"\r") ||
         contains(input_, u"\n") || find(input_, u" ", 1, Compare::Folded) != 0 ||
         len(input_) < MinCipherLength) {
-        RefreshControls(s_, ui_);
-        countWrongKey();
-        notify(s_, ui_, Text(NotACiphertext), MessageIcon::Information);
-        s_.clearCommandKeys();
-        ui_.setStatus(Text(NotACiphertext.substr(0, NotACiphertext.size() - 1)));
-        return;
+        return notACiphertext(NotACiphertext);
     }
     ui_.enableStopButton();
 

@@ -34,11 +34,24 @@
 //    window is idle again before it closes;
 //  - the command's stop flags, the decrypt core's hand-over, the key code and
 //    every key-derived value are wiped when it ends, and CommandBusy is held
-//    until then.
+//    until then;
+//  - a text longer than MaxCipherLength is refused before any work with
+//    "復号化する文字列が長すぎます。", as the other texts that cannot be a
+//    ciphertext are: one wrong key code, the information icon.
 
 #include "commands/CommandStages.h"
 
+#include <cstdint>
+
 namespace korimaru {
+
+// The longest text the decrypt command reads as a ciphertext. The longest the
+// encrypt command writes today is about 900 characters (25 characters of one
+// kanji and 24 lone line feeds, which become CR LF, at strength 4; the tests
+// keep it under a quarter of this bound), and a text with an expiry header is
+// longer by 16 characters of plain text at most. A paste beyond it (a whole
+// file, say) would only cost time before it failed.
+inline constexpr int32_t MaxCipherLength = 10000;
 
 void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages);
 

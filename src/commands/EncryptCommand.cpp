@@ -1,5 +1,6 @@
 #include "commands/EncryptCommand.h"
 
+#include "commands/CiphertextCheck.h"
 #include "commands/CiphertextForm.h"
 #include "commands/ClockGuards.h"
 #include "commands/CommandEndings.h"
@@ -134,7 +135,8 @@ bool EncryptRun::askedLineEnds(const Text& text) {
 }
 
 void EncryptRun::run() {
-    if (const auto guard = firedClockGuard(s_.StartTime, ui_.localNow())) {
+    const LocalDateTime now = ui_.localNow();
+    if (const auto guard = firedClockGuard(s_.StartTime, now)) {
         return refuse(clockGuardMessage(*guard), MessageIcon::Information);
     }
     Text text = ui_.boxText(TextBox::Upper);
@@ -280,6 +282,16 @@ void EncryptRun::run() {
     const std::optional<Text> cipher = makeCiphertext(s_, ui_, st_, working, key);
     if (!cipher) {
         return stopPath();
+    }
+    // Shown only when it decrypts to the text asked for, as of the moment the
+    // command started (a day that ends meanwhile is no fault of the text).
+    switch (checkCiphertext(s_, ui_, st_, *cipher, text, now)) {
+    case CiphertextCheck::Decrypts:
+        break;
+    case CiphertextCheck::Stopped:
+        return stopPath();
+    case CiphertextCheck::Mismatch:
+        return errorTrap(u"エンコードエラー。");
     }
 
     ui_.setBoxText(TextBox::Lower, *cipher);

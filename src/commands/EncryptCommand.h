@@ -27,6 +27,10 @@
 //    with its own message before any work;
 //  - a run-time error after the user's stop (a stage cut short by the stop,
 //    then the next one raising on it) ends as a stop, with no error box;
+//  - the ciphertext is shown only after it has been decrypted, as the
+//    decrypt command would decrypt it, back to the text asked for
+//    (CiphertextCheck.h); otherwise the command ends with "エンコードエラー。"
+//    and shows nothing;
 //  - the command's stop flags, the key code and every key-derived value are
 //    wiped when it ends.
 

@@ -23,4 +23,17 @@ Text DecoyDigitRun(Session& s, const Text&, double r) {
     return mid(DecoyDigitPool, start, toInt32(g * h));
 }
 
+void decoyWarmUp(Session& s, UiPort& ui) {
+    constexpr int kRounds = 12;
+    constexpr int kDraws = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        ui.pumpMessages();
+        for (int k = 0; k < kDraws; ++k) {
+            (void)DecoyDigitRun(s, Text(),
+                                static_cast<double>(round * kDraws + k) /
+                                    static_cast<double>(kRounds * kDraws));
+        }
+    }
+}
+
 } // namespace korimaru

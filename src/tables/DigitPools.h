@@ -6,6 +6,7 @@
 
 #include "runtime/Session.h"
 #include "runtime/Text.h"
+#include "runtime/UiPort.h"
 
 namespace korimaru {
 
@@ -21,5 +22,11 @@ Text LongDigitPool(const Text& ignored);
 // raises for such an r; an r outside [0, 1) may make the start leave 1..255
 // (Overflow) or be 0 (InvalidArgument). Changes no state.
 Text DecoyDigitRun(Session& s, const Text& ignored, double r);
+
+// The decoy warm-up of a round transform: twelve rounds, each a message pump
+// and ten DecoyDigitRun draws thrown away. The draws only choose which decoy
+// digits are read and dropped, so a fixed spread over [0, 1) does what random
+// ones would. Tests no stop flag.
+void decoyWarmUp(Session& s, UiPort& ui);
 
 } // namespace korimaru

@@ -1,6 +1,8 @@
 // A key code one character off never decrypts: random ciphertexts, each
 // decrypted with its key code changed in one character (the neighbouring code
 // unit, at a random place), must end in a refusal and never show a text.
+// KORIMARU_WRONGKEY_CASES sets the number of cases (default 300); the run
+// prints how the decryptions ended.
 
 #include "commands/CommandStages.h"
 #include "commands/DecryptCommand.h"
@@ -9,18 +11,24 @@
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 #include <random>
+#include <string>
 
 namespace korimaru::testing {
 namespace {
 
 TEST(WrongKey, AKeyCodeOneCharacterOffNeverShowsAText) {
     constexpr uint64_t kSeed = 20261217;
-    constexpr int kCases = 300;
+    const char* count = std::getenv("KORIMARU_WRONGKEY_CASES");
+    const int cases = count != nullptr ? std::stoi(count) : 300;
     const CommandStages stages = CommandStages::standard();
     int shown = 0;
-    for (int n = 0; n < kCases; ++n) {
+    std::map<std::string, int> endings;
+    for (int n = 0; n < cases; ++n) {
         RandomTexts texts(caseSeed(kSeed, static_cast<uint64_t>(n)));
         const RoundTripCase c = texts.nextCase();
 
@@ -48,8 +56,17 @@ TEST(WrongKey, AKeyCodeOneCharacterOffNeverShowsAText) {
                           << escaped(decryptUi.boxText(TextBox::Lower)) << "\"";
         }
         EXPECT_EQ(decrypting->WrongKeyCount, 1) << "case " << n;
+        std::string ending;
+        for (const auto& m : decryptUi.messages()) {
+            ending += (ending.empty() ? "" : " / ") + toUtf8(m.text);
+        }
+        ++endings[ending.empty() ? "(no box)" : ending];
     }
     EXPECT_EQ(shown, 0);
+    std::cout << "[ wrong key ] " << cases << " decryptions, " << shown << " showed a text\n";
+    for (const auto& [ending, n] : endings) {
+        std::cout << "[ wrong key ] " << n << " ended with: " << ending << "\n";
+    }
 }
 
 } // namespace

@@ -193,7 +193,6 @@ TEST_F(CodeTableCoders, ThePairRoundTripsUnderEveryTableNumber) {
             }
             const Text back = DecodeByCodeTables(*s, ui, coded);
             ASSERT_EQ(back, digits) << "table " << n;
-            EXPECT_NO_THROW(requireDecodedLength(coded, back));
         }
     }
 }
@@ -217,11 +216,10 @@ TEST_F(CodeTableCoders, WhatNoTableHoldsDropsOutAndTheCallersCheckCatchesIt) {
     const Text wide = u"12３4";
     EXPECT_EQ(EncodeByCodeTables(*s, ui, wide).size(), 1u);
     EXPECT_THROW(requireCodedLength(wide, EncodeByCodeTables(*s, ui, wide)), InternalFault);
-    // A character outside CipherAlphabet in a text to decode.
+    // A character outside CipherAlphabet in a text to decode drops out
+    // silently: the decrypt road leaves it to its key and integrity checks.
     const Text damaged = coded + u"漢" + coded;
-    const Text back = DecodeByCodeTables(*s, ui, damaged);
-    EXPECT_EQ(back, u"12341234");
-    EXPECT_THROW(requireDecodedLength(damaged, back), RuntimeError);
+    EXPECT_EQ(DecodeByCodeTables(*s, ui, damaged), u"12341234");
 }
 
 TEST_F(CodeTableCoders, TableNumbersPastTheLastTableCodeNothing) {

@@ -2,13 +2,18 @@
 
 #include "cipher/CoreFrame.h"
 #include "cipher/decode/SliceAndField.h"
+#include "cipher/encode/ClosingStretch.h"
+#include "cipher/encode/FiveCutLoops.h"
 #include "cipher/encode/SliceAndField.h"
+#include "cipher/encode/ThreeCutStretch.h"
 #include "commands/CiphertextForm.h"
 #include "commands/CommandStages.h"
 #include "commands/KeyParameter.h"
 #include "output/KeyTranspose.h"
 #include "output/KeyTransposeComposite.h"
 #include "runtime/NoWindowUi.h"
+#include "transforms/numbers/NumberRounds.h"
+#include "transforms/rounds/ShuffleRounds4.h"
 
 #include <algorithm>
 #include <array>
@@ -106,12 +111,73 @@ int64_t coreUndoTwoMoveRounds(const KeyValues& v) {
     return undoTwoMoveRoundsFor(*v.session, twoMoveLength(v));
 }
 
-constexpr std::array<RoundTerm, 5> kTerms = {{
+// The number rounds after the five-stream split: RoundBias + KeyOffset and a
+// walk term, whatever the text.
+int64_t coreNumberRounds(const KeyValues& v) {
+    return insertNumberRoundCount(*v.session);
+}
+
+int64_t coreUndoNumberRounds(const KeyValues& v) {
+    return undoNumberRoundCount(*v.session);
+}
+
+// The closing stretch, the same on both roads (the decrypt side undoes it
+// round for round). ShuffleRounds4 runs L + RoundBias + KeyOffset + K rounds
+// less its start (K the key code's length; L the text's length there, taken
+// fixed: it adds alike to every key code), the closing cut rounds a walk
+// number + K, and the closing KeyTransposeRounds K + 1 rounds of the
+// key-code transpositions.
+constexpr int32_t kBenchClosingLength = kBenchOpeningDigits;
+
+uint8_t keyLengthOf(const KeyValues& v) {
+    return static_cast<uint8_t>(len(v.session->KeyCode));
+}
+
+int64_t closingShuffle(const KeyValues& v) {
+    Session& s = *v.session;
+    return std::max<int64_t>(
+        shuffleRounds4Count(s, kBenchClosingLength, shuffleExtraRounds(s, keyLengthOf(v))), 0);
+}
+
+int64_t closingCuts(const KeyValues& v) {
+    Session& s = *v.session;
+    return std::max<int64_t>(int64_t{closingCutBound(s, keyLengthOf(v))} - closingCutStart(s) + 1,
+                             0);
+}
+
+int64_t closingTransposition(const KeyValues& v) {
+    return (int64_t{keyLengthOf(v)} + 1) * keyTransposeRoundsPumps(*v.session);
+}
+
+// The cores' three-cut rounds, and WalkTransposeRounds2 that undoes them
+// round for round: L + RoundBias + KeyOffset rounds less their start. L is
+// the text's length there, taken as the two-move rounds' (the stages between
+// add the same digits for every key code).
+int64_t coreThreeCutRounds(const KeyValues& v) {
+    return threeCutRoundsFor(*v.session, twoMoveLength(v));
+}
+
+// The three five-cut loops of the cut-and-mark stretch, and their undos
+// round for round: L + RoundBias + KeyOffset (+ SwitchDigit) (+ K) rounds less
+// their starts, K the key code's length. L is the text's length there, taken
+// as the two-move rounds' (it adds alike to every key code).
+int64_t coreFiveCutLoops(const KeyValues& v) {
+    return fiveCutLoopRoundsFor(*v.session, twoMoveLength(v),
+                                static_cast<uint8_t>(len(v.session->KeyCode)));
+}
+
+constexpr std::array<RoundTerm, 11> kTerms = {{
     {"key digest and key-code setup", &setupRounds, &setupRounds},
     {"count search", &countSearch, nullptr},
     {"counted candidate", &countedCandidate, &countedCandidate},
     {"final key-code transposition", &finalTransposition, &finalTransposition},
     {"core two-move rounds", &coreTwoMoveRounds, &coreUndoTwoMoveRounds},
+    {"core number rounds", &coreNumberRounds, &coreUndoNumberRounds},
+    {"core closing shuffle", &closingShuffle, &closingShuffle},
+    {"core closing cut rounds", &closingCuts, &closingCuts},
+    {"core closing key transposition", &closingTransposition, &closingTransposition},
+    {"core three-cut rounds", &coreThreeCutRounds, &coreThreeCutRounds},
+    {"core five-cut loops", &coreFiveCutLoops, &coreFiveCutLoops},
 }};
 
 // The characters a searched key code is made of: printable ASCII, hiragana,

@@ -2,9 +2,16 @@
 
 #include "cipher/CoreFrame.h"
 #include "cipher/decode/AltFiveCutUndo.h"
+#include "cipher/decode/ChecksumNumberUndo.h"
+#include "cipher/decode/ClosingUndo.h"
+#include "cipher/decode/CutAndMarkUndo.h"
+#include "cipher/decode/ExpandCountPrefixRuns.h"
+#include "cipher/decode/FiveStreamMerge.h"
+#include "cipher/decode/HeldDigitDecoding.h"
 #include "cipher/decode/OpeningUndo.h"
 #include "cipher/decode/SliceAndField.h"
 #include "cipher/decode/TenCaseUndo.h"
+#include "cipher/decode/ThreeCutUndo.h"
 #include "cipher/decode/UnshuffleShift.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Number.h"
@@ -36,12 +43,30 @@ Text decodeFailed(Session& s, UiPort& ui) {
 Text DecodeText(Session& s, UiPort& ui, const Text& text) {
     // Taken before errors are trapped, as the encrypt core takes them; the
     // code-table decoding of a later stretch sets CodeTableNo from them.
-    [[maybe_unused]] const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
+    const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
     try {
         if (s.stopRequested()) {
             return {};
         }
         Text t = text;
+        if (!decodeClosing(s, ui, t, keyBytes.keyLengthByte)) {
+            return {};
+        }
+        if (!undoChecksumAndDigits(s, ui, t) || !expandCountPrefixRuns(s, ui, t)) {
+            return {};
+        }
+        if (!undoCutAndMark(s, ui, t, keyBytes.keyLengthByte)) {
+            return {};
+        }
+        if (!heldDigitDecoding(s, ui, t, keyBytes.coreKeyByte)) {
+            return {};
+        }
+        if (!undoThreeCutStretch(s, ui, t)) {
+            return {};
+        }
+        if (!undoNumberRounds(s, ui, t) || !mergeFiveStreams(s, ui, t)) {
+            return {};
+        }
         if (!undoFormattedGroup(s, ui, t) || !unshuffleShiftRounds(s, ui, t)) {
             return {};
         }

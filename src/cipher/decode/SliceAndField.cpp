@@ -28,13 +28,6 @@ void sliceRefusal(Session& s, UiPort& ui) {
     s.AbortOrError = true;
 }
 
-void lengthRefusal(Session& s, UiPort& ui) {
-    ui.setStatus(u"");
-    s.WrongKeyCount = addByte(s.WrongKeyCount, s.walkInt32(kWalkLengthRefusalStep));
-    notify(s, ui, u"データが正しくない、または鍵コードが違います。", MessageIcon::Warning);
-    s.AbortOrError = true;
-}
-
 // The undo rounds' count, read inside their stretch.
 int64_t undoRoundCount(Session& s, int32_t length) {
     const int32_t bound = addInt32(addInt32(length, s.RoundBias),
@@ -83,7 +76,8 @@ bool checkKeySlice(Session& s, UiPort& ui, Text& text) {
     }
     text = reversed(rest);
     if (modInt32(len(text), s.walkInt32(kWalkLengthDivisor)) != s.walkInt32(kWalkLengthRemainder)) {
-        lengthRefusal(s, ui);
+        coreRefusal(s, ui, u"データが正しくない、または鍵コードが違います。",
+                    s.walkInt32(kWalkLengthRefusalStep));
         return false;
     }
     return true;

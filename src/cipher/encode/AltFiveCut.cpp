@@ -6,18 +6,14 @@
 #include "transforms/generated/AltFiveCutWalks.h"
 #include "transforms/rounds/RoundPower.h"
 
-#include <array>
-
 namespace korimaru {
 
 namespace {
 
-const std::array<const WalkDef*, 5> kHeadWalks = {&kWalkAltCutHeadEnc1, &kWalkAltCutHeadEnc2,
-                                                  &kWalkAltCutHeadEnc3, &kWalkAltCutHeadEnc4,
-                                                  &kWalkAltCutHeadEnc5};
-const std::array<const WalkDef*, 5> kTailWalks = {&kWalkAltCutTailEnc1, &kWalkAltCutTailEnc2,
-                                                  &kWalkAltCutTailEnc3, &kWalkAltCutTailEnc4,
-                                                  &kWalkAltCutTailEnc5};
+const FiveCutWalks kCuts = {{&kWalkAltCutHeadEnc1, &kWalkAltCutHeadEnc2, &kWalkAltCutHeadEnc3,
+                             &kWalkAltCutHeadEnc4, &kWalkAltCutHeadEnc5},
+                            {&kWalkAltCutTailEnc1, &kWalkAltCutTailEnc2, &kWalkAltCutTailEnc3,
+                             &kWalkAltCutTailEnc4, &kWalkAltCutTailEnc5}};
 
 } // namespace
 
@@ -33,16 +29,7 @@ bool encodeAltFiveCut(Session& s, UiPort& ui, Text& text, int32_t& fiveCutTerm) 
     bound = addInt32(bound, s.NumberByteB);
     bound = addInt32(bound, s.NumberByteA);
     const int32_t start = s.walkInt32(kWalkAltCutStartEnc);
-    const TextRound round = [&](const Text& t) {
-        Text u = t;
-        for (std::size_t c = 0; c < kHeadWalks.size(); ++c) {
-            const int32_t head = s.walkInt32(*kHeadWalks[c]);
-            const int64_t tail = len(u) - int64_t{s.walkInt32(*kTailWalks[c])};
-            u = c % 2 == 1 ? reverseMoveCut(u, head, tail) : rotateCut(u, head, tail);
-        }
-        return u;
-    };
-    text = runRounds(s, ui, text, static_cast<int64_t>(bound) - start + 1, round);
+    text = runRounds(s, ui, text, static_cast<int64_t>(bound) - start + 1, fiveCutRound(s, kCuts));
     if (s.stopRequested()) {
         return false;
     }

@@ -2,11 +2,18 @@
 
 #include "cipher/CoreFrame.h"
 #include "cipher/encode/AltFiveCut.h"
+#include "cipher/encode/ChecksumNumber.h"
+#include "cipher/encode/ClosingStretch.h"
+#include "cipher/encode/CountPrefixRuns.h"
+#include "cipher/encode/CutAndMarkStretch.h"
 #include "cipher/encode/DerivedKeyInsertion.h"
+#include "cipher/encode/FiveStreamSplit.h"
+#include "cipher/encode/HeldDigitCoding.h"
 #include "cipher/encode/OpeningPipeline.h"
 #include "cipher/encode/ShuffleShift.h"
 #include "cipher/encode/SliceAndField.h"
 #include "cipher/encode/TenCaseDigitSubst.h"
+#include "cipher/encode/ThreeCutStretch.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Wipe.h"
 
@@ -44,6 +51,24 @@ Text EncodeText(Session& s, UiPort& ui, const Text& text) {
             return {};
         }
         insertFormattedGroup(s, ui, t);
+        if (!splitFiveStreams(s, ui, t) || !insertNumberRounds(s, ui, t)) {
+            return {};
+        }
+        if (!threeCutStretch(s, ui, t)) {
+            return {};
+        }
+        if (!heldDigitCoding(s, ui, t, keyBytes.coreKeyByte)) {
+            return {};
+        }
+        if (!cutAndMarkStretch(s, ui, t, keyBytes.keyLengthByte)) {
+            return {};
+        }
+        if (!countPrefixRuns(s, ui, t) || !substituteDigitsAndChecksum(s, ui, t)) {
+            return {};
+        }
+        if (!encodeClosing(s, ui, t, keyBytes.keyLengthByte)) {
+            return {};
+        }
         s.CodeTableNo = keyBytes.coreKeyByte;
         return t;
     } catch (const std::exception&) {

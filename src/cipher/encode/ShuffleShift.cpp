@@ -3,7 +3,6 @@
 #include "cipher/CoreStages.h"
 #include "cipher/generated/ShuffleShiftWalks.h"
 #include "runtime/Number.h"
-#include "runtime/RuntimeError.h"
 #include "transforms/numbers/FormattedGroup.h"
 #include "transforms/rounds/RoundPower.h"
 
@@ -48,16 +47,9 @@ Fast allRoundsAtOnce(Session& s, UiPort& ui, Text& text, int64_t outer, const Te
     const int32_t length = len(text);
     const int64_t innerRounds = int64_t{addInt32(addInt32(length, s.RoundBias), s.KeyOffset)} -
                                 s.walkInt32(kWalkShufInnerStartEnc) + 1;
-    std::optional<RoundPermutation> perm;
-    if (innerRounds > 0) {
-        try {
-            perm = RoundPermutation::of(length, inner);
-        } catch (const RuntimeError&) {
-            return Fast::NotPossible;
-        }
-        if (!perm) {
-            return Fast::NotPossible;
-        }
+    const BulkRounds bulk = bulkRounds(length, innerRounds, inner);
+    if (!bulk.possible) {
+        return Fast::NotPossible;
     }
     for (int64_t m = 0; m < outer; ++m) {
         ui.pumpMessages();
@@ -66,8 +58,8 @@ Fast allRoundsAtOnce(Session& s, UiPort& ui, Text& text, int64_t outer, const Te
             return Fast::Stopped;
         }
     }
-    if (perm) {
-        text = perm->applyPower(text, innerRounds * outer);
+    if (bulk.permutation) {
+        text = bulk.permutation->applyPower(text, innerRounds * outer);
     }
     // Where each digit ends after `outer` shifts.
     std::array<char16_t, 10> after{};

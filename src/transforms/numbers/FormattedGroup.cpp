@@ -3,30 +3,16 @@
 #include "runtime/Number.h"
 #include "transforms/generated/FormattedGroupWalks.h"
 #include "transforms/numbers/DigitPatternFormat.h"
-
-#include <array>
+#include "transforms/numbers/NumberField.h"
 
 namespace korimaru {
 
 namespace {
 
-using PieceWalks = std::array<const WalkDef*, 5>;
-const PieceWalks kPiecesEnc = {&kWalkGroupPieceEnc1, &kWalkGroupPieceEnc2, &kWalkGroupPieceEnc3,
-                               &kWalkGroupPieceEnc4, &kWalkGroupPieceEnc5};
-const PieceWalks kPiecesDec = {&kWalkGroupPieceDec1, &kWalkGroupPieceDec2, &kWalkGroupPieceDec3,
-                               &kWalkGroupPieceDec4, &kWalkGroupPieceDec5};
-
-Text patternOf(Session& s, const PieceWalks& pieces) {
-    Text pattern;
-    for (const WalkDef* piece : pieces) {
-        pattern += numberText(s.walk(*piece));
-    }
-    return pattern;
-}
-
-double fieldNumber(Session& s, const Text& text, const WalkDef& start, const WalkDef& length) {
-    return readNumber(mid(text, s.walkInt32(start), s.walkInt32(length)));
-}
+const PatternWalks kPiecesEnc = {&kWalkGroupPieceEnc1, &kWalkGroupPieceEnc2, &kWalkGroupPieceEnc3,
+                                 &kWalkGroupPieceEnc4, &kWalkGroupPieceEnc5};
+const PatternWalks kPiecesDec = {&kWalkGroupPieceDec1, &kWalkGroupPieceDec2, &kWalkGroupPieceDec3,
+                                 &kWalkGroupPieceDec4, &kWalkGroupPieceDec5};
 
 } // namespace
 
@@ -38,7 +24,7 @@ Text InsertFormattedGroup(Session& s, const Text& text) {
     const double value = fieldNumber(s, text, kWalkGroupValueStart, kWalkGroupValueLength);
     const double k = s.walk(kWalkGroupOffset);
     const Text head = left(text, s.walkInt32(kWalkGroupHeadEnc));
-    const Text group = DigitPatternFormat(numberText(value - k), patternOf(s, kPiecesEnc));
+    const Text group = DigitPatternFormat(numberText(value - k), joinedPattern(s, kPiecesEnc));
     const Text tail = right(text, len(text) - int64_t{s.walkInt32(kWalkGroupCutEnc)});
     return head + group + tail;
 }
@@ -50,8 +36,8 @@ Text UndoInsertFormattedGroup(Session& s, const Text& text) {
     }
     const double field = fieldNumber(s, text, kWalkGroupFieldStartDec, kWalkGroupFieldLengthDec);
     const Text head = left(text, s.walkInt32(kWalkGroupHeadDec));
-    const Text written =
-        DigitPatternFormat(numberText(s.walk(kWalkGroupShift) + field), patternOf(s, kPiecesDec));
+    const Text written = DigitPatternFormat(numberText(s.walk(kWalkGroupShift) + field),
+                                            joinedPattern(s, kPiecesDec));
     const int32_t cut = s.walkInt32(kWalkGroupTailCutDec);
     const Text tail = cut <= 0 ? text : right(text, len(text) - int64_t{cut});
     return head + written + tail;

@@ -7,27 +7,51 @@
 
 namespace korimaru {
 
-std::optional<RoundPermutation> RoundPermutation::of(int32_t length, const TextRound& round) {
-    if (length < 0 || length > std::numeric_limits<uint16_t>::max()) {
-        return std::nullopt;
-    }
+namespace {
+
+constexpr int kMarkerBits = std::numeric_limits<char16_t>::digits;
+
+// The round run on a text whose character i holds bits `shift`.. of i.
+std::optional<Text> movedMarkers(int32_t length, int shift, const TextRound& round) {
     Text markers(static_cast<size_t>(length), u'\0');
     for (int32_t i = 0; i < length; ++i) {
-        markers[static_cast<size_t>(i)] = static_cast<char16_t>(i);
+        markers[static_cast<size_t>(i)] = static_cast<char16_t>(static_cast<uint32_t>(i) >> shift);
     }
-    const Text moved = round(markers);
+    Text moved = round(markers);
     if (moved.size() != markers.size()) {
         return std::nullopt;
     }
-    std::vector<bool> seen(markers.size(), false);
+    return moved;
+}
+
+} // namespace
+
+std::optional<RoundPermutation> RoundPermutation::of(int32_t length, const TextRound& round) {
+    if (length < 0) {
+        return std::nullopt;
+    }
+    const std::optional<Text> low = movedMarkers(length, 0, round);
+    if (!low) {
+        return std::nullopt;
+    }
+    std::optional<Text> high;
+    if (length > std::numeric_limits<char16_t>::max() + 1) {
+        high = movedMarkers(length, kMarkerBits, round);
+        if (!high) {
+            return std::nullopt;
+        }
+    }
+    std::vector<bool> seen(static_cast<size_t>(length), false);
     RoundPermutation p;
-    p.from_.reserve(markers.size());
-    for (char16_t c : moved) {
-        if (c >= seen.size() || seen[c]) {
+    p.from_.reserve(static_cast<size_t>(length));
+    for (size_t i = 0; i < low->size(); ++i) {
+        const uint32_t from =
+            (high ? static_cast<uint32_t>((*high)[i]) << kMarkerBits : 0U) | (*low)[i];
+        if (from >= seen.size() || seen[from]) {
             return std::nullopt; // a character repeated, so another one dropped
         }
-        seen[c] = true;
-        p.from_.push_back(static_cast<uint16_t>(c));
+        seen[from] = true;
+        p.from_.push_back(from);
     }
     return p;
 }
@@ -57,6 +81,21 @@ Text RoundPermutation::applyPower(const Text& text, int64_t rounds) const {
         }
     }
     return result;
+}
+
+BulkRounds bulkRounds(int32_t length, int64_t rounds, const TextRound& round) {
+    BulkRounds bulk;
+    if (rounds <= 0) {
+        return bulk;
+    }
+    try {
+        bulk.permutation = RoundPermutation::of(length, round);
+    } catch (const RuntimeError&) {
+        bulk.possible = false;
+        return bulk;
+    }
+    bulk.possible = bulk.permutation.has_value();
+    return bulk;
 }
 
 bool passRounds(Session& s, UiPort& ui, int64_t rounds) {

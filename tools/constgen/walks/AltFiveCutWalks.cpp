@@ -25,9 +25,6 @@ namespace {
 
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 // A walk digit read inside the AltTableStretch: a fixed first read of
 // DigitsLong (where the two long strings agree), then reads of DigitsShort and
 // DigitSetA only, the last of DigitsShort, so it gives one value with either
@@ -35,10 +32,6 @@ constexpr WalkSource DL = WalkSource::DigitsLong;
 Shape stretchDigit(const std::string& name, int reads) {
     const int steps = reads - 1;
     return chain(DL, mixedSteps(name, ReadMix{steps / 2, 0, steps - steps / 2}, DS));
-}
-
-std::string nth(const char* base, int i) {
-    return base + std::to_string(i);
 }
 
 } // namespace

@@ -40,9 +40,6 @@ using korimaru::digitSetA;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 // The code offset O: a five-digit number whose last three digits do not
 // begin with 0 (C is written without leading zeros).
 int64_t drawOffset() {

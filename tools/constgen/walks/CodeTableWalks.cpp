@@ -54,9 +54,6 @@ using korimaru::digitSetB;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 constexpr int kRungs = 19;
 
 int32_t boundValue(int k) {

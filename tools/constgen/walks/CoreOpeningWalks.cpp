@@ -43,9 +43,6 @@ namespace {
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 // A walk digit of `reads` reads over DigitsShort, DigitsLong and DigitSetA.
 Shape walkA(const std::string& name, int reads, WalkSource first = DS, WalkSource last = DL) {
     return walkOf(name, reads, first, last, DigitSet::A);
@@ -84,10 +81,6 @@ constexpr std::array<Range, 10> kStartRange = {Range{1, 9}, {1, 9},  {1, 9},  {1
 // test 7 is 3·d), and the constant added to its start's digit.
 constexpr std::array<int, 10> kTestAdd = {-5, -3, -4, -3, -3, -2, 0, 2, 2, 4};
 constexpr std::array<int, 10> kStartAdd = {0, 0, 0, 0, 0, 4, 4, 6, 5, 8};
-
-std::string nth(const char* base, int i) {
-    return base + std::to_string(i + 1);
-}
 
 } // namespace
 
@@ -143,9 +136,9 @@ WalkGroup coreOpeningWalks() {
         drawn("FieldOffset", 1, 9, "e1 = e2 = W1 = W2; KeyOffset + offset >= 1 keeps the lead"),
     };
     for (int i = 0; i < 10; ++i) {
-        g.values.push_back(fixedValue(nth("FieldCase", i), cases[i],
+        g.values.push_back(fixedValue(nth("FieldCase", i + 1), cases[i],
                                       "drawn: a permutation of 0..9 within each test's range"));
-        g.values.push_back(fixedValue(nth("FieldStart", i), starts[i],
+        g.values.push_back(fixedValue(nth("FieldStart", i + 1), starts[i],
                                       "drawn within the start form's range, at least 1"));
     }
 
@@ -232,12 +225,12 @@ WalkGroup coreOpeningWalks() {
     g.walks.push_back(
         WalkSpec{"FieldWidthEnc", "FieldWidth", combine({{-1, walkA("FieldWidthEnc", 18)}}, 5)});
     for (int i = 0; i < 10; ++i) {
-        g.walks.push_back(WalkSpec{nth("FieldCaseEnc", i), nth("FieldCase", i),
-                                   walkA(nth("FieldCaseEnc", i), 9)});
+        g.walks.push_back(WalkSpec{nth("FieldCaseEnc", i + 1), nth("FieldCase", i + 1),
+                                   walkA(nth("FieldCaseEnc", i + 1), 9)});
         // A small constant, plus a walk digit where the start needs more.
         const int c = std::max(0, starts[i] - 9);
-        g.walks.push_back(WalkSpec{nth("FieldStartEnc", i), nth("FieldStart", i),
-                                   combine({{+1, walkA(nth("FieldStartEnc", i), 11)}}, c)});
+        g.walks.push_back(WalkSpec{nth("FieldStartEnc", i + 1), nth("FieldStart", i + 1),
+                                   combine({{+1, walkA(nth("FieldStartEnc", i + 1), 11)}}, c)});
     }
     g.walks.push_back(WalkSpec{"FieldLengthEnc", "FieldLength", walkA("FieldLengthEnc", 13)});
     g.walks.push_back(WalkSpec{"FieldOffset1Enc", "FieldOffset", walkA("FieldOffset1Enc", 14)});
@@ -248,13 +241,14 @@ WalkGroup coreOpeningWalks() {
         WalkSpec{"StripFieldWidth", "FieldWidth", absLess(walkA("StripFieldWidth", 30), 5)});
     for (int i = 0; i < 10; ++i) {
         const int reads = i == 0 ? 35 : 65;
-        Shape test = walkA(nth("StripTest", i), reads);
+        Shape test = walkA(nth("StripTest", i + 1), reads);
         Shape testForm = i == 6   ? product(constant(3), std::move(test))
                          : i == 1 ? absLess(std::move(test), 3)
                                   : lessConst(std::move(test), -kTestAdd[i]);
-        g.walks.push_back(WalkSpec{nth("StripTest", i), nth("FieldCase", i), std::move(testForm)});
-        Shape start = walkA(nth("StripStart", i), reads);
-        g.walks.push_back(WalkSpec{nth("StripStart", i), nth("FieldStart", i),
+        g.walks.push_back(
+            WalkSpec{nth("StripTest", i + 1), nth("FieldCase", i + 1), std::move(testForm)});
+        Shape start = walkA(nth("StripStart", i + 1), reads);
+        g.walks.push_back(WalkSpec{nth("StripStart", i + 1), nth("FieldStart", i + 1),
                                    lessConst(std::move(start), -kStartAdd[i])});
     }
     const std::vector<int> lengthSigns = {+1, +1, -1, +1, -1, +1, +1, -1, +1, -1, +1, -1,

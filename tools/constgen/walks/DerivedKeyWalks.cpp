@@ -12,9 +12,6 @@ namespace {
 
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 } // namespace
 
 WalkGroup derivedKeyWalks() {

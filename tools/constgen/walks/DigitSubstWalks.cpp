@@ -39,8 +39,6 @@ namespace {
 using korimaru::digitSetA;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
 const WalkSource SetA = digitSetA(0); // some string of DigitSetA
 
 std::string k(const char* name, int i) {

@@ -35,9 +35,6 @@ using korimaru::digitSetB;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 // The step forms the two transforms allow: the shuffle a·x + b and x + b (a
 // DigitSetB string at x + b only), the unshuffle x + x + b and a·a'·x + b as
 // well. Every offset is 1 or more, so no step reads below position 1.

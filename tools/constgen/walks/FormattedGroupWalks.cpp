@@ -20,9 +20,6 @@ namespace {
 
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 Shape digitOf(const std::string& name, int reads) {
     return walkOf(name, reads, reads % 2 == 0 ? DS : DL, DL);
 }

@@ -33,9 +33,6 @@ using korimaru::digitSetB;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 Shape dl() {
     return digit(DL);
 }

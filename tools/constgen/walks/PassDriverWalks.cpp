@@ -62,9 +62,6 @@ using korimaru::digitSetB;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 // A walk digit: a chain from a fixed read of `first` through `rest` (the
 // strings of `set` among them) to a last read of DigitsLong at a·a'·x + b,
 // which reaches far enough into DigitsLong to land on any digit.

@@ -24,13 +24,6 @@ namespace {
 
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
-std::string nth(const char* base, int i) {
-    return base + std::to_string(i);
-}
-
 Shape digitOf(const std::string& name, int reads) {
     return walkOf(name, reads, reads % 2 == 0 ? DS : DL, DL);
 }

@@ -52,9 +52,6 @@ using korimaru::digitSetA;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 // A fixed expression: `count` fixed-place digits of DigitSetA, added and
 // subtracted in turn, two of them multiplied together, plus `added`. The last
 // term is a plain digit added (the solver lands the expression on it).

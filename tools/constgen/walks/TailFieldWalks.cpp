@@ -33,8 +33,6 @@ using korimaru::digitSetB;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
 const WalkSource SetB = digitSetB(0);
 
 Shape walkB(const std::string& name, int reads, WalkSource first = SetB, WalkSource last = DL) {

@@ -21,13 +21,6 @@ namespace {
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
-std::string nth(const char* base, int i) {
-    return base + std::to_string(i);
-}
-
 } // namespace
 
 WalkGroup tenCaseWalks() {

@@ -12,9 +12,6 @@ using korimaru::WalkSource;
 
 namespace {
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 bool inSet(WalkSource src, DigitSet set) {
     const auto i = static_cast<int>(src);
     const int first = static_cast<int>(set == DigitSet::A ? digitSetA(0) : digitSetB(0));

@@ -18,6 +18,16 @@
 
 namespace constgen {
 
+// The two digit strings every chain reads, for short.
+inline constexpr korimaru::WalkSource DS = korimaru::WalkSource::DigitsShort;
+inline constexpr korimaru::WalkSource DL = korimaru::WalkSource::DigitsLong;
+
+// A numbered name: `base` followed by the decimal text of `i` ("Value", 3 ->
+// "Value3").
+inline std::string nth(const std::string& base, int i) {
+    return base + std::to_string(i);
+}
+
 // Which fixed digit set a chain's set reads take their strings from.
 enum class DigitSet { A, B };
 

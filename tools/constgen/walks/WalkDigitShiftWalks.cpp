@@ -28,8 +28,6 @@ using korimaru::digitSetA;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
 const WalkSource SetA = digitSetA(0);
 
 Shape walkA(const std::string& name, int reads, WalkSource first = DL) {

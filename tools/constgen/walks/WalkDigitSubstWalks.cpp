@@ -31,9 +31,6 @@ using korimaru::digitSetB;
 using korimaru::StepForm;
 using korimaru::WalkSource;
 
-constexpr WalkSource DS = WalkSource::DigitsShort;
-constexpr WalkSource DL = WalkSource::DigitsLong;
-
 std::string k(const char* name, int i) {
     return std::string(name) + std::to_string(i);
 }

@@ -37,14 +37,26 @@ WalkGroup tenCaseWalks();      // TenCaseWalks.cpp: the encrypt core's ten-case 
 WalkGroup derivedKeyWalks();   // DerivedKeyWalks.cpp: the derived-key insertion
 WalkGroup shuffleShiftWalks(); // ShuffleShiftWalks.cpp: the shuffle-and-shift rounds, both sides
 WalkGroup formattedGroupWalks(); // FormattedGroupWalks.cpp: InsertFormattedGroup and its undo
+WalkGroup heldDigitWalks();      // HeldDigitWalks.cpp: the held digit around the code tables
+WalkGroup closingWalks();       // ClosingWalks.cpp: the closing split, shuffle and cuts, both sides
+WalkGroup threeCutWalks();      // ThreeCutWalks.cpp: digit runs, three-cut rounds, number insertion
+WalkGroup cutAndMarkWalks();    // CutAndMarkWalks.cpp: the five-cut loops and their undos
+WalkGroup runMarkWalks();       // CutAndMarkWalks.cpp: MarkRuns and UnmarkRuns
+WalkGroup cutWalkBlockWalks();  // CountChecksumWalks.cpp: CutWalkBlock
+WalkGroup countChecksumWalks(); // CountChecksumWalks.cpp: count-prefix runs, checksum number
+WalkGroup fiveStreamWalks();    // FiveStreamWalks.cpp: the five-stream split and merge
+WalkGroup numberRoundsWalks();  // NumberRoundsWalks.cpp: InsertNumberRounds and its undo
 
-inline constexpr std::array<WalkGroup (*)(), 24> kWalkGroups = {
+inline constexpr std::array<WalkGroup (*)(), 33> kWalkGroups = {
     keyDigestWalks,      splitMergeWalks,     decoyRunWalks,           charNumberWalks,
     digitSubstWalks,     walkDigitSubstWalks, formatCharNumbersWalks,  tailFieldWalks,
     walkDigitShiftWalks, shuffleRounds2Walks, walkTransposeArgs5Walks, walkSelectorWalks,
     codeTableWalks,      keyNumberWalks,      keyPiecesWalks,          keySetupWalks,
     passDriverWalks,     fiveCutWalks,        coreOpeningWalks,        altFiveCutWalks,
     tenCaseWalks,        derivedKeyWalks,     shuffleShiftWalks,       formattedGroupWalks,
+    heldDigitWalks,      closingWalks,        threeCutWalks,           cutAndMarkWalks,
+    runMarkWalks,        cutWalkBlockWalks,   countChecksumWalks,      fiveStreamWalks,
+    numberRoundsWalks,
 };
 
 } // namespace constgen

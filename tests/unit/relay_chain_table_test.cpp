@@ -1,0 +1,630 @@
+// Every relay chain of the program against the table of chains the cipher
+// prescribes: its name, number of links, kind (plain, reversing at which two
+// links, jump), the head that enters it, the worker at its bottom, and the
+// callers that enter the head; and every worker reached only through its
+// chain, except where a direct call is prescribed too.
+//
+// The chains are listed from the sources themselves (SourceScan.h), not from a
+// registry the chains would have to join: a chain constant kept file-local, a
+// head called through a stage table or a function pointer, and a core calling
+// a worker past its chain are all seen. The sources are read from ../src, the
+// unit tests' working directory being tests/.
+//
+// Callers are compared by the code unit that realises them: the commands are
+// one unit (the encrypt command, the decrypt command and its second attempt
+// share their stage table, CommandStages, and the key-digest step in
+// key/KeyDigest.cpp), the encrypt and decrypt cores are the files of
+// cipher/encode/ and cipher/decode/, and so on (kCodeUnits).
+
+#include "SourceScan.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korimaru {
+namespace {
+
+using testing::SourceFile;
+
+// ---- The table of chains ----------------------------------------------------
+
+enum class Kind { Plain, Reversing, Jump };
+// What the bottom link hands up: the worker's text, the text of a pass
+// driver's result (the drivers return Text here: the variant has nothing else
+// to carry), or the decimal text of a 16-bit integer.
+enum class Bottom { Text, DriverText, Int16Text };
+
+struct ChainRow {
+    std::string chain;
+    std::string head;
+    int links; // jump chains: relays from the head to the worker, shared tail included
+    Kind kind;
+    int firstReversing = 0; // counted from the head (the core chains' head and bottom link)
+    int secondReversing = 0;
+    Bottom bottom = Bottom::Text;
+    std::string worker;
+    std::vector<std::string> callers;       // as the tables name them
+    std::vector<std::string> directCallers; // prescribed direct calls of the worker
+};
+
+const std::vector<std::string> kEncryptCommand = {"frmMain.Command1_Click"};
+const std::vector<std::string> kDecryptCommand = {"frmMain.Command2_Click", "DecryptRetry"};
+const std::vector<std::string> kAllCommands = {"frmMain.Command1_Click", "frmMain.Command2_Click",
+                                               "DecryptRetry"};
+
+ChainRow plain(std::string worker, int links, std::vector<std::string> callers,
+               std::vector<std::string> direct = {}) {
+    return ChainRow{"Relay" + worker + "Chain",
+                    "Relay" + worker,
+                    links,
+                    Kind::Plain,
+                    0,
+                    0,
+                    Bottom::Text,
+                    worker,
+                    std::move(callers),
+                    std::move(direct)};
+}
+
+ChainRow reversing(std::string worker, int links, int first, int second,
+                   std::vector<std::string> callers, std::vector<std::string> direct = {}) {
+    ChainRow row = plain(std::move(worker), links, std::move(callers), std::move(direct));
+    row.kind = Kind::Reversing;
+    row.firstReversing = first;
+    row.secondReversing = second;
+    return row;
+}
+
+// A jump chain into the key-code setup, named after its head.
+ChainRow jump(const std::string& name, int relays, std::vector<std::string> callers) {
+    ChainRow row = plain(name, relays, std::move(callers));
+    row.kind = Kind::Jump;
+    row.worker = "SetKeyCode";
+    return row;
+}
+
+ChainRow withBottom(ChainRow row, Bottom bottom) {
+    row.bottom = bottom;
+    return row;
+}
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<ChainRow>& chainTable() {
+    static const std::vector<ChainRow> rows = {
+        // The core relay chains: 1,000 links, the head and the bottom link
+        // reversing.
+        reversing("EncodeText", 1000, 1, 1000, kEncryptCommand),
+        reversing("DecodeText", 1000, 1, 1000, kDecryptCommand),
+
+        // The worker relay chains of the commands and the encrypt pass driver.
+        plain("LongDigitPool", 19, kAllCommands),
+        withBottom(plain("EncryptPasses", 19, kEncryptCommand), Bottom::DriverText),
+        withBottom(plain("DecryptPasses", 19, kDecryptCommand), Bottom::DriverText),
+        plain("ShuffleRounds5", 19, {"EncryptPasses"}),
+        plain("CodesToKanji1", 19, kEncryptCommand),
+        plain("CodesToKanji2", 19, kEncryptCommand),
+        plain("KanjiToCodes1", 19, kDecryptCommand),
+        plain("KanjiToCodes2", 19, kDecryptCommand),
+        // ... of the key-code setup.
+        plain("KeyNumberA", 19, {"SetKeyCode"}),
+        plain("KeyNumberB", 19, {"SetKeyCode"}),
+        withBottom(plain("KeyChecksum", 19, {"SetKeyCode"}), Bottom::Int16Text),
+        plain("WalkDigitShift", 19, {"SetKeyCode"}),
+        plain("TwoDigitCodes", 19, {"SetKeyCode"}),
+        plain("KeyPiecesB", 19, {"SetKeyCode"}),
+        // ... of the encrypt core.
+        plain("RunLengthEncode", 199, {"EncodeText"}),
+        plain("SubstituteDigits", 199, {"EncodeText"}, {"PipeLengthModChain"}),
+        plain("InsertFormattedGroup", 199, {"EncodeText"}),
+        plain("InsertNumberRounds", 19, {"EncodeText"}),
+        plain("SubstituteDigitRuns", 19, {"EncodeText"}),
+        plain("InsertNumber", 199, {"EncodeText"}),
+        // ... of the decrypt core.
+        plain("CutWalkBlock", 199, {"DecodeText"}),
+        plain("UnsubstituteDigits", 199, {"DecodeText"}),
+        plain("WalkTransposeRounds3", 199, {"DecodeText"}),
+        plain("WalkTransposeRounds2", 199, {"DecodeText"}),
+        plain("UnsubstituteDigitRuns", 199, {"DecodeText"}),
+        plain("UndoInsertNumberRounds", 199, {"DecodeText"}),
+        plain("UndoInsertFormattedGroup", 199, {"DecodeText"}),
+        plain("WalkDigitSubst1", 199, {"DecodeText"}, {"PipeLengthModChain"}),
+        plain("StripWalkMarker", 199, {"DecodeText"}),
+        // ... of the key-code transpositions.
+        plain("KeyTranspose1", 19, {"EncodeText"}, {"KeyTransposeRounds"}),
+        plain("KeyUntranspose1", 19, {"DecodeText", "KeyUntransposeRounds"}),
+        plain("KeyTranspose2", 19, plus(kEncryptCommand, {"EncodeText", "KeyTransposeRounds"}),
+              {"KeyTransposeMix1", "KeyTransposeMix2"}),
+        plain("KeyUntranspose2", 19, {"DecodeText"},
+              plus(kDecryptCommand,
+                   {"KeyUntransposeRounds", "KeyUntransposeMix1", "KeyUntransposeMix2"})),
+        plain("KeyTransposeMix2", 49, {"EncodeText"}),
+        plain("KeyUntransposeMix2", 49, {"DecodeText"}),
+
+        // The long relay chains.
+        plain("KeyDigitString", 1999, {"EncryptPasses", "DecryptPasses"}),
+        plain("PermuteDigits", 999, kDecryptCommand),
+
+        // The reversing relays into the text transforms.
+        reversing("CharsToNumbers", 10, 2, 10, {"EncodeText", "SetKeyCode"}),
+        reversing("FormatCharNumbers", 10, 1, 10, {"SetKeyCode"}),
+        reversing("NumbersToChars", 10, 1, 10, {"DecodeText"}),
+        reversing("MergeTwoStreams", 10, 1, 10,
+                  plus(kDecryptCommand, {"DecodeText", "DecryptPasses"}),
+                  {"KeyUntransposeMix1", "PipeLengthModChain"}),
+        reversing("SplitTwoStreams", 10, 1, 10,
+                  plus(kAllCommands, {"EncodeText", "SetKeyCode", "EncryptPasses",
+                                      "PipeLengthModChain", "PipeInsertMarkerChain",
+                                      "PipePickFromEndChain", "PipePickFromEndAbsChain"}),
+                  {"KeyTransposeMix1"}),
+
+        // The jump relays into the key-code setup: 20 and 19 relays, the last
+        // two shared (RelaySetKeyCodeTailChain).
+        jump("SetKeyCodeEnc", 20, kEncryptCommand),
+        jump("SetKeyCodeDec", 19, kDecryptCommand),
+    };
+    return rows;
+}
+
+// The shared tail of the two jump chains, entered from a helper of its own.
+const std::string kSharedTail = "RelaySetKeyCodeTailChain";
+
+// Chains of the table whose heads or routing are still being built. Their rows
+// are not checked: remove a chain from this list once it is in the code, with
+// its callers routed through it.
+const std::set<std::string> kPendingChains = {};
+
+// ---- Where the callers live ---------------------------------------------------
+
+// The code unit each caller of the table is built in.
+std::string unitOfCaller(const std::string& caller) {
+    static const std::map<std::string, std::string> units = {
+        {"frmMain.Command1_Click", "the commands"},
+        {"frmMain.Command2_Click", "the commands"},
+        {"DecryptRetry", "the commands"},
+        {"EncodeText", "the encrypt core"},
+        {"DecodeText", "the decrypt core"},
+        {"SetKeyCode", "the key-code setup"},
+        {"EncryptPasses", "the pass drivers"},
+        {"DecryptPasses", "the pass drivers"},
+        {"KeyTransposeRounds", "the composite key-code transpositions"},
+        {"KeyUntransposeRounds", "the composite key-code transpositions"},
+        {"KeyTransposeMix1", "the composite key-code transpositions"},
+        {"KeyUntransposeMix1", "the composite key-code transpositions"},
+        {"KeyTransposeMix2", "the composite key-code transpositions"},
+        {"KeyUntransposeMix2", "the composite key-code transpositions"},
+        {"PipeLengthModChain", "the walk selectors"},
+        {"PipeInsertMarkerChain", "the walk selectors"},
+        {"PipePickFromEndChain", "the walk selectors"},
+        {"PipePickFromEndAbsChain", "the walk selectors"},
+    };
+    const auto it = units.find(caller);
+    return it == units.end() ? "(no unit for " + caller + ")" : it->second;
+}
+
+// The code unit a source file belongs to; the longest matching prefix wins.
+const std::vector<std::pair<std::string, std::string>> kCodeUnits = {
+    {"src/commands/", "the commands"},
+    // The key-digest step that the three commands run.
+    {"src/key/KeyDigest.cpp", "the commands"},
+    {"src/cipher/encode/", "the encrypt core"},
+    {"src/cipher/decode/", "the decrypt core"},
+    {"src/key/SetKeyCode.cpp", "the key-code setup"},
+    {"src/key/KeySetupPasses.cpp", "the key-code setup"},
+    {"src/key/KeySetupParameters.cpp", "the key-code setup"},
+    {"src/cipher/passes/PassDrivers.cpp", "the pass drivers"},
+    {"src/output/KeyTransposeComposite.cpp", "the composite key-code transpositions"},
+    {"src/transforms/selectors/", "the walk selectors"},
+};
+
+std::string unitOfFile(const std::string& path) {
+    std::string best;
+    std::size_t bestLength = 0;
+    for (const auto& [prefix, unit] : kCodeUnits) {
+        if (path.rfind(prefix, 0) == 0 && prefix.size() > bestLength) {
+            best = unit;
+            bestLength = prefix.size();
+        }
+    }
+    return best.empty() ? "(no unit: " + path + ")" : best;
+}
+
+std::set<std::string> unitsOf(const std::vector<std::string>& callers) {
+    std::set<std::string> units;
+    for (const auto& c : callers) {
+        units.insert(unitOfCaller(c));
+    }
+    return units;
+}
+
+std::string joined(const std::set<std::string>& items) {
+    std::string out;
+    for (const auto& i : items) {
+        out += (out.empty() ? "" : ", ") + i;
+    }
+    return "{" + out + "}";
+}
+
+// ---- What the code holds ------------------------------------------------------
+
+struct CodeChain {
+    std::string name;
+    std::string where;
+    bool jump = false;
+    int links = 0;
+    int firstReversing = 0;
+    int secondReversing = 0;
+};
+
+// A place in the sources: a token of one file.
+struct Site {
+    const SourceFile* file;
+    std::ptrdiff_t token;
+    std::string where() const {
+        return file->path() + ":" + std::to_string(file->at(token).line) +
+               (file->functionOf(token).empty() ? "" : " (" + file->functionOf(token) + ")");
+    }
+};
+
+int number(const std::string& token) {
+    std::string digits;
+    for (char c : token) {
+        if (c != '\'') {
+            digits += c;
+        }
+    }
+    return std::stoi(digits);
+}
+
+class Sources {
+public:
+    Sources() : files_(testing::scanSources(std::filesystem::path("..") / "src")) {
+        for (const auto& f : files_) {
+            if (isEngine(f)) {
+                continue;
+            }
+            readChains(f);
+        }
+    }
+
+    const std::vector<SourceFile>& files() const { return files_; }
+    const std::map<std::string, CodeChain>& chains() const { return chains_; }
+    const std::vector<std::string>& problems() const { return problems_; }
+
+    // Every place that names `name` without declaring it.
+    std::vector<Site> uses(const std::string& name) const {
+        std::vector<Site> sites;
+        for (const auto& f : files_) {
+            for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(f.tokens().size()); ++i) {
+                if (f.at(i).text == name && !f.declaresAt(i) && f.at(i - 1).text != "." &&
+                    f.at(i - 1).text != "->") {
+                    sites.push_back({&f, i});
+                }
+            }
+        }
+        return sites;
+    }
+
+    // The places where `name` is declared, with the token in front of it (the
+    // return type).
+    std::vector<std::pair<Site, std::string>> declarations(const std::string& name) const {
+        std::vector<std::pair<Site, std::string>> found;
+        for (const auto& f : files_) {
+            for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(f.tokens().size()); ++i) {
+                if (f.at(i).text == name && f.declaresAt(i) && f.at(i - 1).text != "::") {
+                    found.push_back({{&f, i}, f.at(i - 1).text});
+                }
+            }
+        }
+        return found;
+    }
+
+    // The calls of relay() and jumpRelay() that run `chain`.
+    std::vector<Site> runsOf(const std::string& chain) const {
+        std::vector<Site> sites;
+        for (const auto& f : files_) {
+            if (isEngine(f)) {
+                continue;
+            }
+            for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(f.tokens().size()); ++i) {
+                if ((f.at(i).text == "relay" || f.at(i).text == "jumpRelay") &&
+                    f.at(i + 1).text == "(" && f.at(i + 2).text == chain) {
+                    sites.push_back({&f, i});
+                }
+            }
+        }
+        return sites;
+    }
+
+    // The names called in the body of function `function` of `file`.
+    std::set<std::string> calledIn(const SourceFile& file, const std::string& function) const {
+        std::set<std::string> called;
+        for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(file.tokens().size()); ++i) {
+            if (file.functionOf(i) == function && SourceFile::isIdentifier(file.at(i).text) &&
+                file.at(i + 1).text == "(") {
+                called.insert(file.at(i).text);
+            }
+        }
+        return called;
+    }
+
+private:
+    static bool isEngine(const SourceFile& f) {
+        return f.path() == "src/runtime/Relay.h" || f.path() == "src/runtime/Relay.cpp";
+    }
+
+    void readChains(const SourceFile& f) {
+        const auto& t = f.tokens();
+        for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(t.size()); ++i) {
+            const std::string& tok = f.at(i).text;
+            const std::string where = f.path() + ":" + std::to_string(f.at(i).line);
+            if (tok == "RelayChain" && SourceFile::isIdentifier(f.at(i + 1).text) &&
+                f.at(i + 2).text == "=") {
+                // RelayChain Name = RelayChain::plain(N) / ::reversing(N, a, b)
+                CodeChain c{f.at(i + 1).text, where};
+                const std::string form = f.at(i + 5).text;
+                if (f.at(i + 3).text != "RelayChain" || f.at(i + 4).text != "::" ||
+                    f.at(i + 6).text != "(" || (form != "plain" && form != "reversing")) {
+                    problems_.push_back(where + ": a chain whose shape is not a literal");
+                    continue;
+                }
+                c.links = number(f.at(i + 7).text);
+                if (form == "reversing") {
+                    c.firstReversing = number(f.at(i + 9).text);
+                    c.secondReversing = number(f.at(i + 11).text);
+                    if (c.firstReversing > c.secondReversing) {
+                        std::swap(c.firstReversing, c.secondReversing);
+                    }
+                }
+                add(c);
+                i += 7;
+            } else if (tok == "JumpRelayChain" && SourceFile::isIdentifier(f.at(i + 1).text) &&
+                       (f.at(i + 2).text == "{" || f.at(i + 2).text == "(")) {
+                CodeChain c{f.at(i + 1).text, where, true, number(f.at(i + 3).text)};
+                add(c);
+                i += 3;
+            } else if (tok == "RelayChain" && f.at(i + 1).text == "::") {
+                problems_.push_back(where + ": a chain shape without a name of its own");
+            } else if ((tok == "relay" || tok == "jumpRelay") && f.at(i + 1).text == "(" &&
+                       f.at(i - 1).text != "." && !f.declaresAt(i) && f.at(i + 3).text == ",") {
+                runs_.push_back({f.at(i + 2).text, where});
+            }
+        }
+    }
+
+    void add(const CodeChain& c) {
+        const auto [it, added] = chains_.emplace(c.name, c);
+        if (!added) {
+            problems_.push_back(c.where + ": " + c.name + " is declared again (first at " +
+                                it->second.where + ")");
+        }
+    }
+
+public:
+    // Every relay() or jumpRelay() call that runs something else than a named
+    // chain of the code.
+    std::vector<std::string> runsOfNoChain() const {
+        std::vector<std::string> out;
+        for (const auto& [chain, where] : runs_) {
+            if (!chains_.contains(chain)) {
+                out.push_back(where + ": runs " + chain + ", which is no named chain");
+            }
+        }
+        return out;
+    }
+
+private:
+    std::vector<SourceFile> files_;
+    std::map<std::string, CodeChain> chains_;
+    std::vector<std::pair<std::string, std::string>> runs_;
+    std::vector<std::string> problems_;
+};
+
+const Sources& sources() {
+    static const Sources s;
+    return s;
+}
+
+bool pending(const ChainRow& row) {
+    return kPendingChains.contains(row.chain);
+}
+
+// The one function that runs `chain`, or nothing (with a failure) when none or
+// several do.
+std::optional<Site> runnerOf(const std::string& chain) {
+    const auto runs = sources().runsOf(chain);
+    if (runs.size() != 1) {
+        ADD_FAILURE() << chain << " is run from " << runs.size() << " places";
+        return std::nullopt;
+    }
+    return runs.front();
+}
+
+// ---- The scanner reads what the checks rely on ----------------------------------
+
+TEST(SourceScan, FindsFunctionsDeclarationsAndUsesPastCommentsAndLiterals) {
+    const SourceFile f("x.cpp", R"x(#include "a/Relay.h"
+namespace korimaru {
+namespace {
+// RelayHidden(s) in a comment
+constexpr std::array<Step, 2> kSteps = {&Worker, &Other};
+struct Holder {
+    Text member(const Text& t) const { return Worker(t); }
+};
+} // namespace
+Text RelayWorker(Session& s, const Text& text) {
+    const char* quoted = "Worker(";
+    return relay(RelayWorkerChain, text, [&](const Text& t) { return Worker(s, t); });
+}
+auto runLink(int k) -> decltype(bottom(k)) { return Worker(k); }
+CommandStages CommandStages::standard() { st.f = &RelayWorker; }
+}
+)x");
+    std::map<std::string, std::vector<std::string>> usesOfWorker; // function -> uses
+    int declarations = 0;
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(f.tokens().size()); ++i) {
+        EXPECT_NE(f.at(i).text, "RelayHidden");
+        EXPECT_NE(f.at(i).text, "include");
+        if (f.at(i).text == "Worker") {
+            usesOfWorker[f.functionOf(i)].push_back(std::to_string(f.at(i).line));
+        }
+        if (f.at(i).text == "RelayWorker" && f.declaresAt(i)) {
+            ++declarations;
+        }
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"", {"5"}}, {"member", {"7"}}, {"RelayWorker", {"12"}}, {"runLink", {"14"}}};
+    EXPECT_EQ(usesOfWorker, expected);
+    EXPECT_EQ(declarations, 1);
+}
+
+// ---- The checks -------------------------------------------------------------------
+
+TEST(RelayChainTable, TheCodeAndTheTableHoldTheSameChains) {
+    const auto& code = sources().chains();
+    std::set<std::string> inTable = {kSharedTail};
+    for (const auto& row : chainTable()) {
+        inTable.insert(row.chain);
+        if (!code.contains(row.chain) && !pending(row)) {
+            ADD_FAILURE() << row.chain << " is not in the code";
+        }
+    }
+    for (const auto& [name, chain] : code) {
+        EXPECT_TRUE(inTable.contains(name)) << chain.where << ": " << name << " is in no table";
+    }
+    for (const auto& problem : sources().problems()) {
+        ADD_FAILURE() << problem;
+    }
+    for (const auto& problem : sources().runsOfNoChain()) {
+        ADD_FAILURE() << problem;
+    }
+    std::string landed;
+    for (const auto& chain : kPendingChains) {
+        if (code.contains(chain)) {
+            landed += " " + chain;
+        }
+    }
+    if (!landed.empty()) {
+        std::cout << "Pending chains now declared in the code (check their rows by removing them "
+                     "from kPendingChains once their callers use them):"
+                  << landed << "\n";
+    }
+}
+
+TEST(RelayChainTable, EveryChainHasItsLengthAndKind) {
+    const auto& code = sources().chains();
+    for (const auto& row : chainTable()) {
+        const auto it = code.find(row.chain);
+        if (pending(row) || it == code.end()) {
+            continue;
+        }
+        const CodeChain& c = it->second;
+        SCOPED_TRACE(c.where + ": " + row.chain);
+        if (row.kind == Kind::Jump) {
+            ASSERT_TRUE(c.jump);
+            ASSERT_TRUE(code.contains(kSharedTail));
+            EXPECT_EQ(c.links + code.at(kSharedTail).links, row.links);
+            EXPECT_EQ(code.at(kSharedTail).links, 2);
+            continue;
+        }
+        EXPECT_FALSE(c.jump);
+        EXPECT_EQ(c.links, row.links);
+        EXPECT_EQ(c.firstReversing, row.firstReversing);
+        EXPECT_EQ(c.secondReversing, row.secondReversing);
+    }
+}
+
+TEST(RelayChainTable, EachHeadRunsItsChainIntoItsWorker) {
+    for (const auto& row : chainTable()) {
+        if (pending(row) || !sources().chains().contains(row.chain)) {
+            continue;
+        }
+        SCOPED_TRACE(row.chain);
+        const auto run = runnerOf(row.chain);
+        if (!run) {
+            continue;
+        }
+        const std::string& runner = run->file->functionOf(run->token);
+        EXPECT_EQ(runner, row.head) << run->where();
+        std::set<std::string> called = sources().calledIn(*run->file, runner);
+        if (row.kind == Kind::Jump) {
+            // The head's worker enters the shared tail, whose worker is the setup.
+            const auto tail = runnerOf(kSharedTail);
+            ASSERT_TRUE(tail.has_value());
+            const std::string& tailRunner = tail->file->functionOf(tail->token);
+            EXPECT_TRUE(called.contains(tailRunner)) << row.head << " does not enter the tail";
+            called = sources().calledIn(*tail->file, tailRunner);
+        }
+        EXPECT_TRUE(called.contains(row.worker)) << row.head << " does not call " << row.worker;
+
+        // The worker's result type matches the bottom link's conversion.
+        const std::string type = row.bottom == Bottom::Int16Text ? "int16_t"
+                                 : row.kind == Kind::Jump        ? "void"
+                                                                 : "Text";
+        const auto declared = sources().declarations(row.worker);
+        EXPECT_FALSE(declared.empty()) << row.worker << " is declared nowhere";
+        for (const auto& [site, returnType] : declared) {
+            EXPECT_EQ(returnType, type) << site.where();
+        }
+        if (row.bottom == Bottom::Int16Text) {
+            EXPECT_TRUE(called.contains("numberText"))
+                << row.head << " does not write the integer as decimal text";
+        }
+    }
+}
+
+TEST(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
+    for (const auto& row : chainTable()) {
+        if (pending(row) || !sources().chains().contains(row.chain)) {
+            continue;
+        }
+        std::set<std::string> found;
+        std::string sites;
+        for (const Site& use : sources().uses(row.head)) {
+            if (use.file->functionOf(use.token) == row.head) {
+                continue;
+            }
+            found.insert(unitOfFile(use.file->path()));
+            sites += "\n  " + use.where();
+        }
+        EXPECT_EQ(joined(found), joined(unitsOf(row.callers)))
+            << row.head << " is entered from:" << sites;
+    }
+}
+
+TEST(RelayChainTable, WorkersAreReachedThroughTheirChains) {
+    for (const auto& row : chainTable()) {
+        if (pending(row) || !sources().chains().contains(row.chain)) {
+            continue;
+        }
+        // The runner of the chain (the head, or the shared tail's helper) calls
+        // the worker; a prescribed direct caller may too; nothing else may.
+        std::set<std::string> runners = {row.head, row.worker};
+        if (row.kind == Kind::Jump) {
+            if (const auto tail = runnerOf(kSharedTail)) {
+                runners.insert(tail->file->functionOf(tail->token));
+            }
+        }
+        const std::set<std::string> allowed = unitsOf(row.directCallers);
+        for (const Site& use : sources().uses(row.worker)) {
+            if (runners.contains(use.file->functionOf(use.token))) {
+                continue;
+            }
+            const std::string unit = unitOfFile(use.file->path());
+            EXPECT_TRUE(allowed.contains(unit))
+                << use.where() << " reaches " << row.worker << " past " << row.head;
+        }
+    }
+}
+
+} // namespace
+} // namespace korimaru
