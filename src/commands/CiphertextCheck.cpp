@@ -56,7 +56,9 @@ private:
 
 // The scratch copy of the session, as a decrypt command would find it at the
 // start of a run of its own: no command running, no flag set, no count spent.
-// Its key material is wiped when it goes, whichever way the check ends.
+// Its key material is wiped when it goes, whichever way the check ends. The
+// walk memo comes along and stays in use: it serves the copy's own tables,
+// which hold the same digit strings.
 class ScratchSession {
 public:
     explicit ScratchSession(const Session& real) : s_(std::make_unique<Session>(real)) {

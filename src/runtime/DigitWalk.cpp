@@ -554,11 +554,20 @@ WalkTrace traceWalk(std::span<const WalkOp> ops, const WalkSources& sources) {
 // WalkEvaluator
 
 void WalkEvaluator::sync(const StartupTables& tables) {
-    if (tables_ != &tables || generation_ != tables.Generation) {
-        clear();
-        tables_ = &tables;
-        generation_ = tables.Generation;
+    if (tables_.address == &tables && generation_ == tables.Generation) {
+        return;
     }
+    // Other tables (a copied session's own) or a rebuild: what the memo holds
+    // stays valid exactly when the strings it was read from are the same.
+    if (digitsShort_ != tables.DigitsShort || digitsLong_ != tables.DigitsLong ||
+        digitsLongAlt_ != tables.DigitsLongAlt) {
+        clear();
+        digitsShort_ = tables.DigitsShort;
+        digitsLong_ = tables.DigitsLong;
+        digitsLongAlt_ = tables.DigitsLongAlt;
+    }
+    tables_.address = &tables;
+    generation_ = tables.Generation;
 }
 
 void WalkEvaluator::clear() {

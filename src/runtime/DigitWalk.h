@@ -67,8 +67,14 @@
 // Memoisation. Walk results depend only on the start-up tables (and the
 // compiled-in texts), so WalkEvaluator computes each walk once and keeps the
 // value. It belongs to the caller (the Session owns one); nothing here is
-// global or static. The memo is keyed by the StartupTables object and its
-// Generation, which the table build bumps at every (re)build; a rebuild clears it.
+// global or static. The memo is keyed by the texts it read: the three hidden
+// digit strings (with the evaluator's own fixed texts). A value is served only
+// while the tables asked about hold the same three strings as the tables it
+// was computed from; when they differ (a rebuild that changed them, other
+// tables) the memo is cleared. So a copied Session keeps a memo that is valid
+// for its own tables, and a rebuild that gives the same strings keeps it too.
+// The strings are compared only when the StartupTables object or its
+// Generation (bumped by the table build at every (re)build) changes.
 // Contract: the hidden strings of a StartupTables do not change between two
 // Generation bumps. In particular the cores' AltTableStretch does NOT swap
 // DigitsLongAlt into DigitsLong: the stretch evaluates with LongDigits::Alt,
@@ -310,7 +316,7 @@ public:
 
     const WalkFixedTexts& fixedTexts() const { return fixed_; }
 
-    // The walk's value, computed once per tables generation and variant. An
+    // The walk's value, computed once per digit strings and variant. An
     // error is raised again at every call (nothing is remembered for it).
     double value(const StartupTables& tables, const WalkDef& walk,
                  LongDigits longDigits = LongDigits::Ordinary);
@@ -321,7 +327,7 @@ public:
     const Text& text(const StartupTables& tables, const WalkDef& walk,
                      LongDigits longDigits = LongDigits::Ordinary);
 
-    // Forgets every value (also done by itself when the tables change).
+    // Forgets every value (also done by itself when the digit strings change).
     void clear();
     // How many walks were evaluated (not taken from the memo) so far.
     uint64_t evaluations() const { return evaluations_; }
@@ -339,9 +345,31 @@ private:
     void sync(const StartupTables& tables);
     template <class Slot> Slot& slotFor(std::vector<Slot>& slots, const WalkDef& walk);
 
+    // The address of the tables last asked about, only ever compared. A copy
+    // of the evaluator starts without one, so its first use compares the
+    // strings: the address it would copy is another session's, which may be
+    // gone and its place taken by other tables.
+    class SeenTables {
+    public:
+        SeenTables() = default;
+        SeenTables(const SeenTables&) noexcept {}
+        SeenTables& operator=(const SeenTables&) noexcept {
+            address = nullptr;
+            return *this;
+        }
+        ~SeenTables() = default;
+        const StartupTables* address = nullptr;
+    };
+
     WalkFixedTexts fixed_;
-    const StartupTables* tables_ = nullptr;
+    // The tables last asked about and their generation: while both stay the
+    // same the strings are not compared again.
+    SeenTables tables_;
     uint64_t generation_ = 0;
+    // The hidden digit strings every memoised value was read from.
+    Text digitsShort_;
+    Text digitsLong_;
+    Text digitsLongAlt_;
     std::array<std::vector<ValueSlot>, 2> values_;
     std::array<std::vector<TextSlot>, 2> texts_;
     std::vector<double> scratch_;

@@ -24,7 +24,8 @@ namespace {
 TEST(WrongKey, AKeyCodeOneCharacterOffNeverShowsAText) {
     constexpr uint64_t kSeed = 20261217;
     const char* count = std::getenv("KORIMARU_WRONGKEY_CASES");
-    const int cases = count != nullptr ? std::stoi(count) : 300;
+    const int cases = count != nullptr ? std::atoi(count) : 300;
+    ASSERT_GT(cases, 0) << "KORIMARU_WRONGKEY_CASES must be a positive number";
     const CommandStages stages = CommandStages::standard();
     int shown = 0;
     std::map<std::string, int> endings;

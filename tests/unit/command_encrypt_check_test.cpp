@@ -11,10 +11,13 @@
 #include "commands/CommandTexts.h"
 #include "runtime/RuntimeError.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace korimaru::testing {
 namespace {
@@ -83,11 +86,18 @@ protected:
     int coreRuns = 0;
     bool coreRanOnTheRealSession = false;
 
+    // The decrypt road sets the strength from the text's letter, which is the
+    // real session's own strength, so a leak of it would not show: the
+    // watched core moves the session it runs on to another strength.
+    static constexpr uint8_t CoreStrength = 1;
+
     void watchTheCore() {
         stages.decodeText = [this](Session& ss, UiPort& u, const Text& text) {
             ++coreRuns;
             coreRanOnTheRealSession = coreRanOnTheRealSession || &ss == s.get();
-            return CommandStages::standard().decodeText(ss, u, text);
+            Text result = CommandStages::standard().decodeText(ss, u, text);
+            ss.StrengthLevel = CoreStrength;
+            return result;
         };
     }
 
@@ -113,6 +123,7 @@ TEST_F(EncryptCheck, AShownCiphertextHasBeenDecryptedOnAScratchSession) {
     ui.setBoxText(TextBox::Upper, Plain);
     const auto before = observable(*s);
     const std::size_t upperWrites = ui.upperBoxHistory().size();
+    const std::size_t statusWrites = ui.statusHistory().size();
 
     encrypt(Plain, Key);
 
@@ -127,11 +138,20 @@ TEST_F(EncryptCheck, AShownCiphertextHasBeenDecryptedOnAScratchSession) {
     expected["EncryptCount"] = "3";
     expected["SavedInput"] = toUtf8(Plain);
     EXPECT_EQ(observable(*s), expected);
-    // The window saw no box, status, text or control state of the check.
+    ASSERT_NE(s->StrengthLevel, CoreStrength);
+    // The window saw no box, status, text or control state of the check: the
+    // status line shows the encrypt command's own statuses only.
     EXPECT_EQ(ui.idleCount(), 1);
     for (std::size_t i = upperWrites; i < ui.upperBoxHistory().size(); ++i) {
         EXPECT_EQ(ui.upperBoxHistory()[i], Plain);
     }
+    const std::vector<Text> statuses(ui.statusHistory().begin() +
+                                         static_cast<std::ptrdiff_t>(statusWrites),
+                                     ui.statusHistory().end());
+    // Busy at the start and for the core, cleared with the window's controls,
+    // done.
+    EXPECT_EQ(statuses,
+              (std::vector<Text>{Text(BusyStatus), Text(BusyStatus), Text(), Text(DoneStatus)}));
     EXPECT_EQ(decryptedElsewhere(cipher, Key), Plain);
 }
 

@@ -1,14 +1,15 @@
 // Whatever is pasted, the decrypt command ends cleanly: damaged ciphertexts
 // (a character changed, dropped, added, two swapped, cut short, a piece
-// repeated), strings of ciphertext characters and strings of any characters
-// the window can hold go through it with the right key code, and each must end
-// without a crash or an escaping exception; it may complete only with the very
-// text that was encrypted (a damaged ciphertext can still carry it), and never
-// shows any other text.
+// repeated), strings of ciphertext characters and strings of any code units go
+// through it with the right key code, and each must end without a crash or an
+// escaping exception; it may complete only with the very text that was
+// encrypted (a damaged ciphertext can still carry it), and never shows any
+// other text.
 //
 // KORIMARU_PASTE_CASES sets the number of pastes (default 400, dealt to 16
-// shards); KORIMARU_PASTE_SEED replays a run (each shard prints the seed it
-// drew). The slowest paste's time is printed, not checked.
+// shards); KORIMARU_PASTE_SEED draws another run (default: a fixed seed, so a
+// failure in CI replays as it is). The slowest paste's time is printed, not
+// checked.
 
 #include "CommandFixture.h"
 #include "commands/Strength.h"
@@ -57,13 +58,19 @@ protected:
     }
 };
 
+// Any code unit at all (controls, lone surrogates and private use included),
+// with the kinds a ciphertext and a Japanese text are made of drawn more often.
 char16_t anyCharacter(std::mt19937_64& rng) {
-    switch (rng() % 4) {
+    switch (rng() % 6) {
     case 0:
         return static_cast<char16_t>(u' ' + rng() % 95);
     case 1:
-        return static_cast<char16_t>(u'\u3041' + rng() % 83);
+        return static_cast<char16_t>(rng() % 0x10000);
     case 2:
+        return static_cast<char16_t>(u'\uFF01' + rng() % 0x9F); // full- and half-width forms
+    case 3:
+        return static_cast<char16_t>(u'\u3041' + rng() % 83);
+    case 4:
         return static_cast<char16_t>(u'\u30A1' + rng() % 86);
     default:
         return static_cast<char16_t>(u'\u4E00' + rng() % 0x51A6);
@@ -111,8 +118,9 @@ std::pair<Text, std::optional<Text>> makePaste(std::mt19937_64& rng,
         return {t, std::nullopt};
     }
     default: {
+        // Now and then longer than any ciphertext may be.
         Text t;
-        const std::size_t n = 1 + at(2000);
+        const std::size_t n = 1 + at(rng() % 50 == 0 ? 12000 : 2000);
         for (std::size_t i = 0; i < n; ++i) {
             t += anyCharacter(rng);
         }
@@ -124,7 +132,7 @@ std::pair<Text, std::optional<Text>> makePaste(std::mt19937_64& rng,
 
 TEST_P(PastedGarbage, EveryPasteEndsCleanlyAndNeverShowsAnotherText) {
     const uint64_t cases = readEnv("KORIMARU_PASTE_CASES", 400);
-    const uint64_t seed = readEnv("KORIMARU_PASTE_SEED", std::random_device{}());
+    const uint64_t seed = readEnv("KORIMARU_PASTE_SEED", 20261218);
     const auto shard = static_cast<uint64_t>(GetParam());
     std::cout << "[ pastes ] KORIMARU_PASTE_SEED=" << seed << std::endl;
     std::mt19937_64 rng(seed * kShards + shard);

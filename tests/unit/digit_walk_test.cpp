@@ -512,6 +512,13 @@ TEST(DigitWalk, CheckWalkFindsMalformedPrograms) {
 
 // ---- Memo, laziness, Alt stand-in ----
 
+// Short[2]=1 -> Long[3*1+1=4]: 8 ordinary, 6 in the stretch (Alt[4]).
+std::vector<WalkOp> shortThenLong() {
+    WalkBuilder w;
+    w.step(WS::DigitsLong, w.read(WS::DigitsShort, 2), 3, 1);
+    return w.take();
+}
+
 TEST(WalkEvaluator, MemoisesPerTablesGeneration) {
     Fixture f;
     WalkBuilder w;
@@ -544,12 +551,59 @@ TEST(WalkEvaluator, MemoisesPerTablesGeneration) {
     EXPECT_EQ(e.evaluations(), 4u);
 }
 
+TEST(WalkEvaluator, ACopyServesItsMemoOnlyForTheSameDigitStrings) {
+    // A copied session copies its tables and its evaluator together: the
+    // copy's memo serves the copy's own tables, and never tables whose digit
+    // strings differ from those its values were read from.
+    const Fixture f;
+    const std::vector<WalkOp> ops = shortThenLong();
+    const WalkDef def{0, ops, "test"};
+    WalkEvaluator e(f.fixed);
+    EXPECT_EQ(e.value(*f.tables, def), 8);
+    EXPECT_EQ(e.value(*f.tables, def, LongDigits::Alt), 6);
+
+    auto copied = std::make_unique<StartupTables>(*f.tables);
+    WalkEvaluator c = e;
+    EXPECT_EQ(c.value(*copied, def), 8);
+    EXPECT_EQ(c.value(*copied, def, LongDigits::Alt), 6);
+    ++copied->Generation; // a rebuild that gives the same strings
+    EXPECT_EQ(c.value(*copied, def), 8);
+    EXPECT_EQ(c.evaluations(), 2u) << "the copy's memo was not used";
+
+    struct Change {
+        const char* name;
+        Text StartupTables::*field;
+        Text digits;
+        double ordinary;
+        double alt;
+    };
+    for (const Change& change : {
+             // Short[2]=2 -> Long[7]=1, Alt[7]=3.
+             Change{"DigitsShort", &StartupTables::DigitsShort, u"3241592653", 1, 3},
+             Change{"DigitsLong", &StartupTables::DigitsLong, u"2719281828459045", 9, 6},
+             Change{"DigitsLongAlt", &StartupTables::DigitsLongAlt, u"9871543210987654", 8, 1},
+         }) {
+        SCOPED_TRACE(change.name);
+        // Same generation, other strings: the copied memo must not answer.
+        StartupTables other = *f.tables;
+        other.*change.field = change.digits;
+        WalkEvaluator d = e;
+        EXPECT_EQ(d.value(other, def), change.ordinary);
+        EXPECT_EQ(d.value(other, def, LongDigits::Alt), change.alt);
+        EXPECT_EQ(d.evaluations(), 4u);
+    }
+
+    // A copy takes over no tables address: whatever tables stand at the
+    // address its original last read (here the same object rewritten under
+    // the same generation) are compared afresh.
+    f.tables->DigitsShort = u"3241592653";
+    WalkEvaluator fresh = e;
+    EXPECT_EQ(fresh.value(*f.tables, def), 1);
+}
+
 TEST(WalkEvaluator, AltStandsInForDigitsLong) {
     const Fixture f;
-    WalkBuilder w;
-    // Short[2]=1 -> Long[4]: 8 ordinary, 6 in the stretch (Alt[4]).
-    w.step(WS::DigitsLong, w.read(WS::DigitsShort, 2), 3, 1);
-    const std::vector<WalkOp> ops = w.take();
+    const std::vector<WalkOp> ops = shortThenLong();
     const WalkDef def{3, ops, "alt"};
 
     EXPECT_EQ(evaluateWalk(ops, f.sources(LongDigits::Alt)), 6);

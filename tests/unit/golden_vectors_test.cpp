@@ -14,7 +14,7 @@
 //     Expiry = 2031/04/01                      optional: the text carries an
 //                                              expiry header for that day
 //     Candidate = counted                      plain | reversed | counted
-//     Packed = yes                             phrase packing shortened it
+//     Packed = yes                             the text went on phrase-packed
 //     Cipher = …                               the ciphertext
 //
 // Values are UTF-8; a backslash, a line end, a control character and a blank
@@ -27,7 +27,8 @@
 //
 // Writing the file anew (only when the format is meant to change):
 //
-//     KORIMARU_GOLDEN_WRITE=1 build/tests/korimaru_unit_tests --gtest_filter='GoldenVectors.*'
+//     KORIMARU_GOLDEN_WRITE=1 build/tests/korimaru_unit_tests
+//         --gtest_filter='GoldenVectors.WriteWhenAsked'     (one command line)
 //
 // keeps every case's inputs and fills in Candidate, Packed and Cipher.
 
@@ -44,11 +45,13 @@
 #include "support/StartedSession.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -230,13 +233,23 @@ Encrypted encrypt(const GoldenCase& c) {
     const CommandStages standard = CommandStages::standard();
     CommandStages stages = standard;
     Encrypted e;
+    Text typed;
     stages.packPhrases = [&](Session& ss, UiPort& u, const Text& t) {
+        typed = t;
         Text out = standard.packPhrases(ss, u, t);
         e.packed = out != t ? "yes" : "no";
         if (c.expiry) {
             out = withExpiryHeader(ss, u, standard, out, c.key, codedDateFor(*c.expiry));
         }
         return out;
+    };
+    // The command goes on with the unpacked text when the packed one is short
+    // and holds a line end: the text the repetition check sees tells.
+    stages.checkRepeatedChars = [&](Session& ss, UiPort& u, const Text& t, uint8_t& repeated) {
+        if (t == typed) {
+            e.packed = "no";
+        }
+        standard.checkRepeatedChars(ss, u, t, repeated);
     };
     // The marked candidate goes into the final transposition: its marker
     // names the candidate that won.
@@ -271,65 +284,104 @@ std::pair<bool, Text> decrypt(const Text& cipher, const Text& key) {
     return {ok, ok ? ui.boxText(TextBox::Lower) : ui.status()};
 }
 
+// The file's cases, read once for the parameterised test (none when the file
+// cannot be read: GoldenVectors.TheFileIsRead then says why).
+std::vector<GoldenCase> goldenCases() {
+    try {
+        std::vector<std::string> lines;
+        return readGoldenFile(lines);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// How a failing case is named in the test's output.
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << "the case at line " << c.line << " of " << goldenFile();
+}
+
+class GoldenVector : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenVector, EncryptsToItsCiphertextAndBack) {
+    const GoldenCase& c = GetParam();
+    const Encrypted e = encrypt(c);
+    ASSERT_TRUE(e.completed) << e.status;
+    EXPECT_EQ(escapeValue(e.cipher), escapeValue(c.cipher));
+    EXPECT_EQ(e.candidate, c.candidate);
+    EXPECT_EQ(e.packed, c.packed);
+    const auto [ok, back] = decrypt(c.cipher, c.key);
+    ASSERT_TRUE(ok) << toUtf8(back);
+    EXPECT_EQ(escapeValue(back), escapeValue(c.plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(File, GoldenVector, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                             return "line" + std::to_string(param.param.line);
+                         });
+
 class GoldenVectors : public ::testing::Test {
 protected:
     std::vector<std::string> lines;
     std::vector<GoldenCase> cases = readGoldenFile(lines);
 };
 
-TEST_F(GoldenVectors, EveryCaseEncryptsToItsCiphertextAndBack) {
-    ASSERT_FALSE(cases.empty());
-    if (std::getenv("KORIMARU_GOLDEN_WRITE") != nullptr) {
-        // Keep the file's inputs and comments; write the outputs anew.
-        std::map<int, Encrypted> written;
-        for (const GoldenCase& c : cases) {
-            written[c.line] = encrypt(c);
-            ASSERT_TRUE(written[c.line].completed)
-                << "line " << c.line << ": " << written[c.line].status;
-        }
-        std::ostringstream out;
-        std::optional<int> block;
-        const auto closeBlock = [&] {
-            if (block) {
-                const Encrypted& e = written.at(*block);
-                out << "Candidate = " << e.candidate << "\nPacked = " << e.packed
-                    << "\nCipher = " << escapeValue(e.cipher) << "\n";
-                block.reset();
-            }
-        };
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string& l = lines[i];
-            const int number = static_cast<int>(i) + 1;
-            if (l.empty()) {
-                closeBlock();
-                out << "\n";
-                continue;
-            }
-            if (l.rfind("Candidate = ", 0) == 0 || l.rfind("Packed = ", 0) == 0 ||
-                l.rfind("Cipher = ", 0) == 0) {
-                continue;
-            }
-            if (l[0] != '#' && !block) {
-                block = number;
-            }
-            out << l << "\n";
-        }
-        closeBlock();
-        std::ofstream(goldenFile()) << out.str();
-        GTEST_SKIP() << "wrote " << goldenFile();
-    }
+TEST_F(GoldenVectors, TheFileIsRead) {
+    EXPECT_FALSE(cases.empty());
+    EXPECT_EQ(cases.size(), goldenCases().size());
+}
 
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE("golden case at line " + std::to_string(c.line));
-        const Encrypted e = encrypt(c);
-        ASSERT_TRUE(e.completed) << e.status;
-        EXPECT_EQ(escapeValue(e.cipher), escapeValue(c.cipher));
-        EXPECT_EQ(e.candidate, c.candidate);
-        EXPECT_EQ(e.packed, c.packed);
-        const auto [ok, back] = decrypt(c.cipher, c.key);
-        ASSERT_TRUE(ok) << toUtf8(back);
-        EXPECT_EQ(escapeValue(back), escapeValue(c.plain));
+// Writes the outputs anew when KORIMARU_GOLDEN_WRITE is 1, keeping the file's
+// inputs and comments. Each new ciphertext must decrypt in a new run before
+// anything is written; the file is replaced as a whole.
+TEST_F(GoldenVectors, WriteWhenAsked) {
+    const char* write = std::getenv("KORIMARU_GOLDEN_WRITE");
+    if (write == nullptr || std::string(write) != "1") {
+        GTEST_SKIP() << "set KORIMARU_GOLDEN_WRITE=1 to write " << goldenFile();
     }
+    std::map<int, Encrypted> written;
+    for (const GoldenCase& c : cases) {
+        const Encrypted e = encrypt(c);
+        ASSERT_TRUE(e.completed) << "line " << c.line << ": " << e.status;
+        const auto [ok, back] = decrypt(e.cipher, c.key);
+        ASSERT_TRUE(ok && back == c.plain) << "line " << c.line << ": " << toUtf8(back);
+        written[c.line] = e;
+    }
+    std::ostringstream out;
+    std::optional<int> block;
+    const auto closeBlock = [&] {
+        if (block) {
+            const Encrypted& e = written.at(*block);
+            out << "Candidate = " << e.candidate << "\nPacked = " << e.packed
+                << "\nCipher = " << escapeValue(e.cipher) << "\n";
+            block.reset();
+        }
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        const int number = static_cast<int>(i) + 1;
+        if (l.empty()) {
+            closeBlock();
+            out << "\n";
+            continue;
+        }
+        if (l.rfind("Candidate = ", 0) == 0 || l.rfind("Packed = ", 0) == 0 ||
+            l.rfind("Cipher = ", 0) == 0) {
+            continue;
+        }
+        if (l[0] != '#' && !block) {
+            block = number;
+        }
+        out << l << "\n";
+    }
+    closeBlock();
+    const std::string temporary = goldenFile() + ".new";
+    {
+        std::ofstream file(temporary);
+        file << out.str();
+        ASSERT_TRUE(file.good()) << "cannot write " << temporary;
+    }
+    ASSERT_EQ(std::rename(temporary.c_str(), goldenFile().c_str()), 0);
+    GTEST_SKIP() << "wrote " << goldenFile();
 }
 
 // The cases cover what the format has: every strength, the three candidates,

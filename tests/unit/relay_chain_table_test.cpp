@@ -1,8 +1,8 @@
-// Every relay chain of the program against the table of chains the cipher
-// prescribes: its name, number of links, kind (plain, reversing at which two
-// links, jump), the head that enters it, the worker at its bottom, and the
-// callers that enter the head; and every worker reached only through its
-// chain, except where a direct call is prescribed too.
+// Every relay chain of the program against korimaru's table of chains: its
+// name, number of links, kind (plain, reversing at which two links, jump), the
+// head that enters it, the worker at its bottom, and the callers that enter the
+// head; and every worker reached only through its chain, except where the table
+// allows a direct call too.
 //
 // The chains are listed from the sources themselves (SourceScan.h), not from a
 // registry the chains would have to join: a chain constant kept file-local, a
@@ -18,6 +18,8 @@
 
 #include "SourceScan.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -49,14 +51,13 @@ struct ChainRow {
     int secondReversing = 0;
     Bottom bottom = Bottom::Text;
     std::string worker;
-    std::vector<std::string> callers;       // as the tables name them
-    std::vector<std::string> directCallers; // prescribed direct calls of the worker
+    std::vector<std::string> callers;       // the functions that enter the head
+    std::vector<std::string> directCallers; // functions that may also call the worker directly
 };
 
-const std::vector<std::string> kEncryptCommand = {"frmMain.Command1_Click"};
-const std::vector<std::string> kDecryptCommand = {"frmMain.Command2_Click", "DecryptRetry"};
-const std::vector<std::string> kAllCommands = {"frmMain.Command1_Click", "frmMain.Command2_Click",
-                                               "DecryptRetry"};
+const std::vector<std::string> kEncryptCommand = {"Command1_Click"};
+const std::vector<std::string> kDecryptCommand = {"Command2_Click", "DecryptRetry"};
+const std::vector<std::string> kAllCommands = {"Command1_Click", "Command2_Click", "DecryptRetry"};
 
 ChainRow plain(std::string worker, int links, std::vector<std::string> callers,
                std::vector<std::string> direct = {}) {
@@ -188,8 +189,8 @@ const std::set<std::string> kPendingChains = {};
 // The code unit each caller of the table is built in.
 std::string unitOfCaller(const std::string& caller) {
     static const std::map<std::string, std::string> units = {
-        {"frmMain.Command1_Click", "the commands"},
-        {"frmMain.Command2_Click", "the commands"},
+        {"Command1_Click", "the commands"},
+        {"Command2_Click", "the commands"},
         {"DecryptRetry", "the commands"},
         {"EncodeText", "the encrypt core"},
         {"DecodeText", "the decrypt core"},
@@ -275,19 +276,39 @@ struct Site {
     }
 };
 
-int number(const std::string& token) {
-    std::string digits;
-    for (char c : token) {
-        if (c != '\'') {
-            digits += c;
-        }
+// The whole number of the literal at token `i` of `f`, when that literal is the
+// whole argument (the next token closes or separates it); nothing for an
+// expression such as `19 - 1` or a named constant, whose value the scan cannot
+// know.
+std::optional<int> literalAt(const SourceFile& f, std::ptrdiff_t i) {
+    const std::string& next = f.at(i + 1).text;
+    if (next != ")" && next != "," && next != "}") {
+        return std::nullopt;
     }
-    return std::stoi(digits);
+    std::string digits;
+    for (char c : f.at(i).text) {
+        if (c == '\'') {
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        digits += c;
+    }
+    int value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 class Sources {
 public:
-    Sources() : files_(testing::scanSources(std::filesystem::path("..") / "src")) {
+    // The program's sources, read from ../src (nothing when it is not there).
+    Sources() : Sources(readProgramSources()) {}
+    explicit Sources(std::vector<SourceFile> files) : files_(std::move(files)) {
         for (const auto& f : files_) {
             if (isEngine(f)) {
                 continue;
@@ -362,11 +383,23 @@ private:
         return f.path() == "src/runtime/Relay.h" || f.path() == "src/runtime/Relay.cpp";
     }
 
+    static std::vector<SourceFile> readProgramSources() {
+        const auto root = std::filesystem::path("..") / "src";
+        return std::filesystem::is_directory(root) ? testing::scanSources(root)
+                                                   : std::vector<SourceFile>{};
+    }
+
     void readChains(const SourceFile& f) {
         const auto& t = f.tokens();
         for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(t.size()); ++i) {
             const std::string& tok = f.at(i).text;
             const std::string where = f.path() + ":" + std::to_string(f.at(i).line);
+            // Reported once: the scan goes on past the shape.
+            const auto notLiteral = [&] {
+                problems_.push_back(where + ": " + f.at(i + 1).text +
+                                    ": a chain whose shape is not a literal");
+                i += 4;
+            };
             if (tok == "RelayChain" && SourceFile::isIdentifier(f.at(i + 1).text) &&
                 f.at(i + 2).text == "=") {
                 // RelayChain Name = RelayChain::plain(N) / ::reversing(N, a, b)
@@ -374,23 +407,29 @@ private:
                 const std::string form = f.at(i + 5).text;
                 if (f.at(i + 3).text != "RelayChain" || f.at(i + 4).text != "::" ||
                     f.at(i + 6).text != "(" || (form != "plain" && form != "reversing")) {
-                    problems_.push_back(where + ": a chain whose shape is not a literal");
+                    notLiteral();
                     continue;
                 }
-                c.links = number(f.at(i + 7).text);
-                if (form == "reversing") {
-                    c.firstReversing = number(f.at(i + 9).text);
-                    c.secondReversing = number(f.at(i + 11).text);
-                    if (c.firstReversing > c.secondReversing) {
-                        std::swap(c.firstReversing, c.secondReversing);
-                    }
+                const auto links = literalAt(f, i + 7);
+                const auto first = form == "reversing" ? literalAt(f, i + 9) : 0;
+                const auto second = form == "reversing" ? literalAt(f, i + 11) : 0;
+                if (!links || !first || !second) {
+                    notLiteral();
+                    continue;
                 }
+                c.links = *links;
+                c.firstReversing = std::min(*first, *second);
+                c.secondReversing = std::max(*first, *second);
                 add(c);
                 i += 7;
             } else if (tok == "JumpRelayChain" && SourceFile::isIdentifier(f.at(i + 1).text) &&
                        (f.at(i + 2).text == "{" || f.at(i + 2).text == "(")) {
-                CodeChain c{f.at(i + 1).text, where, true, number(f.at(i + 3).text)};
-                add(c);
+                const auto relays = literalAt(f, i + 3);
+                if (!relays) {
+                    notLiteral();
+                    continue;
+                }
+                add(CodeChain{f.at(i + 1).text, where, true, *relays});
                 i += 3;
             } else if (tok == "RelayChain" && f.at(i + 1).text == "::") {
                 problems_.push_back(where + ": a chain shape without a name of its own");
@@ -487,9 +526,50 @@ CommandStages CommandStages::standard() { st.f = &RelayWorker; }
     EXPECT_EQ(declarations, 1);
 }
 
+TEST(SourceScan, ReadsAChainShapeOnlyFromLiterals) {
+    const Sources read({SourceFile("src/x/Chains.h", R"x(
+inline constexpr RelayChain RelayGoodChain = RelayChain::reversing(1'000, 1000, 1);
+inline constexpr JumpRelayChain RelayJumpChain{18};
+inline constexpr RelayChain RelaySumChain = RelayChain::plain(19 - 1);
+inline constexpr RelayChain RelayNamedChain = RelayChain::plain(kLinks);
+inline constexpr RelayChain RelayLateChain = RelayChain::reversing(10, 1, 10 - 0);
+inline constexpr RelayChain RelayHugeChain = RelayChain::plain(99999999999);
+inline constexpr JumpRelayChain RelayNamedJumpChain{kRelays};
+)x")});
+    std::map<std::string, std::vector<int>> shapes;
+    for (const auto& [name, c] : read.chains()) {
+        shapes[name] = {c.jump, c.links, c.firstReversing, c.secondReversing};
+    }
+    const std::map<std::string, std::vector<int>> expected = {
+        {"RelayGoodChain", {0, 1000, 1, 1000}}, {"RelayJumpChain", {1, 18, 0, 0}}};
+    EXPECT_EQ(shapes, expected);
+    std::string problems;
+    for (const auto& p : read.problems()) {
+        problems += p + "\n";
+    }
+    for (const char* name : {"RelaySumChain", "RelayNamedChain", "RelayLateChain", "RelayHugeChain",
+                             "RelayNamedJumpChain"}) {
+        EXPECT_NE(problems.find(std::string(name) + ": a chain whose shape is not a literal"),
+                  std::string::npos)
+            << name << " not reported in:\n"
+            << problems;
+    }
+    EXPECT_EQ(read.problems().size(), 5u) << problems;
+}
+
 // ---- The checks -------------------------------------------------------------------
 
-TEST(RelayChainTable, TheCodeAndTheTableHoldTheSameChains) {
+// Every check first makes sure the sources were found: with no chains read
+// there would be nothing to compare and every loop below would pass empty.
+class RelayChainTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(sources().chains().empty())
+            << "no relay chain found under ../src (the unit tests run in tests/)";
+    }
+};
+
+TEST_F(RelayChainTable, TheCodeAndTheTableHoldTheSameChains) {
     const auto& code = sources().chains();
     std::set<std::string> inTable = {kSharedTail};
     for (const auto& row : chainTable()) {
@@ -520,7 +600,7 @@ TEST(RelayChainTable, TheCodeAndTheTableHoldTheSameChains) {
     }
 }
 
-TEST(RelayChainTable, EveryChainHasItsLengthAndKind) {
+TEST_F(RelayChainTable, EveryChainHasItsLengthAndKind) {
     const auto& code = sources().chains();
     for (const auto& row : chainTable()) {
         const auto it = code.find(row.chain);
@@ -543,7 +623,7 @@ TEST(RelayChainTable, EveryChainHasItsLengthAndKind) {
     }
 }
 
-TEST(RelayChainTable, EachHeadRunsItsChainIntoItsWorker) {
+TEST_F(RelayChainTable, EachHeadRunsItsChainIntoItsWorker) {
     for (const auto& row : chainTable()) {
         if (pending(row) || !sources().chains().contains(row.chain)) {
             continue;
@@ -582,7 +662,7 @@ TEST(RelayChainTable, EachHeadRunsItsChainIntoItsWorker) {
     }
 }
 
-TEST(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
+TEST_F(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
     for (const auto& row : chainTable()) {
         if (pending(row) || !sources().chains().contains(row.chain)) {
             continue;
@@ -601,13 +681,13 @@ TEST(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
     }
 }
 
-TEST(RelayChainTable, WorkersAreReachedThroughTheirChains) {
+TEST_F(RelayChainTable, WorkersAreReachedThroughTheirChains) {
     for (const auto& row : chainTable()) {
         if (pending(row) || !sources().chains().contains(row.chain)) {
             continue;
         }
         // The runner of the chain (the head, or the shared tail's helper) calls
-        // the worker; a prescribed direct caller may too; nothing else may.
+        // the worker; a direct caller the table allows may too; nothing else may.
         std::set<std::string> runners = {row.head, row.worker};
         if (row.kind == Kind::Jump) {
             if (const auto tail = runnerOf(kSharedTail)) {
