@@ -9,39 +9,28 @@
 
 #include "../tests/support/LiteralShuffleShift.h"
 #include "../tests/support/StartedSession.h"
+#include "CoreBenchInputs.h"
 #include "QtLikeUi.h"
 #include "cipher/encode/ShuffleShift.h"
 
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace korimaru {
 namespace {
 
-const Text kKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
 std::unique_ptr<Session> mostRoundsSession(const UiPort& ui) {
     auto s = testing::startedSession(ui.localNow());
-    s->KeyCode = kKey;
+    s->KeyCode = kBenchLongKey;
     s->NumberByteA = 255;
     s->KeyOffset = 100;
     s->RoundBias = 155;
     return s;
 }
 
-Text digitText(int64_t length) {
-    std::mt19937 rng(static_cast<uint32_t>(length));
-    Text t;
-    for (int64_t i = 0; i < length; ++i) {
-        t += static_cast<char16_t>(u'0' + rng() % 10);
-    }
-    return t;
-}
-
 void BM_ShuffleShiftRounds(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
-    const Text text = digitText(state.range(0));
+    const Text text = benchDigitText(state.range(0));
     for (auto _ : state) {
         Text t = text;
         benchmark::DoNotOptimize(shuffleShiftRounds(*s, ui, t));
@@ -50,9 +39,9 @@ void BM_ShuffleShiftRounds(benchmark::State& state) {
 BENCHMARK(BM_ShuffleShiftRounds)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_ShuffleShiftRoundsLiteral(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
-    const Text text = digitText(state.range(0));
+    const Text text = benchDigitText(state.range(0));
     Text fast = text;
     shuffleShiftRounds(*s, ui, fast);
     if (testing::literalRounds(*s, ui, text) != fast) {

@@ -5,32 +5,21 @@
 // The window's pump costs what the Qt window's costs (QtLikeUi).
 
 #include "../tests/support/StartedSession.h"
+#include "CoreBenchInputs.h"
 #include "QtLikeUi.h"
 #include "cipher/decode/FiveStreamMerge.h"
 #include "cipher/encode/FiveStreamSplit.h"
 #include "transforms/numbers/NumberRounds.h"
 
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace korimaru {
 namespace {
 
-const Text kKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
-Text digitText(int64_t length) {
-    std::mt19937 rng(static_cast<uint32_t>(length));
-    Text t;
-    for (int64_t i = 0; i < length; ++i) {
-        t += static_cast<char16_t>(u'0' + rng() % 10);
-    }
-    return t;
-}
-
 void BM_FiveStreamSplitAndMerge(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = testing::startedSession(ui.localNow());
-    const Text text = digitText(state.range(0));
+    const Text text = benchDigitText(state.range(0));
     for (auto _ : state) {
         Text t = text;
         benchmark::DoNotOptimize(splitFiveStreams(*s, ui, t) && mergeFiveStreams(*s, ui, t));
@@ -39,12 +28,12 @@ void BM_FiveStreamSplitAndMerge(benchmark::State& state) {
 BENCHMARK(BM_FiveStreamSplitAndMerge)->Arg(200)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 void BM_NumberRoundsAndUndo(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = testing::startedSession(ui.localNow());
     s->RoundBias = 255;
     s->KeyOffset = 255;
     s->NumberByteA = 137;
-    const Text text = digitText(state.range(0));
+    const Text text = benchDigitText(state.range(0));
     for (auto _ : state) {
         const Text forward = InsertNumberRounds(*s, ui, text);
         benchmark::DoNotOptimize(UndoInsertNumberRounds(*s, ui, forward));

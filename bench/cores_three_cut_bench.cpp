@@ -7,6 +7,7 @@
 // what the Qt window's costs (QtLikeUi).
 
 #include "../tests/support/StartedSession.h"
+#include "CoreBenchInputs.h"
 #include "QtLikeUi.h"
 #include "cipher/CoreStages.h"
 #include "cipher/decode/ThreeCutUndo.h"
@@ -15,21 +16,9 @@
 #include "transforms/generated/ThreeCutWalks.h"
 
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace korimaru {
 namespace {
-
-const Text kKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
-Text digitText(int64_t length) {
-    std::mt19937 rng(static_cast<uint32_t>(length));
-    Text t;
-    for (int64_t i = 0; i < length; ++i) {
-        t += static_cast<char16_t>(u'0' + rng() % 10);
-    }
-    return t;
-}
 
 std::unique_ptr<Session> worstSession(QtLikeUi& ui) {
     auto s = testing::startedSession(ui.localNow());
@@ -39,9 +28,9 @@ std::unique_ptr<Session> worstSession(QtLikeUi& ui) {
 }
 
 void BM_ThreeCutStretchAndUndo(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = worstSession(ui);
-    const Text text = digitText(state.range(0));
+    const Text text = benchDigitText(state.range(0));
     for (auto _ : state) {
         Text t = text;
         benchmark::DoNotOptimize(threeCutStretch(*s, ui, t) && undoThreeCutStretch(*s, ui, t));
@@ -51,9 +40,9 @@ void BM_ThreeCutStretchAndUndo(benchmark::State& state) {
 BENCHMARK(BM_ThreeCutStretchAndUndo)->Arg(200)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 void BM_ThreeCutRoundsLiteral(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = worstSession(ui);
-    const Text text = digitText(state.range(0));
+    const Text text = benchDigitText(state.range(0));
     const WalkDef* cuts[] = {&kWalkThreeCutCutEnc1, &kWalkThreeCutCutEnc2, &kWalkThreeCutCutEnc3};
     const WalkDef* keeps[] = {&kWalkThreeCutKeepEnc1, &kWalkThreeCutKeepEnc2,
                               &kWalkThreeCutKeepEnc3};

@@ -6,6 +6,7 @@
 // the Qt window's costs (QtLikeUi).
 
 #include "../tests/support/StartedSession.h"
+#include "CoreBenchInputs.h"
 #include "QtLikeUi.h"
 #include "cipher/decode/CutAndMarkUndo.h"
 #include "cipher/encode/CutAndMarkStretch.h"
@@ -18,12 +19,10 @@
 namespace korimaru {
 namespace {
 
-const Text kKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
 std::unique_ptr<Session> mostRoundsSession(const UiPort& ui) {
     auto s = testing::startedSession(ui.localNow());
-    s->KeyCode = kKey;
-    s->KeyParameter = keyParameterOf(kKey);
+    s->KeyCode = kBenchLongKey;
+    s->KeyParameter = keyParameterOf(kBenchLongKey);
     s->KeyOffset = 100;
     s->RoundBias = 155;
     return s;
@@ -42,10 +41,10 @@ Text codedText(int64_t length) {
 }
 
 void BM_CutAndMarkStretch(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
     const Text text = codedText(state.range(0));
-    const auto keyLength = static_cast<uint8_t>(len(kKey));
+    const auto keyLength = static_cast<uint8_t>(len(kBenchLongKey));
     for (auto _ : state) {
         Text t = text;
         benchmark::DoNotOptimize(cutAndMarkStretch(*s, ui, t, keyLength));
@@ -54,9 +53,9 @@ void BM_CutAndMarkStretch(benchmark::State& state) {
 BENCHMARK(BM_CutAndMarkStretch)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CutAndMarkUndo(benchmark::State& state) {
-    QtLikeUi ui(kKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
-    const auto keyLength = static_cast<uint8_t>(len(kKey));
+    const auto keyLength = static_cast<uint8_t>(len(kBenchLongKey));
     const Text text = codedText(state.range(0));
     Text encrypted = text;
     cutAndMarkStretch(*s, ui, encrypted, keyLength);

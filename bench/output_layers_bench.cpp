@@ -14,6 +14,7 @@
 // with the worst-case key code, which runs as the encrypt command runs it.
 
 #include "../tests/support/StartedSession.h"
+#include "CoreBenchInputs.h"
 #include "QtLikeUi.h"
 #include "WorstKey.h"
 #include "WorstKeys.h"
@@ -35,20 +36,18 @@
 namespace korimaru {
 namespace {
 
-const Text kLongKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
 // A window that holds the long key code; its message pump does nothing.
 NoWindowUi quietUi() {
-    return NoWindowUi(
-        {.keyCode = kLongKey, .now = std::chrono::local_days{std::chrono::year{2025} / 6 / 15}});
+    return NoWindowUi({.keyCode = kBenchLongKey,
+                       .now = std::chrono::local_days{std::chrono::year{2025} / 6 / 15}});
 }
 
 // A session after the key digest and the key-code setup, with the largest
 // round parameters.
 std::unique_ptr<Session> worstCaseSession(UiPort& ui) {
     auto s = testing::startedSession(ui.localNow());
-    s->KeyCode = kLongKey;
-    keyDigest(*s, ui, kLongKey);
+    s->KeyCode = kBenchLongKey;
+    keyDigest(*s, ui, kBenchLongKey);
     s->KeyParameter = 99;
     s->SetupByteA = 200;
     s->SetupByteB = 55;
@@ -110,7 +109,7 @@ void BM_CandidateStage(benchmark::State& state) {
     auto s = worstCaseSession(ui);
     const Text text = passOutput(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(makeCiphertext(*s, ui, stages, text, kLongKey));
+        benchmark::DoNotOptimize(makeCiphertext(*s, ui, stages, text, kBenchLongKey));
     }
 }
 
@@ -147,15 +146,15 @@ void BM_CandidateReading(benchmark::State& state) {
     NoWindowUi ui = quietUi();
     auto s = worstCaseSession(ui);
     const Text text = passOutput(state.range(0));
-    const Text cipher = makeCiphertext(*s, ui, stages, text, kLongKey).value();
-    const char16_t marker =
-        KeyUntranspose2(*s, ui, cipher)[static_cast<size_t>(markerOffset(kLongKey, s->KeyOffset))];
+    const Text cipher = makeCiphertext(*s, ui, stages, text, kBenchLongKey).value();
+    const char16_t marker = KeyUntranspose2(
+        *s, ui, cipher)[static_cast<size_t>(markerOffset(kBenchLongKey, s->KeyOffset))];
     state.SetLabel(MarkerKanjiC.find(marker) != std::u16string_view::npos
                        ? "counted candidate"
                        : "plain or reversed candidate");
     for (auto _ : state) {
         const Text marked = KeyUntranspose2(*s, ui, cipher);
-        Text back = readCiphertext(*s, ui, stages, marked, kLongKey);
+        Text back = readCiphertext(*s, ui, stages, marked, kBenchLongKey);
         if (back != text) {
             state.SkipWithError("the candidate did not read back");
             break;

@@ -13,6 +13,7 @@
 // substitution table over the text.
 
 #include "../tests/support/StartedSession.h"
+#include "CoreBenchInputs.h"
 #include "QtLikeUi.h"
 #include "cipher/generated/FiveCutWalks.h"
 #include "cipher/passes/FiveCut.h"
@@ -27,11 +28,9 @@
 namespace korimaru {
 namespace {
 
-const Text kLongKey = u"とても長い鍵コードの例、38文字ちょうどの鍵 with spaces!!!!";
-
 std::unique_ptr<Session> mostRoundsSession(const UiPort& ui) {
     auto s = testing::startedSession(ui.localNow());
-    s->KeyCode = kLongKey;
+    s->KeyCode = kBenchLongKey;
     s->NumberByteA = 255;
     s->NumberByteB = 18;
     s->SetupByteA = 99;
@@ -67,7 +66,7 @@ bool lastRoundApplied(benchmark::State& state, const Session& s) {
 }
 
 void BM_EncryptPasses(benchmark::State& state) {
-    QtLikeUi ui(kLongKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
     const Text text = coreOutput(state.range(0));
     EncryptPasses(*s, ui, text);
@@ -80,7 +79,7 @@ void BM_EncryptPasses(benchmark::State& state) {
 }
 
 void BM_DecryptPasses(benchmark::State& state) {
-    QtLikeUi ui(kLongKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
     const Text text = coreOutput(state.range(0));
     const Text cipher = EncryptPasses(*s, ui, text);
@@ -98,7 +97,7 @@ void BM_DecryptPasses(benchmark::State& state) {
 }
 
 void BM_ShuffleRounds5(benchmark::State& state) {
-    QtLikeUi ui(kLongKey);
+    QtLikeUi ui(kBenchLongKey);
     auto s = mostRoundsSession(ui);
     const Text text = coreOutput(state.range(0));
     for (auto _ : state) {
@@ -110,7 +109,7 @@ void BM_ShuffleRounds5(benchmark::State& state) {
 }
 
 void BM_SubstitutionTable(benchmark::State& state) {
-    QtLikeUi ui(kLongKey);
+    QtLikeUi ui(kBenchLongKey);
     const Text text = coreOutput(state.range(0));
     int32_t table = 1;
     for (auto _ : state) {

@@ -41,8 +41,9 @@ Text decodeFailed(Session& s, UiPort& ui) {
 } // namespace
 
 Text DecodeText(Session& s, UiPort& ui, const Text& text) {
-    // Taken before errors are trapped, as the encrypt core takes them; the
-    // code-table decoding of a later stretch sets CodeTableNo from them.
+    // Taken before errors are trapped, as the encrypt core takes them: the
+    // key length drives the closing and cut-and-mark undo, the core key byte
+    // is the code-table number of the held-digit decoding.
     const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
     try {
         if (s.stopRequested()) {
