@@ -17,11 +17,14 @@ KORIMARU_PACKAGES=(
 )
 
 install_packages() {
+  # One query for every package: asking dpkg once per package costs half a
+  # second before korimaru starts.
+  local installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${KORIMARU_PACKAGES[@]}" 2>/dev/null |
+    awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }') || true
   local missing=()
   for p in "${KORIMARU_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$p")
-    fi
+    grep -qxF -- "$p" <<<"$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -36,6 +39,13 @@ configure() {
   local dir=$1
   shift
   cmake -S "$KORIMARU_ROOT" -B "$dir" -G Ninja "$@"
+}
+
+# configure_once <build-dir> [cmake options...]: configures only a build folder
+# that is not configured yet; once it is, the build tool itself runs the
+# configuration again whenever a CMake file changes.
+configure_once() {
+  [ -f "$1/build.ninja" ] || configure "$@"
 }
 
 # build_targets <build-dir> <target>...: builds only those targets (and what

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run builds only what it runs (korimaru and, offline, the local
 # start-up server), never the tests or benchmarks, then starts korimaru against
-# the local server. Runs a copy of the scripts with cmake, dpkg-query and the
+# the local server. It asks for the packages in one query and configures only
+# a build folder that is not configured yet. Runs a copy of the scripts with cmake, dpkg-query and the
 # two programs replaced by stand-ins that record what they were asked.
 #
 #   run_script_test.sh PATH-TO-REPOSITORY
@@ -17,10 +18,16 @@ mkdir -p "$root/scripts/lib" "$work/bin"
 cp "$repo/scripts/run" "$root/scripts/run"
 cp "$repo/scripts/lib/common.sh" "$root/scripts/lib/common.sh"
 
-# Every package counts as installed.
+# Every package counts as installed; each query is recorded.
 cat >"$work/bin/dpkg-query" <<'STUB'
 #!/usr/bin/env bash
-echo "install ok installed"
+echo query >>"$RUN_TEST_LOG/dpkg-query"
+for arg in "$@"; do
+  case $arg in
+  -*) ;;
+  *) echo "$arg install ok installed" ;;
+  esac
+done
 STUB
 
 # cmake records its arguments; a build makes the two programs as stand-ins:
@@ -30,6 +37,7 @@ cat >"$work/bin/cmake" <<'STUB'
 echo "$*" >>"$RUN_TEST_LOG/cmake"
 if [ "$1" = --build ]; then
   mkdir -p "$2/src" "$2/tools/startup-server"
+  touch "$2/build.ninja"
   cat >"$2/src/korimaru" <<'PROGRAM'
 #!/usr/bin/env bash
 echo "$*" >"$RUN_TEST_LOG/korimaru"
@@ -59,11 +67,12 @@ check() {
   fi
 }
 
-# run_case NAME ONLINE: runs the copied scripts/run with KORIMARU_ONLINE=ONLINE.
+# run_case NAME ONLINE [KEEP]: runs the copied scripts/run with
+# KORIMARU_ONLINE=ONLINE, in a new build folder unless KEEP is given.
 run_case() {
   local log="$work/log-$1"
   mkdir -p "$log"
-  rm -rf "$root/build"
+  [ $# -gt 2 ] || rm -rf "$root/build"
   PATH="$work/bin:$PATH" RUN_TEST_LOG="$log" KORIMARU_ONLINE=$2 \
     "$root/scripts/run" --timeout-ms 100 >"$log/out" 2>&1
   check "$1: scripts/run succeeds" "$?" 0
@@ -77,6 +86,13 @@ check "offline: configured once, then only korimaru and the server built" "$(cat
 base="http://127.0.0.1:4711"
 check "offline: korimaru pointed at the local server" "$(cat "$log/korimaru")" \
   "--allow-plain-http --page $base/korimaru/ --clock-sites $base/site1/,$base/site2/,$base/site3/,$base/ja-jp --timeout-ms 100"
+
+check "offline: the packages asked for in one query" "$(cat "$log/dpkg-query")" query
+
+run_case again 0 keep
+log="$work/log-again"
+check "again: a configured build folder is not configured again" "$(cat "$log/cmake")" \
+  "--build $root/build --parallel $(nproc) --target korimaru korimaru-startup-server"
 
 run_case online 1
 log="$work/log-online"
