@@ -200,10 +200,13 @@ MainWindow::~MainWindow() = default;
 void MainWindow::build() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("korimaru"));
-    // A fixed single border: no maximise button, the size cannot change.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // A fixed single border: the size cannot change, and neither maximising nor
+    // full screen is offered, only minimising and closing. The hints are
+    // customised, so that the platform adds none of its defaults (some offer
+    // full screen to every window that does not say otherwise).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(px(8904), px(7008));
     setAutoFillBackground(true);
     paint(this, QPalette::Window, WindowGrey);
@@ -340,6 +343,9 @@ void MainWindow::connectHandlers() {
     connect(resultBox_, &QPlainTextEdit::textChanged, this, &MainWindow::resultBoxChanged);
     connect(keyBox_, &QLineEdit::textChanged, this, &MainWindow::keyBoxChanged);
 
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->installEventFilter(this);
+    }
     for (QObject* o : std::initializer_list<QObject*>{
              inputBox_, resultBox_, inputBox_->viewport(), resultBox_->viewport(), keyBox_,
              strengthList_, strengthList_->lineEdit(), strengthPanel_, keyPanel_, statusPanel_,
@@ -479,6 +485,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            return enterPresses(button, key);
+        }
         bool swallow = false;
         if (watched == inputBox_ || watched == resultBox_) {
             swallow = pasteGuard(key);
@@ -521,6 +530,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::enterPresses(QPushButton* button, const QKeyEvent* event) {
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    // A key held down presses once: its repeats would otherwise run the
+    // command again, or answer the box it has just opened.
+    if (!event->isAutoRepeat() && button->isEnabled()) {
+        button->click();
+    }
+    return true;
 }
 
 bool MainWindow::isAccessKey(const QKeyEvent* event) const {

@@ -12,6 +12,8 @@ namespace korimaru {
 inline constexpr std::u16string_view BusyStatus = u"実行中…";
 inline constexpr std::u16string_view DoneStatus = u"完了";
 inline constexpr std::u16string_view StopText = u"中止、エラー、鍵相違または終了。";
+// What the stop button writes into the status line.
+inline constexpr std::u16string_view StoppedStatus = u"中止されました。";
 
 inline constexpr std::u16string_view OverwriteQuestion =
     u"下側のテキストボックスに文字がありますが上書きしますか？";

@@ -277,7 +277,12 @@ RoadEnd DecryptRun::afterCore(Text r, bool firstAttempt) {
     s_.DecryptCount = addByte(s_.DecryptCount, 1);
     s_.SavedInput.clear();
     s_.clearCommandKeys();
-    if (!s_.AbortOrError) {
+    if (s_.UserStop) {
+        // The unpacking does not stop: a stop pressed meanwhile leaves the
+        // text shown and counted, and the stop button's word in the status
+        // line, which the window's reset has just cleared.
+        ui_.setStatus(Text(StoppedStatus));
+    } else if (!s_.AbortOrError) {
         ui_.setStatus(Text(DoneStatus));
     }
     return RoadEnd::Shown;
@@ -333,12 +338,40 @@ void DecryptRun::errorHandling() {
     ui_.setStatus(Text(StopText));
 }
 
+// The decrypt road reads the strength from its ciphertext into StrengthLevel,
+// which the decrypt core needs; the strength of the next encryption is the
+// one the list shows. Held for the whole command: when it ends, by any road,
+// StrengthLevel is again the level of the list (the level it had when the
+// command started, should the list show none of its items).
+class ListedStrength {
+public:
+    ListedStrength(Session& s, const UiPort& ui) : s_(s), ui_(ui), atStart_(s.StrengthLevel) {}
+    ~ListedStrength() {
+        uint8_t listed = 0;
+        try {
+            listed = strengthOfItem(ui_.strengthText());
+        } catch (...) {
+            // Reading the list can fail only by running out of memory; the
+            // level the command started with then stands in for it.
+        }
+        s_.StrengthLevel = listed != 0 ? listed : atStart_;
+    }
+    ListedStrength(const ListedStrength&) = delete;
+    ListedStrength& operator=(const ListedStrength&) = delete;
+
+private:
+    Session& s_;
+    const UiPort& ui_;
+    const uint8_t atStart_;
+};
+
 } // namespace
 
 void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages) {
     if (s.CommandBusy) {
         return;
     }
+    ListedStrength strength(s, ui);
     s.CommandBusy = true;
     s.AbortOrError = false;
     s.UserStop = false;

@@ -35,6 +35,11 @@
 //  - the command's stop flags, the decrypt core's hand-over, the key code and
 //    every key-derived value are wiped when it ends, and CommandBusy is held
 //    until then;
+//  - the strength read from the ciphertext serves this decryption only: when
+//    the command ends, the strength is again the one the strength list shows,
+//    so that the next encryption uses what the user sees;
+//  - a stop pressed during the phrase unpacking (which does not stop) leaves
+//    "中止されました。" in the status line under the text it shows;
 //  - a text longer than MaxCipherLength is refused before any work with
 //    "復号化する文字列が長すぎます。", as the other texts that cannot be a
 //    ciphertext are: one wrong key code, the information icon.

@@ -1,5 +1,6 @@
 #include "commands/WindowCommands.h"
 
+#include "commands/CommandTexts.h"
 #include "commands/Strength.h"
 #include "runtime/MessageBoxes.h"
 
@@ -29,7 +30,7 @@ void copyBox(Session& s, UiPort& ui, TextBox box) {
 void Command5_Click(Session& s, UiPort& ui) {
     s.AbortOrError = true;
     s.UserStop = true;
-    ui.setStatus(u"中止されました。");
+    ui.setStatus(Text(StoppedStatus));
 }
 
 void Command8_Click(Session& s, UiPort& ui) {

@@ -165,6 +165,45 @@ private slots:
         QCOMPARE(boxes.texts.size(), 2); // the question once more, nothing after
     }
 
+    // Enter or Return on a focused button presses it, as Space does; in the
+    // key box and the strength list it runs nothing.
+    void enterPressesTheFocusedButton() {
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        MessageBoxScript boxes;
+        typeIn(w, QStringLiteral("エンターで暗号化"), QStringLiteral("鍵コード123"));
+
+        w.keyBox()->setFocus();
+        QTest::keyClick(w.keyBox(), Qt::Key_Return);
+        QTest::keyClick(w.keyBox(), Qt::Key_Enter, Qt::KeypadModifier);
+        w.strengthList()->setFocus();
+        QTest::keyClick(w.strengthList()->lineEdit(), Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(s->EncryptCount, 0);
+        QCOMPARE(s->DecryptCount, 0);
+        QVERIFY(w.resultBox()->toPlainText().isEmpty());
+        QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
+
+        w.encryptButton()->setFocus();
+        QTest::keyClick(w.encryptButton(), Qt::Key_Return);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
+        QCOMPARE(s->EncryptCount, 1);
+        QVERIFY(!w.resultBox()->toPlainText().isEmpty());
+
+        // The keypad's Enter as well; a disabled button stays unpressed.
+        w.resetInputButton()->setFocus();
+        QTest::keyClick(w.resetInputButton(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(w.inputBox()->toPlainText().isEmpty());
+        QVERIFY(!w.resetInputButton()->isEnabled());
+        QTest::keyClick(w.resetInputButton(), Qt::Key_Return);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
     void strengthListTakesOnlyItsItems() {
         auto s = started();
         MainWindow w(*s);

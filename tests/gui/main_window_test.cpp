@@ -29,6 +29,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 
@@ -134,6 +135,28 @@ private slots:
         QVERIFY(window.statusLine()->isVisible());
     }
 
+    // The window has a fixed size: it asks for minimise and close only, and
+    // customises its hints, so that the platform adds no maximise or full
+    // screen of its own.
+    void fixedWindowOffersNeitherMaximiseNorFullScreen() {
+        Session session;
+        MainWindow window(session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        for (const Qt::WindowFlags flags : {window.windowFlags(), window.windowHandle()->flags()}) {
+            QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(flags & Qt::WindowTitleHint);
+            QVERIFY(flags & Qt::WindowSystemMenuHint);
+            QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint);
+            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+            QVERIFY(!(flags & Qt::WindowFullscreenButtonHint));
+        }
+    }
+
     // U+0000 cannot be part of a key code: neither pasting nor typing puts
     // one into the key box; everything else still goes in.
     void keyBoxRefusesNul() {
@@ -163,8 +186,6 @@ private slots:
         MainWindow w(session);
         QCOMPARE(w.size(), QSize(594, 467));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(w.palette().color(QPalette::Window), QColor(128, 128, 128));
 
         struct Place {
@@ -489,6 +510,22 @@ private slots:
                  qPrintable(seen.buttonTexts.join(u' ')));
         QVERIFY2(seen.buttonTexts.join(u' ').contains(QStringLiteral("いいえ")),
                  qPrintable(seen.buttonTexts.join(u' ')));
+    }
+
+    // A message box's focused button is pressed by Enter, as by Space.
+    void enterPressesTheFocusedButtonOfABox() {
+        Session session;
+        MainWindow window(session);
+        QtUi ui(window);
+        SeenBox seen;
+        whenBoxOpens(seen, [](QMessageBox* box) {
+            box->button(QMessageBox::No)->setFocus();
+            QTest::keyClick(box->button(QMessageBox::No), Qt::Key_Return);
+        });
+        QCOMPARE(
+            ui.showMessage(u"上書きしますか？", MessageIcon::Question, MessageButtons::YesNoCancel),
+            MessageAnswer::No);
+        QVERIFY(seen.seen);
     }
 
     void escapeCancelsAQuestion() {

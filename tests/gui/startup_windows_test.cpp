@@ -2,7 +2,9 @@
 // controls and layout, topmost, the read-only notice, the check box, the close
 // button that respects a running command, and closing the wait window.
 
+#include "app/MainWindow.h"
 #include "app/startup/qt/NoticeWindow.h"
+#include "app/startup/qt/QtStartupWindows.h"
 #include "app/startup/qt/Twips.h"
 #include "app/startup/qt/WaitWindow.h"
 #include "gui/TextPrinting.h"
@@ -75,6 +77,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.check1()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.command1()));
+    }
+
+    // The notice stands above the main window, which the road shows after it:
+    // the notice is the active window, holds the focus and takes its own
+    // access keys.
+    void noticeOpensActiveAboveTheMainWindow() {
+        Session s;
+        MainWindow main(s);
+        WaitWindow wait(s);
+        QtStartupWindows windows(s, main, wait);
+        s.NoticeText = u"お知らせです";
+        windows.openNoticeWindow();
+        windows.showMainWindow();
+        NoticeWindow* notice = windows.noticeWindow();
+        QVERIFY(notice != nullptr);
+        // Every activation the window system was asked for has come through.
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(notice));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->text1()));
+
+        // An access key's click is animated: it lands a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(notice->check1()->isChecked());
+        QVERIFY(s.NoticeAcknowledged);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(!notice->isVisible());
+        QVERIFY(main.isVisible());
     }
 
     void noticeIsPlainTextAndCannotBeEdited() {

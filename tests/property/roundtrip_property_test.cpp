@@ -74,11 +74,20 @@ std::string lastWords(const FakeUi& ui) {
     }
     const Text cipher = encryption.cipher();
 
+    // The strength the decrypt core ran with: the command itself hands the
+    // list's strength back when it ends.
+    int coreStrength = 0;
+    CommandStages decryptStages = stages;
+    decryptStages.decodeText = [&coreStrength, core = stages.decodeText](Session& ss, UiPort& u,
+                                                                         const Text& t) {
+        coreStrength = ss.StrengthLevel;
+        return core(ss, u, t);
+    };
     FakeUi decryptUi;
     auto decrypting = startedSession(decryptUi.localNow());
     decryptUi.setBoxText(TextBox::Upper, cipher);
     decryptUi.setKeyCodeText(c.key);
-    Command2_Click(*decrypting, decryptUi, stages);
+    Command2_Click(*decrypting, decryptUi, decryptStages);
     const Text decrypted = decryptUi.boxText(TextBox::Lower);
     if (decrypting->DecryptCount != 1 || decryptUi.status() != u"完了" ||
         !decryptUi.messages().empty()) {
@@ -91,10 +100,14 @@ std::string lastWords(const FakeUi& ui) {
                << "decrypted text differs\n  ciphertext: u\"" << escaped(cipher)
                << "\"\n  decrypted:  u\"" << escaped(decrypted) << "\"";
     }
-    if (decrypting->StrengthLevel != c.strength) {
+    if (coreStrength != c.strength) {
+        return ::testing::AssertionFailure() << "the decrypt command read strength " << coreStrength
+                                             << "; ciphertext: u\"" << escaped(cipher) << "\"";
+    }
+    if (decrypting->StrengthLevel != 1) {
         return ::testing::AssertionFailure()
-               << "the decrypt command read strength " << int(decrypting->StrengthLevel)
-               << "; ciphertext: u\"" << escaped(cipher) << "\"";
+               << "the decryption left strength " << int(decrypting->StrengthLevel)
+               << " where the list shows 1";
     }
     return ::testing::AssertionSuccess();
 }

@@ -8,6 +8,7 @@
 #include "commands/CommandTexts.h"
 #include "commands/ExpiryHeader.h"
 #include "commands/KeyParameter.h"
+#include "commands/Strength.h"
 #include "key/KeyDigest.h"
 #include "output/generated/MarkerKanji.h"
 #include "runtime/MessageBoxes.h"
@@ -15,9 +16,12 @@
 #include "runtime/RuntimeError.h"
 #include "support/ExpiryHeaderWriter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace korimaru::testing {
 namespace {
@@ -89,7 +93,7 @@ TEST_F(DecryptCommand, ShowsThePlainTextWithoutABox) {
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(s->DecryptCount, 1);
     EXPECT_EQ(s->WrongKeyCount, 0);
-    EXPECT_EQ(s->StrengthLevel, 3);
+    EXPECT_EQ(s->StrengthLevel, 1); // the list's, not the ciphertext's 3
     EXPECT_EQ(ui.boxText(TextBox::Upper), cipher);
     EXPECT_TRUE(s->SavedInput.empty());
     expectCommandGone();
@@ -446,6 +450,28 @@ TEST_F(DecryptCommand, AStopDuringEitherAttemptIsNeitherRetriedNorCounted) {
     }
 }
 
+// The unpacking does not stop: a stop pressed meanwhile leaves the text shown
+// and counted, and the stop button's word in the status line.
+TEST_F(DecryptCommand, AStopDuringTheUnpackingLeavesTheStopButtonsWord) {
+    const Text lines = u"一行目\r\n二行目です";
+    const Text lined = cipherOf(lines, Key);
+    uint64_t stopAt = 0;
+    stages.unpackPhrases = [&](Session& ss, UiPort& u, const Text& t) {
+        stopAt = ui.pumpCount() + 1;
+        ui.atPump(stopAt, [&] { Command5_Click(*s, ui); });
+        return CommandStages::standard().unpackPhrases(ss, u, t);
+    };
+    decrypt(lined, Key);
+    ASSERT_NE(stopAt, 0U);
+    EXPECT_GE(ui.pumpCount(), stopAt); // the stop came inside the unpacking
+    EXPECT_EQ(ui.boxText(TextBox::Lower), lines);
+    EXPECT_EQ(ui.status(), u"中止されました。");
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->DecryptCount, 1);
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    expectCommandGone();
+}
+
 TEST_F(DecryptCommand, AStopDuringTheKeyDigestTakesTheStopEnding) {
     stages.digestPoolAndKeyFive = [](Session& ss, UiPort& u, const Text& key) {
         CommandStages::standard().digestPoolAndKeyFive(ss, u, key);
@@ -771,6 +797,111 @@ TEST_F(DecryptCommand, EveryChangedCharacterIsCaught) {
                 EXPECT_EQ(run.s->WrongKeyCount, 1) << "position " << i;
             }
         }
+    }
+}
+
+// ---- The strength of the next encryption ----
+
+// The list set to `level`, as the user picks it.
+void pickStrength(OtherRun& run, int level) {
+    run.ui.setStrengthText(Text(StrengthItems.at(static_cast<std::size_t>(level - 1))));
+    Combo1_Change(*run.s, run.ui);
+}
+
+// The strength `cipher` carries, as a decryption in a run of its own reads it.
+int strengthCarried(const Text& cipher, const Text& key) {
+    int read = 0;
+    CommandStages reading = CommandStages::standard();
+    reading.decodeText = [&read](Session& ss, UiPort& u, const Text& t) {
+        read = ss.StrengthLevel;
+        return CommandStages::standard().decodeText(ss, u, t);
+    };
+    OtherRun run;
+    run.decrypt(cipher, key, reading);
+    EXPECT_EQ(run.ui.status(), u"完了");
+    return read;
+}
+
+// A decryption uses the strength its ciphertext carries, and the next
+// encryption the one the list shows, for every pair of the two.
+TEST_F(DecryptCommand, TheNextEncryptionUsesTheStrengthTheListShows) {
+    const Text next = u"次に暗号化する文字列";
+    std::vector<Text> ciphers;
+    for (int carried = 1; carried <= 4; ++carried) {
+        ciphers.push_back(cipherOf(Plain, Key, carried));
+        ASSERT_EQ(strengthCarried(ciphers.back(), Key), carried);
+    }
+    for (int listed = 1; listed <= 4; ++listed) {
+        for (int carried = 1; carried <= 4; ++carried) {
+            SCOPED_TRACE("list " + std::to_string(listed) + ", ciphertext " +
+                         std::to_string(carried));
+            OtherRun run;
+            pickStrength(run, listed);
+            run.decrypt(ciphers[static_cast<std::size_t>(carried - 1)], Key, stages);
+            ASSERT_EQ(run.ui.boxText(TextBox::Lower), Plain);
+            EXPECT_EQ(run.s->StrengthLevel, listed);
+            run.ui.setBoxText(TextBox::Lower, u"");
+            run.encrypt(next, Key, stages);
+            ASSERT_EQ(run.ui.status(), u"完了");
+            EXPECT_EQ(strengthCarried(run.ui.boxText(TextBox::Lower), Key), listed);
+        }
+    }
+}
+
+// However the decryption ends once the strength letter is read, the list's
+// strength is back when it has ended.
+TEST_F(DecryptCommand, EveryEndingLeavesTheStrengthOfTheList) {
+    using Core = std::function<Text(int, Session&, UiPort&, const Text&)>;
+    struct Ending {
+        const char* name;
+        Core core;
+    };
+    const std::vector<Ending> endings = {
+        {"shown", [](int, Session& ss, UiPort& u, const Text& t) { return realCore(ss, u, t); }},
+        {"second attempt",
+         [](int call, Session& ss, UiPort& u, const Text& t) {
+             return call == 1 ? silentMismatch(ss, u, t) : realCore(ss, u, t);
+         }},
+        {"wrong key",
+         [](int, Session& ss, UiPort& u, const Text& t) { return silentMismatch(ss, u, t); }},
+        {"core's own error",
+         [](int, Session& ss, UiPort& u, const Text& t) { return coreError(ss, u, t); }},
+        {"result equal to the input",
+         [](int, Session& ss, UiPort&, const Text&) { return ss.SavedInput; }},
+        {"stop",
+         [](int, Session& ss, UiPort& u, const Text&) {
+             Command5_Click(ss, u);
+             return Text();
+         }},
+        {"close",
+         [](int, Session& ss, UiPort&, const Text&) {
+             ss.QuitRequested = true;
+             return Text();
+         }},
+        {"run-time error",
+         [](int, Session&, UiPort&, const Text&) -> Text { raise(ErrorKind::Overflow, "test"); }},
+        {"run-time error in the second attempt",
+         [](int call, Session& ss, UiPort& u, const Text& t) -> Text {
+             if (call == 1) {
+                 return silentMismatch(ss, u, t);
+             }
+             raise(ErrorKind::Overflow, "test");
+         }},
+    };
+    const Text strength4 = cipherOf(Plain, Key, 4);
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        OtherRun run;
+        pickStrength(run, 2);
+        int calls = 0;
+        int readByCore = 0;
+        stages.decodeText = [&](Session& ss, UiPort& u, const Text& t) {
+            readByCore = ss.StrengthLevel;
+            return e.core(++calls, ss, u, t);
+        };
+        run.decrypt(strength4, Key, stages);
+        EXPECT_EQ(readByCore, 4);
+        EXPECT_EQ(run.s->StrengthLevel, 2);
     }
 }
 

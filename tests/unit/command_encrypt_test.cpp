@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                 10,
                 {u"解読防止のため暗号化は10回以上の場合起動し直して下さい。"},
                 Info},
+        // The counter is checked before the length of the text.
+        Refusal{"TenEncryptionsDoneAndTextOf6",
+                u"abcdef",
+                Key,
+                u"",
+                {},
+                10,
+                {u"解読防止のため暗号化は10回以上の場合起動し直して下さい。"},
+                Info},
         Refusal{"TextOf6",
                 u"abcdef",
                 Key,
@@ -259,6 +268,18 @@ TEST_F(EncryptCommand, LengthLimitsAreInclusive) {
             EXPECT_EQ(run.ui.status(), u"完了");
             EXPECT_EQ(decryptedElsewhere(run.ui.boxText(TextBox::Lower), key), plain);
         }
+    }
+}
+
+// The weak-key test reads the key box's whole text: a blank around two
+// letters makes three different characters, and the key is accepted.
+TEST_F(EncryptCommand, BlanksCountInTheWeakKeyTest) {
+    for (const Text& key : {Text(u" abababa"), Text(u"abababa ")}) {
+        SCOPED_TRACE(show(key));
+        OtherRun run;
+        run.encrypt(Plain, key, stages);
+        EXPECT_EQ(run.ui.status(), u"完了");
+        EXPECT_EQ(decryptedElsewhere(run.ui.boxText(TextBox::Lower), key), Plain);
     }
 }
 

@@ -91,6 +91,12 @@ void NoticeWindow::setNotice(const Text& notice) {
     text1_->setPlainText(textForWidget(notice));
 }
 
+void NoticeWindow::bringToFront() {
+    raise();
+    activateWindow();
+    text1_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void NoticeWindow::closeEvent(QCloseEvent* event) {
     // The closing is never cancelled, and its work runs once however often
     // the window is asked to close.

@@ -26,6 +26,12 @@ public:
     // Shows `notice` (CR LF line ends) in the box.
     void setNotice(const Text& notice);
 
+    // Raises the window, makes it the active window and gives its first
+    // control the focus, so that its access keys reach it rather than the
+    // window behind it. Topmost is not enough: the window system shows a
+    // window above the others, but the keys go to the one last activated.
+    void bringToFront();
+
     // True from the moment its closing began (NoticeClosing).
     bool closing() const { return closing_; }
 

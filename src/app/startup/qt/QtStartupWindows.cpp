@@ -68,7 +68,9 @@ void QtStartupWindows::hideMainWindow() {
 void QtStartupWindows::showMainWindow() {
     main_.show();
     if (noticeWindowOpen()) {
-        notice_->raise(); // topmost anyway; some window managers want telling
+        // Shown last, the main window would take the keyboard from the notice
+        // standing above it.
+        notice_->bringToFront();
     }
 }
 
@@ -115,6 +117,7 @@ void QtStartupWindows::openNoticeWindow() {
     wait_.hide();
     notice_->setNotice(s_.NoticeText);
     notice_->show();
+    notice_->bringToFront();
     paintNow(*notice_);
 }
 
