@@ -37,12 +37,14 @@
 //     a character not in the list writes nothing and leaves the mark set; a
 //     space before a character at position 2760 or later gives a five-digit
 //     code (10000-14479).
-// One message pump per character, and on the spaced path one more for the
-// look-up of each character that is no space (a look-up is a scan of the list
-// in principle; the reverse index answers at once, so the pumps of one scan
-// are one). The stop flags are tested after each character, never before the
-// first: a stop ends the work and the result is the codes so far followed by
-// the tail.
+// One message pump per character; on the spaced path each character that is
+// no space is then looked up by a scan of the list box that lets the window
+// breathe before every item it reads: j + 1 pumps for the character at
+// position j, one per item of the list for a character it does not hold (the
+// reverse index answers at once; the pumps are passed in bulk). The stop
+// flags are tested after each character, never inside a scan and never
+// before the first character: a stop ends the work and the result is the
+// codes so far followed by the tail.
 
 #include "runtime/Session.h"
 #include "runtime/UiPort.h"

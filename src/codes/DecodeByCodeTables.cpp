@@ -1,9 +1,9 @@
 #include "codes/CodeTableCoders.h"
 #include "codes/CodeTableLadders.h"
-#include "codes/CodeTableWarmUp.h"
 #include "codes/DigitPairTables.h"
 #include "runtime/Number.h"
 #include "runtime/RuntimeError.h"
+#include "tables/DigitPools.h"
 
 namespace korimaru {
 
@@ -22,7 +22,7 @@ int ladderProcedure(Session& s) {
 
 Text DecodeByCodeTables(Session& s, UiPort& ui, const Text& coded) {
     const Text text = coded;
-    codeTableWarmUp(s, ui, text);
+    decoyWarmUp(s, ui);
     const int64_t n = len(text);
     Text out;
     out.reserve(static_cast<size_t>(2 * n));

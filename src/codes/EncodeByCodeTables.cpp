@@ -1,9 +1,9 @@
 #include "codes/CodeTableCoders.h"
 #include "codes/CodeTableLadders.h"
-#include "codes/CodeTableWarmUp.h"
 #include "codes/DigitPairTables.h"
 #include "runtime/Check.h"
 #include "runtime/Number.h"
+#include "tables/DigitPools.h"
 
 namespace korimaru {
 
@@ -23,7 +23,7 @@ int ladderProcedure(Session& s) {
 
 Text EncodeByCodeTables(Session& s, UiPort& ui, const Text& digits) {
     const Text text = digits;
-    codeTableWarmUp(s, ui, text);
+    decoyWarmUp(s, ui);
     const int64_t n = len(text);
     const int32_t step = s.walkInt32(kWalkEncodeTableStep);
     KORIMARU_CHECK(step >= 1, "the code-table coder's step never moves");

@@ -1,6 +1,7 @@
 #include "codes/CodeAlphabets.h"
 #include "codes/FourDigitCodes.h"
 #include "runtime/Check.h"
+#include "runtime/PumpRounds.h"
 
 namespace korimaru {
 
@@ -47,8 +48,11 @@ Text TextToDigits(Session& s, UiPort& ui, CodeAlphabet alphabet, const Text& tex
         } else if (c == u' ') {
             afterSpace = true;
         } else {
-            ui.pumpMessages(); // the look-up stands for the list box's scan
+            // The list box's scan lets the window breathe before every item it
+            // reads: up to the item found, or the whole list for a character
+            // it does not hold. The reverse index finds the item at once.
             const int32_t j = list.indexOf(c);
+            passPumps(ui, j >= 0 ? int64_t{j} + 1 : static_cast<int64_t>(list.Items.size()));
             if (j >= 0) {
                 appendFourDigitCode(out, afterSpace ? j + kSpaceCodeBase : j);
                 afterSpace = false;

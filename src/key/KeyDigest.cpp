@@ -55,7 +55,12 @@ int32_t sliceStartOf(Session& s, TextView offsetCode) {
 } // namespace
 
 void digestPool(Session& s) {
-    s.PoolDigits = reversed(left(RelayLongDigitPool(Text()), s.walkInt32(kWalkPoolCutLength)));
+    digestPool(s, RelayLongDigitPool);
+}
+
+void digestPool(Session& s, const PoolSource& pool) {
+    s.PoolDigits = pool(s.PoolDigits);
+    s.PoolDigits = reversed(left(s.PoolDigits, s.walkInt32(kWalkPoolCutLength)));
 }
 
 int32_t keyFiveStart(Session& s, TextView key) {

@@ -36,6 +36,16 @@ constexpr std::array<Step, 7> kUnrounds = {
     &KeyUntranspose3, &reverseStep, &RelayKeyUntranspose1, &reverseStep,
     &KeyUntranspose4, &reverseStep, &KeyUntranspose2};
 
+// The round counter is a byte: after a 255th round it cannot step on, so a
+// layer of 255 rounds raises there, its rounds and their pumps passed (a stop
+// in them ends it first, as ever).
+void afterTheLastRound(int32_t rounds) {
+    if (rounds >= 255) {
+        raise(ErrorKind::Overflow,
+              "key-code transposition rounds: the round counter steps past 255");
+    }
+}
+
 // `rounds` rounds of `steps`, each on the result of the one before. A stop
 // seen after any step ends the layer with the empty text at once: nothing
 // partly transposed is returned, and no step is handed the empty text a
@@ -52,6 +62,7 @@ Text runLayer(Session& s, UiPort& ui, const Text& text, int32_t rounds,
             }
         }
     }
+    afterTheLastRound(rounds);
     return working;
 }
 
@@ -108,6 +119,7 @@ Text runRoundsLayer(Session& s, UiPort& ui, const Text& text, int32_t rounds, bo
             }
         }
     }
+    afterTheLastRound(rounds);
     return round.applyPower(text, rounds);
 }
 
@@ -121,9 +133,10 @@ int32_t keyTransposeMixRounds(const Text& key) {
 
 int32_t keyTransposeRoundCount(const Text& count) {
     const double rounded = roundHalfEven(readNumber(count));
-    // The count is a 16-bit number and the round counter a byte: a count the
-    // counter could not pass (255 and more) fails before any round.
-    if (rounded < -32768 || rounded >= 255) {
+    // The count is a 16-bit number and the round count a byte: a count above
+    // 255 fails before any round (255 itself fails after its rounds, where
+    // the round counter steps past it).
+    if (rounded < -32768 || rounded > 255) {
         raise(ErrorKind::Overflow, "key-code transposition rounds: a count of " +
                                        toUtf8(numberText(rounded)) + " does not fit");
     }

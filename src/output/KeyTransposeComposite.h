@@ -21,8 +21,10 @@
 // (an unsigned byte; Overflow above 255) and n = K, or 7 when K is 0,
 // Int(n / 7) + 3 rounds for Mix1 and Int(n / 7) + 4 for Mix2. The Rounds pair:
 // the count text read as a number (no number reads 0), rounded half to even,
-// and 1 when that is 0 or less; a count that rounds to 255 or more, or below
-// -32,768, raises Overflow before any round.
+// and 1 when that is 0 or less; a count that rounds above 255, or below
+// -32,768, raises Overflow before any round. A count of 255 runs its 255
+// rounds, their pumps and stop tests included, and then raises Overflow: the
+// byte round counter cannot step past it.
 //
 // Every round first lets the window process its messages. A stop (a stop flag
 // found set after any step of a round) ends the layer with the empty text,
@@ -49,7 +51,8 @@ Text KeyUntransposeMix2(Session& s, UiPort& ui, const Text& text);
 Text KeyTransposeRounds(Session& s, UiPort& ui, const Text& text, const Text& count);
 Text KeyUntransposeRounds(Session& s, UiPort& ui, const Text& text, const Text& count);
 
-// The rounds of the Rounds pair for a count text (Overflow as above).
+// The rounds of the Rounds pair for a count text, 1 to 255 (Overflow before
+// any round as above).
 int32_t keyTransposeRoundCount(const Text& count);
 // The rounds of the Mix1 pair (Mix2 runs one more) for a key code.
 int32_t keyTransposeMixRounds(const Text& key);

@@ -34,4 +34,10 @@ int64_t pumpRounds(Session& s, UiPort& ui, int64_t done, int64_t rounds, int64_t
     return done;
 }
 
+void passPumps(UiPort& ui, int64_t count) {
+    while (count > 0) {
+        count -= passed(ui, count);
+    }
+}
+
 } // namespace korimaru

@@ -38,4 +38,9 @@ namespace korimaru {
 // ended the loop at a test. `testEvery` must be at least 1.
 int64_t pumpRounds(Session& s, UiPort& ui, int64_t done, int64_t rounds, int64_t testEvery = 1);
 
+// `count` pump points in a row with no stop test among them (a scan that lets
+// the window breathe before every item it reads), passed in bulk. None when
+// `count` is 0 or less.
+void passPumps(UiPort& ui, int64_t count);
+
 } // namespace korimaru

@@ -23,15 +23,13 @@ Text DecoyDigitRun(Session& s, const Text&, double r) {
     return mid(DecoyDigitPool, start, toInt32(g * h));
 }
 
-void decoyWarmUp(Session& s, UiPort& ui) {
-    constexpr int kRounds = 12;
-    constexpr int kDraws = 10;
-    for (int round = 0; round < kRounds; ++round) {
+void decoyWarmUp(Session& s, UiPort& ui, int32_t rounds) {
+    constexpr int32_t kDraws = 10;
+    const double draws = static_cast<double>(rounds) * kDraws;
+    for (int32_t round = 0; round < rounds; ++round) {
         ui.pumpMessages();
-        for (int k = 0; k < kDraws; ++k) {
-            (void)DecoyDigitRun(s, Text(),
-                                static_cast<double>(round * kDraws + k) /
-                                    static_cast<double>(kRounds * kDraws));
+        for (int32_t k = 0; k < kDraws; ++k) {
+            (void)DecoyDigitRun(s, Text(), static_cast<double>(round * kDraws + k) / draws);
         }
     }
 }

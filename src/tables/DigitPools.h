@@ -8,6 +8,8 @@
 #include "runtime/Text.h"
 #include "runtime/UiPort.h"
 
+#include <cstdint>
+
 namespace korimaru {
 
 // The stored pool of 1,002 digits (its nine pieces joined), the same at every
@@ -23,10 +25,14 @@ Text LongDigitPool(const Text& ignored);
 // (Overflow) or be 0 (InvalidArgument). Changes no state.
 Text DecoyDigitRun(Session& s, const Text& ignored, double r);
 
-// The decoy warm-up of a round transform: twelve rounds, each a message pump
-// and ten DecoyDigitRun draws thrown away. The draws only choose which decoy
-// digits are read and dropped, so a fixed spread over [0, 1) does what random
-// ones would. Tests no stop flag.
-void decoyWarmUp(Session& s, UiPort& ui);
+// A decoy warm-up: `rounds` rounds (twelve in the round transforms and the
+// code-table coders; the key code's length plus two in the encrypt core),
+// each a message pump and ten DecoyDigitRun draws thrown away. The draws only
+// choose which decoy digits are read and dropped, so a fixed spread over
+// [0, 1) does what random ones would, and nothing of the cipher changes. Tests
+// no stop flag: a stop pressed in one of its pumps is seen by the caller's
+// next test.
+inline constexpr int32_t kDecoyWarmUpRounds = 12;
+void decoyWarmUp(Session& s, UiPort& ui, int32_t rounds = kDecoyWarmUpRounds);
 
 } // namespace korimaru

@@ -13,6 +13,7 @@
 #include "cipher/encode/RunLengthEncode.h"
 #include "cipher/encode/SliceAndField.h"
 #include "commands/KeyParameter.h"
+#include "output/KeyTransposeComposite.h"
 #include "runtime/Number.h"
 #include "support/CoreSession.h"
 #include "support/FakeUi.h"
@@ -386,6 +387,57 @@ TEST_F(Cores, AStopAtAnyPumpEndsQuietly) {
             EXPECT_EQ(run->LongDigitsInForce, LongDigits::Ordinary);
         }
     }
+}
+
+// The encrypt core runs its decoy warm-up before the marked-run coding: the
+// key code's length plus two pumps after the key bytes' own, none followed by
+// a stop test. A stop in any of them is first seen by the marked-run coding,
+// after its first pump, and ends the core as a stop.
+TEST(CoreWarmUp, ComesBeforeTheMarkedRunCodingAndEndsAStopAsAStop) {
+    const Text plain = u"秘密のメッセージです";
+    for (const Text& key : {Text(u"ABCDEFG"), CoreKey, Text(38, u'ｶ')}) {
+        FakeUi keyUi;
+        coreKeyBytes(*coreSession(key), keyUi);
+        const uint64_t keyPumps = keyUi.pumpCount();
+        const uint64_t warmUp = key.size() + 2;
+        for (uint64_t at = keyPumps + 1; at <= keyPumps + warmUp + 1; ++at) {
+            auto s = coreSession(key);
+            FakeUi ui;
+            ui.atPump(at, [&] {
+                s->AbortOrError = true;
+                s->UserStop = true;
+            });
+            EXPECT_EQ(EncodeText(*s, ui, plain), u"") << toUtf8(key) << ", stop at " << at;
+            EXPECT_EQ(ui.pumpCount(), keyPumps + warmUp + 1) << toUtf8(key) << ", stop at " << at;
+            EXPECT_TRUE(ui.messages().empty());
+            EXPECT_TRUE(s->AbortOrError);
+        }
+    }
+}
+
+// The decrypt core tests the stop flags first after KeyUntransposeRounds: a
+// flag already set when it starts still lets that layer run its first round,
+// which then ends on it; the core ends as a stop.
+TEST(CoreStopTests, TheDecryptCoreFirstTestsAfterKeyUntransposeRounds) {
+    auto probe = coreSession();
+    FakeUi keyUi;
+    const CoreKeyBytes keyBytes = coreKeyBytes(*probe, keyUi);
+    const Text cipher = u"0123456789012345678901234567890123456789";
+    FakeUi layerUi;
+    probe->AbortOrError = true;
+    EXPECT_EQ(KeyUntransposeRounds(*probe, layerUi, cipher, numberText(keyBytes.keyLengthByte + 1)),
+              u"");
+    ASSERT_GT(layerUi.pumpCount(), 0u);
+
+    auto s = coreSession();
+    s->AbortOrError = true;
+    s->UserStop = true;
+    FakeUi ui;
+    EXPECT_EQ(DecodeText(*s, ui, cipher), u"");
+    EXPECT_EQ(ui.pumpCount(), keyUi.pumpCount() + layerUi.pumpCount());
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(s->WrongKeyCount, 0);
+    EXPECT_FALSE(s->DecryptAbort);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "runtime/Number.h"
 #include "support/CoreSession.h"
 #include "support/FakeUi.h"
+#include "transforms/digits/DigitSubstRelays.h"
 #include "transforms/generated/CutWalkBlockWalks.h"
 #include "transforms/rounds/CutWalkBlock.h"
 
@@ -23,6 +24,9 @@
 
 namespace korimaru::testing {
 namespace {
+
+// The key code's length the core hands the stretch (that of CoreKey).
+const auto kKeyLength = static_cast<uint8_t>(CoreKey.size());
 
 // The characters that reach the coder: code-table characters, the held-digit
 // letters and the run markers; never a decimal digit.
@@ -336,7 +340,7 @@ TEST(ChecksumNumber, RandomTextsComeBack) {
                 encoded(*s, randomCoderText(rng, 2 + i * 10, i % 2 == 0 ? 2 : longestCodedRun(*s)));
             FakeUi ui;
             Text t = text;
-            ASSERT_TRUE(substituteDigitsAndChecksum(*s, ui, t));
+            ASSERT_TRUE(substituteDigitsAndChecksum(*s, ui, t, kKeyLength));
             EXPECT_EQ(len(t), len(text) + 1);
             ASSERT_TRUE(undoChecksumAndDigits(*s, ui, t));
             EXPECT_EQ(t, text);
@@ -358,18 +362,50 @@ TEST(ChecksumNumber, AStopInAWorkerEndsTheStretchQuietly) {
             s->UserStop = true;
         });
         Text t = text;
-        EXPECT_FALSE(substituteDigitsAndChecksum(*s, ui, t)) << at;
+        EXPECT_FALSE(substituteDigitsAndChecksum(*s, ui, t, kKeyLength)) << at;
         EXPECT_TRUE(t.empty());
     }
     auto s = coreSession();
     FakeUi encodeUi;
     Text t = text;
-    ASSERT_TRUE(substituteDigitsAndChecksum(*s, encodeUi, t));
+    ASSERT_TRUE(substituteDigitsAndChecksum(*s, encodeUi, t, kKeyLength));
     FakeUi ui;
     ui.atPump(3, [&] { s->QuitRequested = true; });
     EXPECT_FALSE(undoChecksumAndDigits(*s, ui, t));
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(s->WrongKeyCount, 0);
+}
+
+// Between the substitution and the insertion the core runs its second decoy
+// warm-up: the key code's length plus two pumps, with no stop test among
+// them. A stop in the substitution's last pump or in any of the warm-up's
+// still passes every warm-up pump, then ends the stretch before the insertion.
+TEST(ChecksumNumber, TheWarmUpPumpsBetweenTheSubstitutionAndTheInsertion) {
+    std::mt19937 rng(155);
+    const Text text = encoded(*coreSession(), randomCoderText(rng, 30, 3));
+    FakeUi alone;
+    RelaySubstituteDigits(*coreSession(), alone, text);
+    const uint64_t substitution = alone.pumpCount();
+    for (const uint8_t keyLength : {uint8_t{7}, kKeyLength, uint8_t{38}}) {
+        const uint64_t warmUp = keyLength + 2u;
+        auto s = coreSession();
+        FakeUi ui;
+        Text t = text;
+        ASSERT_TRUE(substituteDigitsAndChecksum(*s, ui, t, keyLength));
+        EXPECT_EQ(ui.pumpCount(), substitution + warmUp) << int{keyLength};
+        for (uint64_t at = substitution; at <= substitution + warmUp; ++at) {
+            auto stopped = coreSession();
+            FakeUi stopUi;
+            stopUi.atPump(at, [&] {
+                stopped->AbortOrError = true;
+                stopped->UserStop = true;
+            });
+            Text u = text;
+            EXPECT_FALSE(substituteDigitsAndChecksum(*stopped, stopUi, u, keyLength)) << at;
+            EXPECT_TRUE(u.empty()) << at;
+            EXPECT_EQ(stopUi.pumpCount(), substitution + warmUp) << at;
+        }
+    }
 }
 
 // The whole stretch, coder to expansion.
@@ -382,7 +418,7 @@ TEST(CountChecksum, TheStretchGivesEveryTextOfItsDomainBack) {
         FakeUi ui;
         Text t = text;
         ASSERT_TRUE(countPrefixRuns(*s, ui, t));
-        ASSERT_TRUE(substituteDigitsAndChecksum(*s, ui, t));
+        ASSERT_TRUE(substituteDigitsAndChecksum(*s, ui, t, kKeyLength));
         ASSERT_TRUE(undoChecksumAndDigits(*s, ui, t));
         ASSERT_TRUE(expandCountPrefixRuns(*s, ui, t));
         EXPECT_EQ(t, text);

@@ -348,6 +348,34 @@ TEST(PassDrivers, AStopBeforeTheRoundsLeavesWithTheEmptyText) {
     }
 }
 
+// SubstTableNo after an early stop: a stop in the shuffle (its last pump
+// here) still sets it to SubstTableStart, and the first round (its pump and
+// ApplySubst's) runs on the empty text and ends on the stop; a stop before
+// the second split's end (the first rotation loop here) leaves it as it was.
+TEST(PassDrivers, AnEarlyStopLeavesTheTableNumberWhereTheRoundsLeaveIt) {
+    Fixed f;
+    const uint64_t before = pumpsBeforeTheRounds(f.k, f.text);
+    ASSERT_NE(plan.PassFirstRound, plan.PassMoveRoundA); // the first round moves nothing
+    struct Case {
+        uint64_t pump;
+        int32_t tableNo;
+        uint64_t pumps;
+    };
+    for (const Case& c : {Case{before, f.k.tableStart, before + 2}, Case{1, -7, 0}}) {
+        auto s = sessionWith(f.k);
+        s->SubstTableNo = -7;
+        FakeUi ui;
+        ui.atPump(c.pump, [&] { s->AbortOrError = true; });
+        Text result = u"unset";
+        EXPECT_NO_THROW(result = EncryptPasses(*s, ui, f.text)) << "stop at pump " << c.pump;
+        EXPECT_EQ(result, u"") << "stop at pump " << c.pump;
+        EXPECT_EQ(s->SubstTableNo, c.tableNo) << "stop at pump " << c.pump;
+        if (c.pumps != 0) {
+            EXPECT_EQ(ui.pumpCount(), c.pumps);
+        }
+    }
+}
+
 TEST(PassDrivers, ADecryptStopLeavesWithTheEmptyText) {
     Fixed f;
     NoWindowUi quiet;

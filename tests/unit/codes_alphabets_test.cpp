@@ -265,13 +265,35 @@ TEST_F(CodeAlphabets, EncoderStopsAfterTheCharacterInWhoseTurnTheStopCame) {
     EXPECT_EQ(ui.pumpCount(), 3u);
 }
 
-TEST_F(CodeAlphabets, EncoderPumpsOncePerCharacterAndOncePerListLookUp) {
-    const Text x = ch(CodeAlphabet::A, 7);
-    encode(CodeAlphabet::A, x + x + x + u"12");
-    EXPECT_EQ(ui.pumpCount(), 3u); // the list-string path
-    FakeUi spaced;
-    TextToDigits(*s, spaced, CodeAlphabet::A, x + u" " + x + x + u"12");
-    EXPECT_EQ(spaced.pumpCount(), 4u + 3u); // the list-box path: and one per look-up
+// One pump per character; on the list-box path (the text holds a space) each
+// character that is no space is then looked up by a scan that pumps before
+// every item it reads: up to the item found, or the whole list for a
+// character the list does not hold. The stop flags are tested only after a
+// character, never inside its scan.
+TEST_F(CodeAlphabets, EncoderPumpsOncePerCharacterAndOncePerItemItsScanReads) {
+    for (const CodeAlphabet a : kAlphabets) {
+        SCOPED_TRACE(nameOf(a));
+        const Text x = ch(a, 7);
+        FakeUi plain;
+        TextToDigits(*s, plain, a, x + x + x + u"12");
+        EXPECT_EQ(plain.pumpCount(), 3u); // the list-string path: no scan
+        FakeUi spaced;
+        TextToDigits(*s, spaced, a, x + u" " + x + x + u"12");
+        EXPECT_EQ(spaced.pumpCount(), 4u + 3u * 8u);
+        ASSERT_EQ(alphabetList(s->Tables, a).indexOf(u'\t'), -1);
+        FakeUi missing;
+        TextToDigits(*s, missing, a, u" \t");
+        EXPECT_EQ(missing.pumpCount(), 2u + list(a).size());
+
+        // A stop in the middle of a scan: that character is still coded,
+        // the next one is not.
+        FakeUi stopUi;
+        stopUi.atPump(50, [&] { s->AbortOrError = true; });
+        EXPECT_EQ(TextToDigits(*s, stopUi, a, u" " + ch(a, 100) + ch(a, 3) + u"9"),
+                  code4(7240 + 100) + u"9");
+        EXPECT_EQ(stopUi.pumpCount(), 1u + 1u + 101u);
+        s->AbortOrError = false;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,8 @@ Text afterTheSplit(Session& s, UiPort& ui, Text digits) {
                      threeCutStretch(s, ui, digits) &&
                      heldDigitCoding(s, ui, digits, keyBytes.coreKeyByte) &&
                      cutAndMarkStretch(s, ui, digits, keyBytes.keyLengthByte) &&
-                     countPrefixRuns(s, ui, digits) && substituteDigitsAndChecksum(s, ui, digits) &&
+                     countPrefixRuns(s, ui, digits) &&
+                     substituteDigitsAndChecksum(s, ui, digits, keyBytes.keyLengthByte) &&
                      encodeClosing(s, ui, digits, keyBytes.keyLengthByte);
     EXPECT_TRUE(ran);
     return digits;

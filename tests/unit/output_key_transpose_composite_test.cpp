@@ -66,10 +66,10 @@ TEST(KeyTransposeLayerCounts, RoundsFromTheCountText) {
     };
     for (const Case& c : {Case{u"3", 3}, Case{u"0", 1}, Case{u"1", 1}, Case{u"-1", 1}, Case{u"", 1},
                           Case{u"x", 1}, Case{u"2.5", 2}, Case{u"3.5", 4}, Case{u"254", 254},
-                          Case{u" 27", 27}, Case{u"-32768", 1}}) {
+                          Case{u"255", 255}, Case{u" 27", 27}, Case{u"-32768", 1}}) {
         EXPECT_EQ(keyTransposeRoundCount(c.count), c.rounds) << toUtf8(c.count);
     }
-    for (const char16_t* count : {u"255", u"256", u"1000", u"-32769", u"1E10"}) {
+    for (const char16_t* count : {u"256", u"255.5", u"1000", u"-32769", u"1E10"}) {
         try {
             keyTransposeRoundCount(count);
             ADD_FAILURE() << toUtf8(count) << " was taken";

@@ -16,7 +16,9 @@
 #include "runtime/Number.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
+#include "unit/RaisedKind.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@ namespace korimaru {
 namespace {
 
 using testing::FakeUi;
+using testing::raisedKind;
 
 // ---------------------------------------------------------------------------
 // The definition: every round lets the window breathe, then runs its steps in
@@ -45,10 +48,15 @@ constexpr std::array<Step, 7> kUnroundSteps = {
     &KeyUntranspose3, &reverseStep, &RelayKeyUntranspose1, &reverseStep,
     &KeyUntranspose4, &reverseStep, &KeyUntranspose2};
 
+// The count is read as a number, rounded half to even into a 16-bit whole
+// number, 0 or less made 1, and held in a byte; the round counter is a byte
+// too, so it overflows when it steps on from 255.
 Text literalRounds(Session& s, UiPort& ui, const Text& text, const Text& count, bool inverse) {
-    const int32_t rounds = keyTransposeRoundCount(count);
+    const double rounded = std::clamp(roundHalfEven(readNumber(count)), -1e9, 1e9);
+    const int16_t whole = checkedInt16(static_cast<int64_t>(rounded));
+    const uint8_t rounds = checkedByte(whole <= 0 ? 1 : whole);
     Text working = text;
-    for (int32_t r = 1; r <= rounds; ++r) {
+    for (int32_t r = 1; r <= rounds; r = checkedByte(r + 1)) {
         ui.pumpMessages();
         for (Step step : inverse ? kUnroundSteps : kRoundSteps) {
             working = step(s, ui, working);
@@ -212,6 +220,51 @@ TEST(KeyTransposeRoundsLayer, ATooShortTextRaisesAfterTheSamePumps) {
             }
             EXPECT_EQ(fastError, literalError) << text.size();
             EXPECT_EQ(fast.ui.pumpCount(), literal.ui.pumpCount()) << text.size();
+        }
+    }
+}
+
+// A count of 255 runs its 255 rounds and raises Overflow where the byte
+// round counter steps past it, after the same pumps as the definition; a stop
+// in any of those rounds ends it first, as the definition ends; 256 raises
+// before any round.
+TEST(KeyTransposeRoundsLayer, ACountOf255RaisesAfterItsRoundsWhereTheDefinitionRaises) {
+    std::mt19937 rng(16);
+    for (int i = 0; i < 6; ++i) {
+        const KeyInputs in = randomInputs(rng);
+        const Text text = distinctText(7 + rng() % 40);
+        for (bool inverse : {false, true}) {
+            StageRun whole(in, 0);
+            EXPECT_EQ(raisedKind([&] { literalRounds(*whole.s, whole.ui, text, u"255", inverse); }),
+                      ErrorKind::Overflow);
+            ASSERT_GT(whole.ui.pumpCount(), 254u);
+            for (uint64_t stopPump : {uint64_t{0}, 1 + rng() % whole.ui.pumpCount()}) {
+                SCOPED_TRACE(::testing::Message() << "case " << i << (inverse ? " inverse" : "")
+                                                  << ", stop in pump " << stopPump);
+                StageRun fast(in, stopPump);
+                StageRun literal(in, stopPump);
+                std::optional<ErrorKind> fastError;
+                std::optional<ErrorKind> literalError;
+                Text fastText = u"unset";
+                Text literalText = u"unset";
+                try {
+                    fastText = fastLayer(inverse)(*fast.s, fast.ui, text, u"255");
+                } catch (const RuntimeError& e) {
+                    fastError = e.kind();
+                }
+                try {
+                    literalText = literalRounds(*literal.s, literal.ui, text, u"255", inverse);
+                } catch (const RuntimeError& e) {
+                    literalError = e.kind();
+                }
+                EXPECT_EQ(fastError, literalError);
+                EXPECT_EQ(fastText, literalText);
+                EXPECT_EQ(fast.ui.pumpCount(), literal.ui.pumpCount());
+            }
+            StageRun over(in, 0);
+            EXPECT_EQ(raisedKind([&] { fastLayer(inverse)(*over.s, over.ui, text, u"256"); }),
+                      ErrorKind::Overflow);
+            EXPECT_EQ(over.ui.pumpCount(), 0u);
         }
     }
 }

@@ -491,6 +491,25 @@ TEST(KeyDigest, AStopDuringTheSplitLeavesNoPoolDigits) {
     EXPECT_EQ(ui.pumpCount(), 5u);
 }
 
+// D1 hands the pool's relay PoolDigits itself, as it stands (what the pool
+// gives back does not depend on it), and makes PoolDigits of what comes back.
+TEST(KeyDigest, ThePoolRelayIsHandedPoolDigitsItself) {
+    auto s = targetSession();
+    s->PoolDigits = u"left over";
+    const Text* handed = nullptr;
+    Text seen;
+    digestPool(*s, [&](const Text& t) {
+        handed = &t;
+        seen = t;
+        return LongDigitPool(t);
+    });
+    EXPECT_EQ(handed, &s->PoolDigits);
+    EXPECT_EQ(seen, u"left over");
+    auto plain = targetSession();
+    digestPool(*plain);
+    EXPECT_EQ(s->PoolDigits, plain->PoolDigits);
+}
+
 TEST(KeyDigest, StoredPoolIsTheThousandAndTwoDigitsOfLongDigitPool) {
     const Text pool = LongDigitPool(Text());
     EXPECT_EQ(pool.size(), 1002u);

@@ -46,9 +46,8 @@ Text DecodeText(Session& s, UiPort& ui, const Text& text) {
     // is the code-table number of the held-digit decoding.
     const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
     try {
-        if (s.stopRequested()) {
-            return {};
-        }
+        // No stop test yet: the first comes after KeyUntransposeRounds, which
+        // ends on a flag set before the core started as on one set in it.
         Text t = text;
         if (!decodeClosing(s, ui, t, keyBytes.keyLengthByte)) {
             return {};

@@ -1,18 +1,31 @@
 #pragma once
 
 // The decrypt core, the mirror of the encrypt core (cipher/encode/EncodeText.h),
-// reached only through RelayDecodeText (cipher/CoreRelays.h). Built so far, in
-// order:
+// reached only through RelayDecodeText (cipher/CoreRelays.h). It undoes the
+// encrypt core's stages in the reverse order:
 //
 //   key bytes (cipher/CoreFrame.h), taken before errors are trapped;
-//   a stop test;
+//   KeyUntransposeRounds, WalkTransposeArgs4, UnshuffleRounds4, the merge
+//     (cipher/decode/ClosingUndo.h): the first stop test comes after
+//     KeyUntransposeRounds, none before it;
+//   CutWalkBlock and the digit unsubstitution
+//     (cipher/decode/ChecksumNumberUndo.h);
+//   the count-prefix runs expanded (cipher/decode/ExpandCountPrefixRuns.h);
+//   the cut-and-mark stretch undone (cipher/decode/CutAndMarkUndo.h);
+//   the code-table decoding and the held digit, CodeTableNo := the core key
+//     byte (cipher/decode/HeldDigitDecoding.h);
+//   the three-cut stretch undone (cipher/decode/ThreeCutUndo.h);
+//   the number rounds undone and the five streams merged (the short-text
+//     refusal; cipher/decode/FiveStreamMerge.h);
+//   the formatted group undone, the shuffle-and-shift rounds undone
+//     (cipher/decode/UnshuffleShift.h);
+//   the derived key removed (cipher/decode/TenCaseUndo.h);
+//   the ten-case digit substitution undone (cipher/decode/TenCaseUndo.h);
+//   the alternate-digit stretch undone (cipher/decode/AltFiveCutUndo.h);
 //   StripWalkMarker, KeyUntranspose1, the undo rounds, the key-slice and
 //     length checks (cipher/decode/SliceAndField.h);
 //   the opening stretch undone and the marked runs expanded
 //     (cipher/decode/OpeningUndo.h).
-//
-// Until the stages after the field land, the text goes from the start
-// straight to StripWalkMarker.
 //
 // A stop gives the empty text (a stop during the final expansion keeps what
 // it expanded). The refusals are cipher/decode/SliceAndField.h's. A run-time

@@ -3,12 +3,18 @@
 #include "cipher/generated/CountChecksumWalks.h"
 #include "runtime/Check.h"
 #include "runtime/Number.h"
+#include "tables/DigitPools.h"
 #include "transforms/digits/DigitSubstRelays.h"
 
 namespace korimaru {
 
-bool substituteDigitsAndChecksum(Session& s, UiPort& ui, Text& text) {
+bool substituteDigitsAndChecksum(Session& s, UiPort& ui, Text& text, uint8_t keyLengthByte) {
     text = RelaySubstituteDigits(s, ui, text);
+    // The second decoy warm-up of the core runs whatever the substitution
+    // returned; the stop test after it keeps the empty text of a stop (in
+    // the substitution or in the warm-up's pumps) from the insertion, which
+    // would raise on it.
+    decoyWarmUp(s, ui, keyLengthByte + 2);
     if (s.stopRequested()) {
         text.clear();
         return false;

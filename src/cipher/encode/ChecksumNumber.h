@@ -2,7 +2,9 @@
 
 // The encrypt core's digit substitution and checksum number, right after the
 // count-prefix run coding: the text goes through SubstituteDigits (its relay
-// chain), then one number is written into it after its first q characters:
+// chain), the core's second decoy warm-up runs (the key code's length plus two
+// rounds, tables/DigitPools.h), then one number is written into the text after
+// its first q characters:
 // the last d characters of the decimal text of KeyChecksumValue when a test
 // on walk values holds, 0 otherwise (CountChecksumWalks.h). The constants make
 // the test fail, so the number is 0 for every key code: no digit of the key
@@ -17,9 +19,10 @@
 
 namespace korimaru {
 
-// False when a stop ended the substitution (the text is then to be dropped):
-// the insertion never runs on the empty text a stop leaves.
-bool substituteDigitsAndChecksum(Session& s, UiPort& ui, Text& text);
+// False when a stop ended the substitution or came in the warm-up (the text
+// is then to be dropped): the insertion never runs on the empty text a stop
+// leaves. `keyLengthByte` is the key code's length the core took at its start.
+bool substituteDigitsAndChecksum(Session& s, UiPort& ui, Text& text, uint8_t keyLengthByte);
 
 // The number written for a source test outcome: the last `digits` characters
 // of the decimal text of `checksum` read back as a 16-bit number when the test

@@ -16,6 +16,7 @@
 #include "cipher/encode/ThreeCutStretch.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/Wipe.h"
+#include "tables/DigitPools.h"
 
 #include <exception>
 
@@ -44,6 +45,10 @@ Text EncodeText(Session& s, UiPort& ui, const Text& text) {
             return {};
         }
         Text t = text;
+        // The decoy warm-up, one round longer for every character of the key
+        // code; it changes nothing, and the first stop test after it comes
+        // after the opening stages.
+        decoyWarmUp(s, ui, keyBytes.keyLengthByte + 2);
         int32_t fiveCutTerm = 0;
         if (!encodeOpening(s, ui, t) || !encodeSliceAndField(s, ui, t) ||
             !encodeAltFiveCut(s, ui, t, fiveCutTerm) || !tenCaseDigitSubst(s, ui, t, fiveCutTerm) ||
@@ -63,7 +68,8 @@ Text EncodeText(Session& s, UiPort& ui, const Text& text) {
         if (!cutAndMarkStretch(s, ui, t, keyBytes.keyLengthByte)) {
             return {};
         }
-        if (!countPrefixRuns(s, ui, t) || !substituteDigitsAndChecksum(s, ui, t)) {
+        if (!countPrefixRuns(s, ui, t) ||
+            !substituteDigitsAndChecksum(s, ui, t, keyBytes.keyLengthByte)) {
             return {};
         }
         if (!encodeClosing(s, ui, t, keyBytes.keyLengthByte)) {

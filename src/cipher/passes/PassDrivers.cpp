@@ -164,10 +164,10 @@ Text EncryptPasses(Session& s, UiPort& ui, const Text& text) {
     if (s.stopRequested()) {
         return {};
     }
+    // A stop in the shuffle leaves its empty text to the rounds, which take
+    // no harm from it: SubstTableNo is set as ever, and the first round
+    // (its pump, its move, its table on nothing) ends on the stop.
     t = RelayShuffleRounds5(s, ui, t);
-    if (s.stopRequested()) {
-        return {};
-    }
 
     s.SubstTableNo = s.SubstTableStart;
     const int16_t threshold = checkedInt16(thresholdSum(s, keyDigits));

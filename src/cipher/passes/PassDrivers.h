@@ -31,7 +31,14 @@
 //
 // A stop: wherever a stage returns the empty text because of a stop, the
 // driver returns the empty text at once instead of handing it to a rotation
-// (which would raise); the command then takes its stop path.
+// or the shuffle (which would raise); the command then takes its stop path.
+// A stop in the shuffle is the exception: the rounds take its empty text as
+// they take any, so SubstTableNo is set to SubstTableStart, the first round
+// runs (one pump, its move, its table on nothing) and ends on the stop.
+// So after a stop EncryptPasses leaves SubstTableNo at the number of the
+// last round that ran, or as it was when the stop came before the shuffle;
+// DecryptPasses sets it from SubstTableStart before any stop is looked at,
+// and its rounds always run at least their first round.
 
 #include "runtime/Session.h"
 #include "runtime/UiPort.h"

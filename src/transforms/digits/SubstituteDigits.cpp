@@ -22,22 +22,10 @@ constexpr std::array<const WalkDef*, 10> kOutputs = {
 constexpr std::array<bool, 10> kOutputIsCharacter = {false, false, false, false, false,
                                                      false, false, true,  false, true};
 
-// Twelve rounds of ten decoy runs, thrown away. The draw only chooses which
-// decoy digits are read and discarded, so a fixed spread of draws in [0, 1)
-// does what random ones would.
-void warmUp(Session& s, UiPort& ui) {
-    for (int round = 0; round < 12; ++round) {
-        ui.pumpMessages();
-        for (int k = 0; k < 10; ++k) {
-            (void)DecoyDigitRun(s, Text(), static_cast<double>(round * 10 + k) / 120.0);
-        }
-    }
-}
-
 } // namespace
 
 Text SubstituteDigits(Session& s, UiPort& ui, const Text& text) {
-    warmUp(s, ui);
+    decoyWarmUp(s, ui);
     const int32_t n = len(text);
     // Each key and output is worked out when a round first needs it (a walk
     // that is never needed never runs) and kept for the later rounds.
