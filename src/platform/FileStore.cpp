@@ -72,7 +72,14 @@ std::optional<uint64_t> DiskFileStore::length(const std::string& path) const {
 }
 
 std::optional<std::string> DiskFileStore::readAll(const std::string& path) const {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening a FIFO for reading waits for a writer, perhaps for ever, and a
+    // device may do anything on open: only a regular file is opened, and
+    // without waiting, in case something else took its place meanwhile.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+        return std::nullopt;
+    }
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         return std::nullopt;
     }
