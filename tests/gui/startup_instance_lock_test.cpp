@@ -273,7 +273,7 @@ private slots:
         QVERIFY(QDir().mkdir(shared));
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
         MessageBoxScript boxes;
-        StartupProgram program(StartupSettings{}, dir.path(),
+        StartupProgram program(StartupSettings{}, dir.path().toStdString(), {},
                                shared + QStringLiteral("/korimaru.lock"));
         QCOMPARE(program.start(), StartupOutcome::Ended);
         QCOMPARE(boxes.texts,
