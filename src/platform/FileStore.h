@@ -1,8 +1,8 @@
 #pragma once
 
-// Whole-file access in one folder of the machine: whether a file exists, its
-// length, its bytes, and replacing it. An interface, so tests can make any
-// step fail.
+// Whole-file access on the machine: whether a file exists, its length, its
+// bytes, replacing it, and whether a folder can be written (or making one).
+// An interface, so tests can make any step fail.
 
 #include <cstdint>
 #include <optional>
