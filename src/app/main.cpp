@@ -39,8 +39,9 @@ bool displayNamed(const std::vector<std::string>& args) {
     });
 }
 
-// The folder of the program's executable, found without Qt (no application
-// object exists yet); the notice log and korimaru.ini live there.
+// The folder of the program's executable as the file system's bytes, found
+// without Qt (no application object exists yet); korimaru.ini and the notice
+// log live there.
 std::string programFolder(const char* argv0) {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -112,7 +113,7 @@ int main(int argc, char* argv[]) {
         app.emplace(argc, argv);
     }
     setUpApplication(*app);
-    korimaru::StartupProgram program(settings, QString::fromStdString(folder));
+    korimaru::StartupProgram program(settings, folder);
     if (program.start() != korimaru::StartupOutcome::Ready) {
         return 1;
     }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace korimaru {
 
@@ -69,7 +70,9 @@ struct Session {
     Text NoticeText;                 // a copy of the page, then the notice taken out of it
     Text NoticeLog;                  // the log file's text, plus the notice once acknowledged
     bool NoticeAcknowledged = false; // the notice window's check box is ticked
-    Text AppFolder;                  // the program's folder, ending in a path separator
+    // The program's folder as the file system's bytes (a folder name need not
+    // be UTF-8), ending in "/".
+    std::string AppFolder;
 
     // ---- Main window ----
     // Strength 1-4 chosen in the window (0 until the strength list is first

@@ -1,6 +1,7 @@
 // The single-instance lock: a second holder is refused while the first lives,
-// a lock left by a run that crashed is taken over, and a lock that cannot be
-// made is a start-up error, not a second instance.
+// a lock file that names no running korimaru (a crash's, an empty or garbled
+// one) is taken over, the lock lives in a folder only this user can write, and
+// a lock that cannot be made is a start-up error, not a second instance.
 
 #include "MessageBoxScript.h"
 #include "app/Translations.h"
@@ -15,7 +16,11 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace korimaru;
@@ -25,6 +30,102 @@ namespace {
 constexpr auto Held = InstanceLock::Result::Held;
 constexpr auto HeldElsewhere = InstanceLock::Result::HeldElsewhere;
 constexpr auto Unavailable = InstanceLock::Result::Unavailable;
+
+// Another running korimaru: a process of its own that takes the lock at `path`
+// and holds it until it is killed.
+class OtherRun {
+public:
+    explicit OtherRun(const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            InstanceLock lock(path);
+            const char result = lock.acquire() == Held ? 'h' : 'n';
+            if (::write(ready[1], &result, 1) == 1) {
+                for (;;) {
+                    ::pause();
+                }
+            }
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char result = 0;
+        held_ = pid_ > 0 && ::read(ready[0], &result, 1) == 1 && result == 'h';
+        ::close(ready[0]);
+    }
+    ~OtherRun() { crash(); }
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+
+    bool held() const { return held_; }
+    // Ends it as a crash does: nothing of its own runs, its lock file stays.
+    void crash() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// The pid of a process that has ended.
+qint64 deadPid() {
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return pid;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+// Sets an environment variable for one test and puts it back afterwards.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) {
+            old_ = qgetenv(name);
+        }
+    }
+    ~EnvironmentVariable() {
+        if (old_) {
+            qputenv(name_, *old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    void set(const QString& value) { qputenv(name_, QFile::encodeName(value)); }
+    void unset() { qunsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+// Only the superuser can give a folder away (to "nobody").
+constexpr uid_t OtherUser = 65534;
+bool canGiveAway() {
+    return ::geteuid() == 0;
+}
 
 } // namespace
 
@@ -44,29 +145,50 @@ private slots:
             QCOMPARE(second.acquire(), HeldElsewhere);
             QVERIFY(anotherInstanceRunning(second));
         }
+        QVERIFY(!QFile::exists(path)); // the first removed it when it ended
         InstanceLock third(path);
         QCOMPARE(third.acquire(), Held);
     }
 
-    void lockOfACrashedRunIsTakenOver() {
-        // A lock file naming a process that no longer runs, as a crash leaves it.
-        QProcess gone;
-        gone.start(QStringLiteral("true"));
-        QVERIFY(gone.waitForStarted());
-        const qint64 deadPid = gone.processId();
-        QVERIFY(gone.waitForFinished());
-
+    // A running korimaru in another process refuses; once it has crashed,
+    // leaving its lock file behind, the next start takes the lock over.
+    void runningProcessRefusesUntilItCrashes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("korimaru.lock"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::number(deadPid) + '\n' +
-                   QCoreApplication::applicationName().toUtf8() + '\n' +
-                   QSysInfo::machineHostName().toUtf8() + '\n');
-        file.close();
+        OtherRun other(path);
+        QVERIFY(other.held());
+        InstanceLock lock(path);
+        QCOMPARE(lock.acquire(), HeldElsewhere);
+        QCOMPARE(lock.acquire(), HeldElsewhere);
+        other.crash();
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(lock.acquire(), Held);
+    }
 
+    // A lock file that names no running korimaru holds nobody.
+    void strayLockFileIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray app = QCoreApplication::applicationName().toUtf8();
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\xFF\xFE\x00 not a lock\n", 15);
+        QTest::newRow("a process that has ended")
+            << QByteArray::number(deadPid()) + '\n' + app + '\n' + host + '\n';
+        QTest::newRow("a live process that holds no lock")
+            << QByteArray::number(static_cast<qint64>(::getppid())) + "\nkorimaru\n" + host + '\n';
+    }
+    void strayLockFileIsTakenOver() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("korimaru.lock"));
+        writeFile(path, content);
         InstanceLock lock(path);
         QCOMPARE(lock.acquire(), Held);
+        QVERIFY(!anotherInstanceRunning(lock));
+        // The file now names this run.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
     }
 
     void oldLockOfARunningProcessIsNotStale() {
@@ -88,9 +210,10 @@ private slots:
     // user) says nothing about another instance.
     void lockThatCannotBeMadeIsNoSecondInstance() {
         QTemporaryDir dir;
-        const QString missing = dir.filePath(QStringLiteral("gone/korimaru.lock"));
+        const QString missing = dir.filePath(QStringLiteral("gone/deeper/korimaru.lock"));
         InstanceLock lock(missing);
         QCOMPARE(lock.acquire(), Unavailable);
+        QVERIFY(!lock.problem().isEmpty());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, anotherInstanceRunning(lock));
 
         const QString closed = dir.filePath(QStringLiteral("closed"));
@@ -104,13 +227,54 @@ private slots:
                                           QFileDevice::ExeOwner);
     }
 
+    // A folder that someone else can write (or that is someone else's) would
+    // let them make or remove the lock: it is refused, the lock file unmade.
+    void folderOthersCanWriteIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("group can write") << QStringLiteral("group");
+        QTest::newRow("anyone can write") << QStringLiteral("anyone");
+        QTest::newRow("a link to a folder") << QStringLiteral("link");
+        if (canGiveAway()) {
+            QTest::newRow("another user's") << QStringLiteral("other user");
+        }
+    }
+    void folderOthersCanWriteIsRefused() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString real = dir.filePath(QStringLiteral("real"));
+        const QByteArray native = QFile::encodeName(folder);
+        if (kind == QStringLiteral("link")) {
+            QVERIFY(QDir().mkdir(real));
+            QVERIFY(QFile::link(real, folder));
+        } else {
+            QVERIFY(QDir().mkdir(folder));
+        }
+        if (kind == QStringLiteral("group")) {
+            QCOMPARE(::chmod(native.constData(), 0770), 0);
+        } else if (kind == QStringLiteral("anyone")) {
+            QCOMPARE(::chmod(native.constData(), 0777), 0);
+        } else if (kind == QStringLiteral("other user")) {
+            QCOMPARE(::chown(native.constData(), OtherUser, OtherUser), 0);
+        }
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        InstanceLock lock(path);
+        QCOMPARE(lock.acquire(), Unavailable);
+        QVERIFY(lock.problem().contains(folder));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, anotherInstanceRunning(lock));
+        QVERIFY(!QFile::exists(path));
+    }
+
     // The program with such a lock ends with the start-up error message.
     void programWithoutItsLockEndsWithTheStartupError() {
         installJapaneseTranslations(*QCoreApplication::instance());
         QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
         MessageBoxScript boxes;
-        StartupProgram program(StartupSettings{}, dir.path(),
-                               dir.filePath(QStringLiteral("gone/korimaru.lock")));
+        StartupProgram program(StartupSettings{}, dir.path().toStdString(), {},
+                               shared + QStringLiteral("/korimaru.lock"));
         QCOMPARE(program.start(), StartupOutcome::Ended);
         QCOMPARE(boxes.texts,
                  QStringList{QString::fromStdU16String(Text(startup_text::StartupFailed))});
@@ -119,10 +283,38 @@ private slots:
         QVERIFY(!program.mainWindow().isVisible());
     }
 
+    // Each user has a lock of their own: in the runtime folder when it is the
+    // user's own and closed to others, else in a folder of the user's own in
+    // the temporary folder, made closed to others on first use.
     void defaultPathIsPerUser() {
-        const QString path = InstanceLock::defaultPath();
-        QVERIFY(path.endsWith(QStringLiteral(".lock")));
-        QVERIFY(path.contains(QStringLiteral("korimaru")));
+        EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
+        EnvironmentVariable temporaryVariable("TMPDIR");
+        QTemporaryDir temporary;
+        temporaryVariable.set(temporary.path());
+        runtimeVariable.unset();
+        const QString own = temporary.filePath(QStringLiteral("korimaru-%1").arg(::geteuid()));
+        QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
+        {
+            InstanceLock lock;
+            QCOMPARE(lock.acquire(), Held);
+            QCOMPARE(modeOf(own), mode_t{0700});
+        }
+
+        QTemporaryDir runtime;
+        runtimeVariable.set(runtime.path());
+        QCOMPARE(InstanceLock::defaultPath(), runtime.filePath(QStringLiteral("korimaru.lock")));
+        // A runtime folder others can write, or another user's, is passed by.
+        const QByteArray native = QFile::encodeName(runtime.path());
+        QCOMPARE(::chmod(native.constData(), 0777), 0);
+        QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
+        QCOMPARE(::chmod(native.constData(), 0700), 0);
+        if (canGiveAway()) {
+            QCOMPARE(::chown(native.constData(), OtherUser, OtherUser), 0);
+            QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
+            QCOMPARE(::chown(native.constData(), ::geteuid(), ::getegid()), 0);
+        }
+        runtimeVariable.set(QStringLiteral("relative/run"));
+        QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
     }
 };
 

@@ -110,6 +110,9 @@ class SwitchableFiles final : public FileStore {
 public:
     bool failRead = false;
     bool failReplace = false;
+    // A folder that folderWritable() calls closed, as for a user who may not
+    // write there (the superuser, who runs the tests in some places, may).
+    std::string closedFolder;
     int replaces = 0;
 
     bool exists(const std::string& path) const override { return disk_.exists(path); }
@@ -119,6 +122,10 @@ public:
     std::optional<std::string> readAll(const std::string& path) const override {
         return failRead ? std::nullopt : disk_.readAll(path);
     }
+    bool folderWritable(const std::string& path) const override {
+        return path != closedFolder && disk_.folderWritable(path);
+    }
+    bool makeFolder(const std::string& path) override { return disk_.makeFolder(path); }
     bool replace(const std::string& path, const std::string& bytes) override {
         ++replaces;
         return !failReplace && disk_.replace(path, bytes);

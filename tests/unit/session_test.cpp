@@ -32,28 +32,14 @@ TEST(Session, FreshSessionHoldsTheProgramStartValues) {
     EXPECT_EQ(s->ShuffleExtraRounds, 0);
 
     // Texts: all empty; KeyFive is five blanks.
-    for (const Text* t : {&s->DerivedKey,
-                          &s->PoolDigits,
-                          &s->KeySlice,
-                          &s->TailField,
-                          &s->KeyPiece1,
-                          &s->KeyPiece2,
-                          &s->KeyPiece3,
-                          &s->KeyPiece4,
-                          &s->KeyPiece5,
-                          &s->KeyPiece6,
-                          &s->SavedInput,
-                          &s->ClipboardText,
-                          &s->ServerPageText,
-                          &s->NoticeText,
-                          &s->NoticeLog,
-                          &s->AppFolder,
-                          &s->Tables.DigitsShort,
-                          &s->Tables.DigitsLong,
-                          &s->Tables.DigitsLongAlt,
-                          &s->Tables.DataText1}) {
+    for (const Text* t : {&s->DerivedKey, &s->PoolDigits, &s->KeySlice, &s->TailField,
+                          &s->KeyPiece1, &s->KeyPiece2, &s->KeyPiece3, &s->KeyPiece4, &s->KeyPiece5,
+                          &s->KeyPiece6, &s->SavedInput, &s->ClipboardText, &s->ServerPageText,
+                          &s->NoticeText, &s->NoticeLog, &s->Tables.DigitsShort,
+                          &s->Tables.DigitsLong, &s->Tables.DigitsLongAlt, &s->Tables.DataText1}) {
         EXPECT_TRUE(t->empty());
     }
+    EXPECT_TRUE(s->AppFolder.empty());
     EXPECT_EQ(s->KeyFive.text(), u"     ");
     EXPECT_EQ(s->StartTime, kZeroDateTime);
 }

@@ -6,19 +6,137 @@
 #include "app/startup/NoticeLog.h"
 #include "app/startup/StartupMessages.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace korimaru;
 using namespace korimaru::testing;
 
 TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
-    Session s;
-    AppFolderPath(s, "/opt/korimaru");
-    EXPECT_EQ(s.AppFolder, u"/opt/korimaru/");
-    AppFolderPath(s, "/");
-    EXPECT_EQ(s.AppFolder, u"/");
-    EXPECT_EQ(noticeLogPath(s), "/InfoLog.txt");
+    StartupFixture f;
+    AppFolderPath(f.s, "/opt/korimaru");
+    EXPECT_EQ(f.s.AppFolder, "/opt/korimaru/");
+    AppFolderPath(f.s, "/");
+    EXPECT_EQ(f.s.AppFolder, "/");
+    EXPECT_EQ(noticeLogPath(f.s, f.c), "/InfoLog.txt");
+}
+
+// A program folder whose name is not UTF-8 (a code page 932 name, as Japanese
+// archives carry) keeps its bytes: the log beside the program is read and
+// written, and the notice is known at the next start.
+TEST(StartupNoticeLog, FolderNameThatIsNotUtf8KeepsItsBytes) {
+    StartupFixture f;
+    const std::string folder = f.folder.file(sjis(u"暗号ソフト"));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    AppFolderPath(f.s, folder);
+    EXPECT_EQ(f.s.AppFolder, folder + "/");
+    writeBytes(folder + "/InfoLog.txt", sjis(u"古い\r\n"));
+    f.s.NoticeText = u"新しい";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(folder + "/InfoLog.txt"), sjis(u"古い\r\n新しい\r\n"));
+    StartupFixture next;
+    AppFolderPath(next.s, folder);
+    next.s.NoticeText = u"新しい";
+    ShowNoticeIfNew(next.s, next.c);
+    EXPECT_FALSE(next.windows.noticeOpen);
+    EXPECT_TRUE(next.ui.messages().empty());
+}
+
+// $XDG_DATA_HOME/korimaru, else ~/.local/share/korimaru; a relative
+// XDG_DATA_HOME does not count.
+TEST(StartupNoticeLog, UserDataFolderFollowsXdg) {
+    struct Case {
+        const char* dataHome; // nullptr: unset
+        const char* home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/data/me", "/home/me", "/data/me/korimaru"},
+        {nullptr, "/home/me", "/home/me/.local/share/korimaru"},
+        {"", "/home/me", "/home/me/.local/share/korimaru"},
+        {"relative", "/home/me", "/home/me/.local/share/korimaru"},
+        {nullptr, nullptr, ""},
+    };
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto put = [](const char* name, const char* value) {
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const auto dataHome = keep("XDG_DATA_HOME");
+    const auto home = keep("HOME");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.folder);
+        put("XDG_DATA_HOME", k.dataHome);
+        put("HOME", k.home);
+        EXPECT_EQ(userDataFolder(), k.folder);
+    }
+    put("XDG_DATA_HOME", dataHome ? dataHome->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
+}
+
+// The log stays beside the program while this process can write there;
+// otherwise (installed into a folder of the system's) it lives in the user's
+// data folder, made on the first write, and is read from there at the next
+// start.
+TEST(StartupNoticeLog, UnwritableProgramFolderKeepsTheLogInTheDataFolder) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "writable");
+        TemporaryFolder home;
+        const std::string data = home.file("share/korimaru");
+        const std::string dataLog = data + "/InfoLog.txt";
+        StartupFixture f;
+        f.c.dataFolder = data;
+        f.files.closedFolder = closed ? f.s.AppFolder : "";
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        ASSERT_TRUE(f.windows.noticeOpen);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(readBytes(closed ? dataLog : f.logPath()), "A\r\n");
+        EXPECT_FALSE(std::filesystem::exists(closed ? f.logPath() : data));
+
+        StartupFixture next;
+        next.c.dataFolder = data;
+        next.files.closedFolder = closed ? next.s.AppFolder : "";
+        writeBytes(next.logPath(), closed ? "" : "A\r\n");
+        next.s.NoticeText = u"A";
+        ShowNoticeIfNew(next.s, next.c);
+        EXPECT_FALSE(next.windows.noticeOpen);
+    }
+}
+
+// With the program folder closed and no log in the data folder yet, a log
+// beside the program (from when the folder could be written) still counts,
+// and the first write carries its notices over into the data folder.
+TEST(StartupNoticeLog, LogBesideAClosedProgramFolderIsReadAndCarriedOver) {
+    TemporaryFolder home;
+    const std::string dataLog = home.file("korimaru/InfoLog.txt");
+    StartupFixture f;
+    f.c.dataFolder = home.file("korimaru");
+    f.files.closedFolder = f.s.AppFolder;
+    writeBytes(f.logPath(), sjis(u"古い\r\n"));
+    f.s.NoticeText = u"古い";
+    ShowNoticeIfNew(f.s, f.c);
+    EXPECT_FALSE(f.windows.noticeOpen);
+
+    f.s.NoticeText = u"新しい";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(dataLog), sjis(u"古い\r\n新しい\r\n"));
+    EXPECT_EQ(readBytes(f.logPath()), sjis(u"古い\r\n"));
 }
 
 TEST(StartupNoticeLog, NoticeIsKnownWhenTheLogHoldsItAnywhere) {
@@ -248,5 +366,62 @@ TEST(StartupNoticeLog, ClosingAfterStartupShowsTheMainWindow) {
         f.windows.closeNoticeWindow();
         EXPECT_EQ(f.windows.events.back(), k.showsMain ? "showMain" : "closeNotice");
         EXPECT_EQ(readBytes(f.logPath()), "A\r\n");
+    }
+}
+
+// A read-only log is left as it is: the write fails silently, as any failed
+// write does, and the notice is offered again at the next start.
+TEST(StartupNoticeLog, ReadOnlyLogIsLeftAsItIs) {
+    StartupFixture f;
+    writeBytes(f.logPath(), "old\r\n");
+    ASSERT_EQ(::chmod(f.logPath().c_str(), 0444), 0);
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(f.files.replaces, 1);
+    EXPECT_EQ(readBytes(f.logPath()), "old\r\n");
+    EXPECT_EQ(std::filesystem::status(f.logPath()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(f.ui.messages().empty());
+}
+
+// A log that is a symbolic link is read and written through it: the file it
+// leads to gets the notice, and the link stays a link.
+TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
+    struct Case {
+        const char* name;
+        bool relative;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute", false, true},
+        {"relative", true, true},
+        {"to a file not there yet", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StartupFixture f;
+        const std::string target = f.folder.file("kept/notices.txt");
+        std::filesystem::create_directory(f.folder.file("kept"));
+        if (k.targetExists) {
+            writeBytes(target, "old\r\n");
+        }
+        std::filesystem::create_symlink(k.relative ? "kept/notices.txt" : target, f.logPath());
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        ASSERT_TRUE(f.windows.noticeOpen);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_TRUE(std::filesystem::is_symlink(f.logPath()));
+        EXPECT_EQ(readBytes(target), k.targetExists ? "old\r\nA\r\n" : "A\r\n");
+        // The temporary file went to the target's folder and was renamed there.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.file("kept")),
+                                std::filesystem::directory_iterator()),
+                  1);
     }
 }

@@ -259,7 +259,7 @@ TEST(StartupRoad, ReadyRoadRunsItsStepsInOrder) {
     EXPECT_EQ(f.windows.waitStatuses, (std::vector<Text>{t(startup_text::StatusAccessingServer),
                                                          t(startup_text::StatusFetchingData),
                                                          t(startup_text::StatusSettingUp)}));
-    EXPECT_EQ(f.s.AppFolder, fromUtf8(f.folder.path() + "/"));
+    EXPECT_EQ(f.s.AppFolder, f.folder.path() + "/");
     EXPECT_TRUE(f.s.ClockVerified && f.s.DataFormLoaded && f.s.TablesBuilt && f.s.TableFormClosed);
     EXPECT_EQ(f.s.ServerPageText, fromUtf8(startup_server::pageText(withNotice("お知らせ"))));
     // With r = 1 the first site agrees and no other is asked.

@@ -4,8 +4,12 @@
 #include "StartupFixture.h"
 #include "app/startup/StartupSettings.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korimaru;
 using namespace std::chrono_literals;
@@ -205,5 +209,35 @@ TEST(StartupSettings, LoadingReadsTheFileThenTheOptions) {
         } else {
             EXPECT_EQ(error, k.error);
         }
+    }
+}
+
+// A settings file that is a FIFO (or any other non-file) is refused at once:
+// opening it to read would wait for a writer for ever. A watchdog turns a
+// hang into a failure: it opens the FIFO's other end, which lets a reader stuck
+// in open() go on.
+TEST(StartupSettings, SettingsFileThatIsAFifoIsRefusedAtOnce) {
+    korimaru::testing::TemporaryFolder folder;
+    const std::string beside = folder.file(StartupSettings::FileName);
+    const std::string named = folder.file("named.ini");
+    ASSERT_EQ(::mkfifo(beside.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(named.c_str(), 0600), 0);
+    for (const auto& [path, args] :
+         {std::pair{beside, std::vector<std::string>{}},
+          std::pair{named, std::vector<std::string>{"--settings", named}}}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        const auto options = parseStartupOptions(args, error);
+        ASSERT_TRUE(options) << error;
+        auto loading = std::async(std::launch::async, [&, options = *options] {
+            StartupSettings settings;
+            return loadStartupSettings(options, folder.path(), DiskFileStore(), settings, error);
+        });
+        if (loading.wait_for(10s) != std::future_status::ready) {
+            ADD_FAILURE() << "loading the settings waits on the FIFO";
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(loading.get());
+        EXPECT_EQ(error, path + ": 設定ファイルを読み込めません。");
     }
 }

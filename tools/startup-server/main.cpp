@@ -3,6 +3,7 @@
 // notice and stop code) and a Date header on every path, on 127.0.0.1, until
 // it is interrupted (Ctrl+C, SIGTERM).
 
+#include "ServerArguments.h"
 #include "StartupServer.h"
 
 #include <csignal>
@@ -11,61 +12,21 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-constexpr const char* Usage =
-    "Usage: korimaru-startup-server [options]\n"
-    "  --port N               port on 127.0.0.1 (default 0: pick a free one)\n"
-    "  --port-file FILE       write the bound port to FILE once listening\n"
-    "  --notice TEXT          the page's notice (UTF-8; <BR> for a line break)\n"
-    "  --stop-code CODE       a remote stop marker with CODE\n"
-    "  --encoding ENC         shift_jis (default) or utf-8\n"
-    "  --date-shift-minutes N the Date header runs N minutes ahead (negative: behind)\n"
-    "  --help                 show this text\n";
-
-bool readInt(const char* text, long& out) {
-    char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return end != text && *end == '\0';
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
-    using korimaru::startup_server::PageEncoding;
-    korimaru::startup_server::ServerOptions options;
-    long port = 0;
-    std::string portFile;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        long number = 0;
-        if (arg == "--help") {
-            std::fputs(Usage, stdout);
-            return 0;
-        } else if (arg == "--port" && hasValue && readInt(argv[i + 1], number) && number >= 0 &&
-                   number <= 65535) {
-            port = number;
-            ++i;
-        } else if (arg == "--port-file" && hasValue) {
-            portFile = argv[++i];
-        } else if (arg == "--notice" && hasValue) {
-            options.notice = argv[++i];
-        } else if (arg == "--stop-code" && hasValue) {
-            options.stopCode = argv[++i];
-        } else if (arg == "--encoding" && hasValue &&
-                   (std::string(argv[i + 1]) == "shift_jis" ||
-                    std::string(argv[i + 1]) == "utf-8")) {
-            options.encoding =
-                std::string(argv[++i]) == "utf-8" ? PageEncoding::Utf8 : PageEncoding::ShiftJis;
-        } else if (arg == "--date-shift-minutes" && hasValue && readInt(argv[i + 1], number)) {
-            options.date.shift = std::chrono::minutes{number};
-            ++i;
-        } else {
-            std::fprintf(stderr, "korimaru-startup-server: bad option %s\n%s", arg.c_str(), Usage);
-            return 2;
-        }
+    using namespace korimaru::startup_server;
+    std::string error;
+    const auto arguments = parseServerArguments({argv + 1, argv + argc}, error);
+    if (!arguments) {
+        std::fprintf(stderr, "korimaru-startup-server: %s\n%s", error.c_str(), ServerUsage);
+        return 2;
     }
+    if (arguments->help) {
+        std::fputs(ServerUsage, stdout);
+        return 0;
+    }
+    const ServerOptions& options = arguments->options;
+    const int port = arguments->port;
+    const std::string& portFile = arguments->portFile;
 
     // Wait for the end signals in this thread rather than in a handler.
     sigset_t endSignals;
@@ -75,11 +36,11 @@ int main(int argc, char* argv[]) {
     sigaddset(&endSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr); // the server's thread inherits it
 
-    korimaru::startup_server::StartupServer server(options);
-    const auto bound = server.start("127.0.0.1", static_cast<int>(port));
+    StartupServer server(options);
+    const auto bound = server.start("127.0.0.1", port);
     if (!bound) {
         std::fprintf(stderr,
-                     "korimaru-startup-server: cannot serve on 127.0.0.1:%ld "
+                     "korimaru-startup-server: cannot serve on 127.0.0.1:%d "
                      "(port in use, or a notice that Shift-JIS cannot hold)\n",
                      port);
         return 1;

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace korimaru {
@@ -37,14 +38,36 @@ std::optional<std::string> logBytes(TextView text) {
 } // namespace
 
 void AppFolderPath(Session& s, const std::string& programFolder) {
-    s.AppFolder = fromUtf8(programFolder);
-    if (s.AppFolder.empty() || s.AppFolder.back() != u'/') {
-        s.AppFolder += u'/';
+    s.AppFolder = programFolder;
+    if (s.AppFolder.empty() || s.AppFolder.back() != '/') {
+        s.AppFolder += '/';
     }
 }
 
-std::string noticeLogPath(const Session& s) {
-    return toUtf8(s.AppFolder) + NoticeLogFileName;
+std::string userDataFolder() {
+    // A relative XDG_DATA_HOME is invalid and to be ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/korimaru";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.local/share/korimaru";
+    }
+    return {};
+}
+
+std::string noticeLogPath(const Session& s, const StartupContext& c) {
+    if (c.files.folderWritable(s.AppFolder) || c.dataFolder.empty()) {
+        return s.AppFolder + NoticeLogFileName;
+    }
+    return c.dataFolder + "/" + NoticeLogFileName;
+}
+
+std::string noticeLogSource(const Session& s, const StartupContext& c) {
+    const std::string path = noticeLogPath(s, c);
+    const std::string beside = s.AppFolder + NoticeLogFileName;
+    return path != beside && !c.files.exists(path) ? beside : path;
 }
 
 bool noticeKnown(TextView log, TextView notice) {
@@ -52,7 +75,7 @@ bool noticeKnown(TextView log, TextView notice) {
 }
 
 void ReadNoticeLog(Session& s, StartupContext& c) {
-    const std::string path = noticeLogPath(s);
+    const std::string path = noticeLogSource(s, c);
     bool ok = false;
     try {
         if (!c.files.exists(path)) {
@@ -106,7 +129,11 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
             if (!bytes.empty() && !bytes.ends_with("\r\n")) {
                 bytes += "\r\n";
             }
-            c.files.replace(noticeLogPath(s), bytes + *added);
+            const std::string path = noticeLogPath(s, c);
+            if (path != s.AppFolder + NoticeLogFileName) {
+                c.files.makeFolder(c.dataFolder); // the data folder, perhaps new
+            }
+            c.files.replace(path, bytes + *added);
         }
     } catch (const std::exception&) {
         // Silent: the notice is offered again at the next start.
@@ -115,7 +142,7 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
 
 void ShowNoticeIfNew(Session& s, StartupContext& c) {
     bool isNew = true;
-    if (c.files.exists(noticeLogPath(s))) {
+    if (c.files.exists(noticeLogSource(s, c))) {
         ReadNoticeLog(s, c);
         isNew = s.AbortOrError || !noticeKnown(s.NoticeLog, s.NoticeText);
         if (isNew) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The notice log "InfoLog.txt" in the program's folder, and the decision
+// The notice log "InfoLog.txt" in the program's folder (in the user's data
+// folder when the program's folder cannot be written), and the decision
 // whether a notice is new. The log holds the notices the user acknowledged,
 // oldest first, each followed by CR LF, as code page 932 text. It is read
 // whole and replaced whole (through a temporary file), never edited in place.
@@ -18,11 +19,24 @@ namespace korimaru {
 
 inline constexpr const char* NoticeLogFileName = "InfoLog.txt";
 
-// Sets AppFolder to the program's folder, ending in "/".
+// Sets AppFolder to the program's folder, ending in "/", keeping the file
+// system's bytes as they are.
 void AppFolderPath(Session& s, const std::string& programFolder);
 
-// The notice log's path (AppFolder + "InfoLog.txt").
-std::string noticeLogPath(const Session& s);
+// The user's data folder for korimaru: $XDG_DATA_HOME/korimaru, by default
+// ~/.local/share/korimaru; empty when the user has no home folder.
+std::string userDataFolder();
+
+// Where the notice log is written: "InfoLog.txt" in AppFolder when this
+// process can write that folder, else in the user's data folder (c.dataFolder;
+// when there is none, beside the program all the same, and the write fails).
+std::string noticeLogPath(const Session& s, const StartupContext& c);
+
+// Where the notice log is read from: where it is written, except that while
+// the data folder holds no log yet, an "InfoLog.txt" beside the program is read
+// (kept from when the folder could be written, or put there with the
+// program), and the first write carries its notices over.
+std::string noticeLogSource(const Session& s, const StartupContext& c);
 
 // Whether `notice` counts as known to `log`: it occurs anywhere in the log
 // text (exact comparison). An empty notice is known to any log but an empty
@@ -40,10 +54,11 @@ void ReadNoticeLog(Session& s, StartupContext& c);
 
 // Writes the log file: the bytes it held when it was read (then CR LF, unless
 // they end in one), then what NoticeLog gained since, in code page 932, all
-// through a temporary file renamed over the old one. A U+FFFD (a byte the page or the log could not
-// decode) is written as the byte 0x80, which no code page 932 text holds, so it reads back as the
-// same U+FFFD and the logged notice is known at the next start. Every failure is silent (the notice
-// is then offered again at the next start). Writes nothing after a failed read.
+// through a temporary file renamed over the old one (through a symbolic link,
+// over the file it leads to; a read-only log is left as it is). A U+FFFD (a byte the page or the
+// log could not decode) is written as the byte 0x80, which no code page 932 text holds, so it reads
+// back as the same U+FFFD and the logged notice is known at the next start. Every failure is silent
+// (the notice is then offered again at the next start). Writes nothing after a failed read.
 void WriteNoticeLog(Session& s, StartupContext& c);
 
 // Opens the notice window for NoticeText unless the log already holds it. A

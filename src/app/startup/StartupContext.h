@@ -28,7 +28,8 @@ struct StartupContext {
     RandomSource& random;
     FileStore& files;
     StartupSettings settings;
-    // The folder of the program's executable (AppFolderPath takes it).
+    // The folder of the program's executable, as the file system's bytes
+    // (AppFolderPath takes it).
     std::string programFolder;
     // True when another instance of the program holds the single-instance lock.
     // Throws when the lock cannot be made at all (the road then ends with its
@@ -37,6 +38,10 @@ struct StartupContext {
     // Builds the start-up tables (buildStartupTables in the program); false
     // when the build was stopped or failed.
     std::function<bool(Session&, UiPort&)> buildTables;
+    // The user's data folder for korimaru (userDataFolder() in the program):
+    // the notice log lives there when the program's folder cannot be written.
+    // Empty when the user has none.
+    std::string dataFolder{};
 
     // Set when reading the notice log failed: the log is then never written in
     // this run, so a file that could not be read is never replaced.

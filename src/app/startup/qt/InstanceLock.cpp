@@ -1,37 +1,146 @@
 #include "app/startup/qt/InstanceLock.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korimaru {
 
-QString InstanceLock::defaultPath() {
-    // Without a runtime folder the temporary folder is shared by every user:
-    // the file name then tells the users apart.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        return QDir(QDir::tempPath())
-            .filePath(QStringLiteral("korimaru-%1.lock").arg(static_cast<qulonglong>(::getuid())));
-    }
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath(QStringLiteral("korimaru.lock"));
+namespace {
+
+constexpr const char* LockFileName = "korimaru.lock";
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-InstanceLock::InstanceLock(const QString& path) : lock_(path) {
-    // A lock is stale only when its process is gone, never because of its age:
-    // a run may last a whole day.
-    lock_.setStaleLockTime(0);
+// Why `folder` cannot hold the lock; empty when it is a folder (not a link to
+// one) of this user's own that no other user can write, so that nobody else
+// can create, replace or remove the lock file in it.
+QString folderProblem(const QString& folder) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) {
+        return QStringLiteral("ロックファイルのフォルダ %1 を調べられません（%2）。")
+            .arg(folder, systemError(errno));
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return QStringLiteral("ロックファイルのフォルダ %1 がシンボリックリンクのため使えません。")
+            .arg(folder);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return QStringLiteral("ロックファイルのフォルダ %1 がフォルダではありません。").arg(folder);
+    }
+    if (info.st_uid != ::geteuid()) {
+        return QStringLiteral(
+                   "ロックファイルのフォルダ %1 が他のユーザーのものであるため使えません。")
+            .arg(folder);
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return QStringLiteral(
+                   "ロックファイルのフォルダ %1 に他のユーザーも書き込めるため使えません。")
+            .arg(folder);
+    }
+    return {};
+}
+
+// Writes who holds the lock, for a person looking at the file; the lock
+// itself is the kernel's, so a failure here costs nothing.
+void writeHolder(int fd) {
+    const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + "\nkorimaru\n" +
+                              QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, holder.constData(), holder.size(), 0);
+    }
+}
+
+} // namespace
+
+QString InstanceLock::defaultPath() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && folderProblem(runtime).isEmpty()) {
+        return QDir(runtime).filePath(QString::fromLatin1(LockFileName));
+    }
+    // The temporary folder is shared by every user: the lock gets a folder of
+    // this user's own there.
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("korimaru-%1/%2")
+                      .arg(static_cast<qulonglong>(::geteuid()))
+                      .arg(QString::fromLatin1(LockFileName)));
+}
+
+InstanceLock::InstanceLock(const QString& path) : path_(path) {}
+
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) {
+        // Removed while still held, so that a run that opened the file just
+        // now finds, once it gets the lock, that the name leads elsewhere.
+        ::unlink(QFile::encodeName(path_).constData());
+        ::close(fd_);
+    }
 }
 
 InstanceLock::Result InstanceLock::acquire() {
-    if (lock_.isLocked() || lock_.tryLock(0)) {
+    problem_.clear();
+    if (fd_ >= 0) {
         return Result::Held;
     }
-    // Only a lock of another process is a second instance; any other failure
-    // says nothing about one.
-    return lock_.error() == QLockFile::LockFailedError ? Result::HeldElsewhere
-                                                       : Result::Unavailable;
+    const QString folder = QFileInfo(path_).path();
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        problem_ = QStringLiteral("ロックファイルのフォルダ %1 を作成できません（%2）。")
+                       .arg(folder, systemError(errno));
+        return Result::Unavailable;
+    }
+    problem_ = folderProblem(folder);
+    if (!problem_.isEmpty()) {
+        return Result::Unavailable;
+    }
+    const QByteArray file = QFile::encodeName(path_);
+    // A run that ends removes the file while it still holds it; a run that
+    // opened the old file meanwhile then tries again with the new one.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd =
+            ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            problem_ = QStringLiteral("ロックファイル %1 を開けません（%2）。")
+                           .arg(path_, systemError(errno));
+            return Result::Unavailable;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            problem_ =
+                QStringLiteral("ロックファイル %1 が通常のファイルではありません。").arg(path_);
+            return Result::Unavailable;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                return Result::HeldElsewhere;
+            }
+            problem_ = QStringLiteral("ロックファイル %1 をロックできません（%2）。")
+                           .arg(path_, systemError(error));
+            return Result::Unavailable;
+        }
+        struct stat named {};
+        if (::lstat(file.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino) {
+            fd_ = fd;
+            writeHolder(fd_);
+            return Result::Held;
+        }
+        ::close(fd);
+    }
+    problem_ = QStringLiteral("ロックファイル %1 が作り直され続けています。").arg(path_);
+    return Result::Unavailable;
 }
 
 bool anotherInstanceRunning(InstanceLock& lock) {
@@ -43,9 +152,9 @@ bool anotherInstanceRunning(InstanceLock& lock) {
     case InstanceLock::Result::Unavailable:
         break;
     }
-    // The message box cannot say which file; the terminal can.
-    qWarning("korimaru: 多重起動防止のロックファイル %s を作成できません。",
-             qPrintable(lock.path()));
+    // The message box cannot say which file or why; the terminal can.
+    qWarning("korimaru: 多重起動防止のロックファイル %s を作成できません。%s",
+             qPrintable(lock.path()), qPrintable(lock.problem()));
     throw std::runtime_error("the single-instance lock file cannot be made");
 }
 

@@ -1,41 +1,56 @@
 #pragma once
 
-// The single-instance lock: a lock file in the user's runtime folder. A run
-// that holds it keeps it until it ends; a lock left behind by a run that
-// crashed (its process is gone) is taken over.
+// The single-instance lock: a file in a folder only this user can write, held
+// by a kernel lock (flock) on it for as long as the run lives. The kernel lets
+// go of that lock when its process ends, however it ends, so a file left
+// behind by a run that crashed, an empty or garbled file or a file naming a
+// process that is gone or is no korimaru holds nobody: it is taken over. Only
+// a running korimaru holding the lock refuses a second start.
 
-#include <QLockFile>
 #include <QString>
 
 namespace korimaru {
 
 class InstanceLock {
 public:
-    // The lock file every run of the program shares: "korimaru.lock" in the
-    // user's runtime folder (the temporary folder when there is none).
+    // The lock file every run of this user shares: "korimaru.lock" in the
+    // user's runtime folder ($XDG_RUNTIME_DIR) when that is a folder of the
+    // user's own that nobody else can write, otherwise in the folder
+    // "korimaru-<uid>" of the temporary folder, which acquire() makes (mode
+    // 0700) when it is missing.
     static QString defaultPath();
 
     explicit InstanceLock(const QString& path = defaultPath());
+    ~InstanceLock(); // lets go of the lock and removes the file
+
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     enum class Result {
         Held,          // this run holds the lock (also when it already did)
         HeldElsewhere, // another running process holds it
-        Unavailable,   // the lock file cannot be made (a missing or closed folder)
+        Unavailable,   // the lock cannot be made: see problem()
     };
 
     // Takes the lock unless another running process holds it.
     Result acquire();
 
-    QString path() const { return lock_.fileName(); }
+    QString path() const { return path_; }
+    // Why the last acquire() found the lock Unavailable, in Japanese for the
+    // terminal; empty otherwise.
+    QString problem() const { return problem_; }
 
 private:
-    QLockFile lock_;
+    QString path_;
+    QString problem_;
+    int fd_ = -1;
 };
 
 // The start-up road's single-instance test over `lock`: true when another
-// instance runs. A lock file that cannot be made tells nothing about another
-// instance, so it throws std::runtime_error instead: start-up then ends with
-// its error message, not with "korimaru is already running".
+// instance runs. A lock that cannot be made tells nothing about another
+// instance, so it throws std::runtime_error instead (after saying why on the
+// terminal): start-up then ends with its error message, not with "korimaru is
+// already running".
 bool anotherInstanceRunning(InstanceLock& lock);
 
 } // namespace korimaru

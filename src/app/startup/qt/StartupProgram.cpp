@@ -8,8 +8,8 @@
 
 namespace korimaru {
 
-StartupProgram::StartupProgram(const StartupSettings& settings, const QString& programFolder,
-                               const QString& lockPath)
+StartupProgram::StartupProgram(const StartupSettings& settings, const std::string& programFolder,
+                               const std::string& dataFolder, const QString& lockPath)
     : main_(session_), wait_(session_), windows_(session_, main_, wait_),
       lock_(lockPath), context_{main_.ui(),
                                 windows_,
@@ -18,9 +18,10 @@ StartupProgram::StartupProgram(const StartupSettings& settings, const QString& p
                                 random_,
                                 files_,
                                 settings,
-                                programFolder.toStdString(),
+                                programFolder,
                                 [this] { return anotherInstanceRunning(lock_); },
-                                &buildStartupTables} {
+                                &buildStartupTables,
+                                dataFolder} {
     windows_.setNoticeClosing([this] { NoticeWindowClosing(session_, context_); });
     // Closing the main window ends the program even while the notice window
     // is still open.

@@ -6,6 +6,7 @@
 // calls finish() once the loop has returned.
 
 #include "app/MainWindow.h"
+#include "app/startup/NoticeLog.h"
 #include "app/startup/StartupContext.h"
 #include "app/startup/StartupRoad.h"
 #include "app/startup/qt/InstanceLock.h"
@@ -18,14 +19,17 @@
 #include "runtime/Session.h"
 
 #include <QString>
+#include <string>
 
 namespace korimaru {
 
 class StartupProgram {
 public:
-    // `programFolder` holds the notice log; `lockPath` is the single-instance
-    // lock file.
-    StartupProgram(const StartupSettings& settings, const QString& programFolder,
+    // `programFolder` (the file system's bytes) holds the notice log unless it
+    // cannot be written (the user's data folder `dataFolder` then does);
+    // `lockPath` is the single-instance lock file.
+    StartupProgram(const StartupSettings& settings, const std::string& programFolder,
+                   const std::string& dataFolder = userDataFolder(),
                    const QString& lockPath = InstanceLock::defaultPath());
 
     StartupProgram(const StartupProgram&) = delete;

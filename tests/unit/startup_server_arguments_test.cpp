@@ -1,0 +1,88 @@
+// The local start-up server's command line: what it accepts, and that every
+// mistake, a Date shift that would overflow the time arithmetic included, is
+// refused with a message naming it.
+
+#include "ServerArguments.h"
+
+#include <gtest/gtest.h>
+
+using namespace korimaru::startup_server;
+
+TEST(StartupServerArguments, ValuesAreReadWhole) {
+    std::string error;
+    const auto parsed =
+        parseServerArguments({"--port", "8080", "--port-file", "p.txt", "--notice", "A<BR>B",
+                              "--stop-code", "STOP123", "--encoding", "utf-8"},
+                             error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->port, 8080);
+    EXPECT_EQ(parsed->portFile, "p.txt");
+    EXPECT_EQ(parsed->options.notice, "A<BR>B");
+    EXPECT_EQ(parsed->options.stopCode, "STOP123");
+    EXPECT_EQ(parsed->options.encoding, PageEncoding::Utf8);
+    EXPECT_FALSE(parsed->help);
+    ASSERT_TRUE(parseServerArguments({"--help"}, error));
+    EXPECT_TRUE(parseServerArguments({"--help"}, error)->help);
+}
+
+// The shift is taken up to a year either way; beyond it, and anything that is
+// not a plain whole number, is refused (a huge value used to wrap around and
+// put the Date header centuries off).
+TEST(StartupServerArguments, DateShiftIsBoundedToAYear) {
+    const std::string refusal = "--date-shift-minutes must be a whole number from -527040 to "
+                                "527040 (a year), not ";
+    struct Case {
+        const char* value;
+        std::optional<long long> minutes; // nullopt: refused
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"45", 45},
+        {"-31", -31},
+        {"527040", 527040},
+        {"-527040", -527040},
+        {"527041", std::nullopt},
+        {"-527041", std::nullopt},
+        {"99999999999999", std::nullopt},
+        {"9223372036854775807", std::nullopt},
+        {"-9223372036854775808", std::nullopt},
+        {"99999999999999999999", std::nullopt}, // past every integer type
+        {"", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"1e3", std::nullopt},
+        {"--port", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value);
+        std::string error;
+        const auto parsed = parseServerArguments({"--date-shift-minutes", k.value}, error);
+        ASSERT_EQ(parsed.has_value(), k.minutes.has_value());
+        if (k.minutes) {
+            EXPECT_EQ(parsed->options.date.shift, std::chrono::minutes{*k.minutes});
+        } else {
+            EXPECT_EQ(error, refusal + "\"" + k.value + "\"");
+        }
+    }
+}
+
+TEST(StartupServerArguments, OtherMistakesAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--date-shift-minutes"}, "--date-shift-minutes needs a value"},
+        {{"--port", "65536"}, "--port must be a whole number from 0 to 65535, not \"65536\""},
+        {{"--port", "-1"}, "--port must be a whole number from 0 to 65535, not \"-1\""},
+        {{"--encoding", "euc-jp"}, "--encoding must be shift_jis or utf-8, not \"euc-jp\""},
+        {{"--verbose"}, "unknown option --verbose"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.error);
+        std::string error;
+        EXPECT_FALSE(parseServerArguments(k.args, error));
+        EXPECT_EQ(error, k.error);
+    }
+}
