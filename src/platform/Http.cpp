@@ -126,7 +126,7 @@ CURLcode perform(CURL* h) {
     }
     CURLcode result = CURLE_OK;
     bool done = false;
-    while (!done) {
+    for (;;) {
         int running = 0;
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_RECV_ERROR;
@@ -139,8 +139,12 @@ CURLcode perform(CURL* h) {
                 done = true;
             }
         }
-        if (!done && curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr) != CURLM_OK) {
-            result = CURLE_RECV_ERROR;
+        if (done) {
+            break;
+        }
+        if (running == 0 ||
+            curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr) != CURLM_OK) {
+            result = CURLE_RECV_ERROR; // never seen: curl always reports the end first
             break;
         }
     }
