@@ -224,7 +224,7 @@ TEST(StartupClockCheck, ClientAsksTheCancellationWhileTheServerIsSilent) {
     const auto start = steady_clock::now();
     options.cancel = [&asked, start] {
         asked.push_back(steady_clock::now());
-        return asked.back() - start >= milliseconds{1500};
+        return asked.back() - start >= milliseconds{600};
     };
     const HttpResponse r = CurlHttpClient().get(localAddress(silent.port(), "/"), options);
     const auto took = steady_clock::now() - start;
