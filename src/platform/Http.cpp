@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace korimaru {
 
@@ -20,14 +22,69 @@ struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// The longest curl waits for its sockets before it looks at the request again
+// (and so asks the caller's cancellation).
+constexpr int CancelPollMs = 50;
+
 struct Transfer {
+    CURL* handle = nullptr;
+    bool headersOnly = false;
+    const std::function<bool()>* cancel = nullptr;
     std::string body;
     bool cut = false;
+    // The response whose headers are being read carries a Location header.
+    bool location = false;
+    // The headers of the final response are all in.
+    bool headersComplete = false;
+    bool cancelled = false;
 };
+
+bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Sees each header line of each response, the blank line that ends the headers
+// included. A headers-only transfer ends there (curl reports a write error,
+// which get() takes for a complete response), unless curl is about to follow a
+// redirect or the response was an interim one (1xx) with another to come.
+size_t watchHeaders(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (startsWithIgnoringAsciiCase(line, "HTTP/")) {
+        transfer->location = false; // a new response begins
+    } else if (startsWithIgnoringAsciiCase(line, "Location:")) {
+        transfer->location = true;
+    } else if (line == "\r\n" || line == "\n") {
+        long status = 0;
+        curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+        const bool interim = status >= 100 && status < 200;
+        const bool followed = status >= 300 && status < 400 && transfer->location;
+        if (!interim && !followed) {
+            transfer->headersComplete = true;
+            if (transfer->headersOnly) {
+                return 0;
+            }
+        }
+    }
+    return bytes;
+}
 
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
+    if (transfer->headersOnly) {
+        // Only the final response's body reaches here (curl drops that of a
+        // redirect it follows): its headers are in, whatever watchHeaders made
+        // of them.
+        transfer->headersComplete = true;
+        return 0;
+    }
     const size_t room = CurlHttpClient::MaxBodyBytes - transfer->body.size();
     if (bytes > room) {
         // Enough has been read: keep what fits and end the transfer (curl
@@ -38,6 +95,61 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
     }
     transfer->body.append(data, bytes);
     return bytes;
+}
+
+// curl's progress callback: it runs at every turn of the transfer loop in
+// get(), which turns at least every CancelPollMs, bytes moving or not.
+// No exception may cross curl's C frames: one from the caller's cancellation
+// cancels.
+int askCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    bool cancel = false;
+    try {
+        cancel = transfer->cancel != nullptr && *transfer->cancel && (*transfer->cancel)();
+    } catch (...) {
+        cancel = true;
+    }
+    if (cancel) {
+        transfer->cancelled = true;
+        return 1; // curl ends the transfer with CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
+}
+
+// Runs the transfer of `h` to its end. curl_easy_perform would wait up to a
+// second at a time while no byte moves, and so ask the progress callback only
+// once a second; this loop looks at the transfer at least every CancelPollMs.
+CURLcode perform(CURL* h) {
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done) {
+            break;
+        }
+        if (running == 0 ||
+            curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr) != CURLM_OK) {
+            result = CURLE_RECV_ERROR; // never seen: curl always reports the end first
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), h);
+    return result;
 }
 
 struct UrlDeleter {
@@ -95,6 +207,9 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
     }
     CURL* h = handle.get();
     Transfer transfer;
+    transfer.handle = h;
+    transfer.headersOnly = options.headersOnly;
+    transfer.cancel = &options.cancel;
     char errorText[CURL_ERROR_SIZE] = {};
 
     const HttpTimeouts& t = options.timeouts;
@@ -129,12 +244,28 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &watchHeaders);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    // A proxy's answer to CONNECT is not the site's response: keep its header
+    // lines away from watchHeaders.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &askCancel);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = perform(h);
+    if (transfer.cancelled) {
+        response.cancelled = true;
+        response.error = "the request was cancelled";
+        return response;
+    }
     // A body cut at the cap is a response all the same: its headers (the
-    // clock check's Date) and its first bytes (the start-up page) serve.
-    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.cut)) {
+    // clock check's Date) and its first bytes (the start-up page) serve. So is
+    // a headers-only transfer that ended once the headers were in.
+    const bool endedByUs = code == CURLE_WRITE_ERROR &&
+                           (transfer.cut || (transfer.headersOnly && transfer.headersComplete));
+    if (code != CURLE_OK && !endedByUs) {
         response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
         return response;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 // A synchronous HTTP GET over libcurl. The call blocks its thread until the
-// response has arrived or a time-out or an error has ended the request; the
-// caller lets the window breathe before it asks, not during.
+// response has arrived or a time-out, an error or the caller's cancellation has
+// ended the request; while it blocks, it asks the caller's cancellation every
+// few tens of milliseconds, so that a window can still take a close.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,14 @@
 
 namespace korimaru {
 
-// The four time-outs of one request. Resolving and connecting together may
-// take resolve + connect; once connected, the request fails when no byte moves
-// for `receive` (rounded up to whole seconds), and in any case when the whole
-// request has taken the sum of all four.
+// The four time-outs of one request. Resolving and connecting (a secure
+// connection's handshake included) together may take resolve + connect. Once
+// the request has gone out, it fails when the response body has come at less
+// than one byte per second (as curl averages it over its last few seconds) for
+// `receive` in a row, rounded up to whole seconds. Header bytes do not count
+// there: a response whose headers trickle in for longer than that fails just
+// like one that sends nothing. In any case the request fails when the whole of
+// it has taken the sum of all four.
 struct HttpTimeouts {
     std::chrono::milliseconds resolve{20000};
     std::chrono::milliseconds connect{20000};
@@ -33,6 +39,15 @@ struct HttpRequestOptions {
     // this is set; redirects obey the same rule. HTTPS always verifies the
     // server's certificate and host name.
     bool allowPlainHttp = false;
+    // When set, the transfer ends as soon as the headers of the final response
+    // are in (a redirect that is followed is not final); the request is a GET
+    // all the same, and the response has its headers and no body.
+    bool headersOnly = false;
+    // When given, asked on the calling thread about every 50 ms while the
+    // request runs, and more often while bytes move; true (or an exception)
+    // ends the request at once, with received = false and cancelled set. It
+    // may let a window process its events.
+    std::function<bool()> cancel{};
 };
 
 struct HttpResponse {
@@ -47,6 +62,9 @@ struct HttpResponse {
     std::string contentType; // the Content-Type header's value, empty when absent
     // The header fields of the last response (after redirects), in order.
     std::vector<std::pair<std::string, std::string>> headers;
+    // True when the caller's cancellation ended the request (received is then
+    // false).
+    bool cancelled = false;
     // A short English description of what went wrong, for diagnostics only.
     std::string error;
 

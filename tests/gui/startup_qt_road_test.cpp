@@ -1,6 +1,7 @@
 // The start-up road over the real Qt windows (main, wait and notice window),
 // with a scripted HTTP client: what the user sees at the end of the road, a
-// remote stop's message, and closing the wait window in the middle.
+// remote stop's message, and closing the wait window in the middle (also
+// during a real request that stalls).
 
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
@@ -15,12 +16,14 @@
 #include "app/startup/qt/WaitWindow.h"
 #include "gui/TextPrinting.h"
 #include "platform/Cp932.h"
+#include "support/SilentServer.h"
 #include "tables/BuildStartupTables.h"
 #include "tables/generated/HiddenDigitTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -37,15 +40,20 @@ using namespace korimaru;
 
 namespace {
 
-// Answers each address from a script; an address not in it fails.
+// Answers each address from a script; an address not in it fails. With
+// `passTo` set, it asks that client instead.
 class ScriptedHttp final : public HttpClient {
 public:
     std::map<std::string, HttpResponse> answers;
     std::vector<std::string> asked;
     std::function<void()> beforeAnswer;
+    HttpClient* passTo = nullptr;
 
-    HttpResponse get(const std::string& url, const HttpRequestOptions&) override {
+    HttpResponse get(const std::string& url, const HttpRequestOptions& options) override {
         asked.push_back(url);
+        if (passTo != nullptr) {
+            return passTo->get(url, options);
+        }
         if (beforeAnswer) {
             beforeAnswer();
         }
@@ -321,6 +329,30 @@ private slots:
         QVERIFY(!r.main.isVisible());
         QVERIFY(!r.wait.isVisible());
         QVERIFY(r.s.QuitRequested);
+        QVERIFY(!r.s.StartupDone);
+    }
+
+    // The close box acts while a request stalls, long before the request's
+    // time-out of 20 s: the request ends and so does the program, without a
+    // word and without asking the next clock site.
+    void closingTheWaitWindowDuringAStalledRequestEndsAtOnce() {
+        QtRoad r;
+        testing::SilentServer silent;
+        CurlHttpClient curl;
+        r.http.passTo = &curl;
+        const std::string site = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
+        r.c.settings.clockSites = {site, site, site, site};
+        r.c.settings.allowPlainHttp = true;
+        r.c.settings.timeout = std::chrono::milliseconds{20000};
+        QTimer::singleShot(100, &r.wait, [&r] { r.wait.close(); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(StartupRoad(r.s, r.c), StartupOutcome::Ended);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(r.http.asked.size(), std::size_t{1});
+        QVERIFY(!r.main.isVisible());
+        QVERIFY(!r.wait.isVisible());
+        QVERIFY(r.s.ShuttingDown && r.s.QuitRequested);
         QVERIFY(!r.s.StartupDone);
     }
 };

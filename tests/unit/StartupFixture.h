@@ -16,6 +16,7 @@
 #include "platform/RandomSource.h"
 #include "runtime/Session.h"
 #include "support/FakeUi.h"
+#include "support/SilentServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -46,6 +47,8 @@ public:
     std::function<void()> noticeClosing;
     // Runs once the notice window has opened (a user acting on it).
     std::function<void()> onNoticeOpened;
+    // Runs each time a request lets the windows take the user's events.
+    std::function<void()> duringRequest;
 
     void beep() override { events.push_back("beep"); }
     void hideMainWindow() override {
@@ -66,6 +69,11 @@ public:
         events.push_back("hideWait");
     }
     void setWaitStatus(const Text& text) override { waitStatuses.push_back(text); }
+    void takeEventsDuringRequest() override {
+        if (duringRequest) {
+            duringRequest();
+        }
+    }
     void openNoticeWindow() override;
     bool noticeWindowOpen() const override { return noticeOpen; }
     void closeNoticeWindow() override {
@@ -189,33 +197,6 @@ inline int closedPort() {
     ::close(fd);
     return ntohs(address.sin_port);
 }
-
-// A server on 127.0.0.1 that takes connections but never answers: it listens
-// and never accepts, so the kernel completes the connection and the request
-// waits for its time-out.
-class SilentServer {
-public:
-    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("SilentServer: cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return port_; }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
 
 inline std::string localAddress(int port, const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(port) + path;

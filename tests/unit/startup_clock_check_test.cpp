@@ -5,6 +5,7 @@
 #include "app/startup/ClockCheck.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace korimaru;
 using namespace korimaru::testing;
@@ -178,4 +179,61 @@ TEST(StartupClockCheck, BodyOverTheCapStillGivesItsDateHeader) {
     f.c.settings.timeout = std::chrono::milliseconds{5000};
     NetworkClockCheck(f.s, f.c, server.address("/korimaru/"));
     EXPECT_TRUE(f.s.ClockVerified);
+}
+
+// On a slow link the Date header comes at once and the body after it takes
+// longer than the whole request may: the check reads the header and never
+// waits for the body.
+TEST(StartupClockCheck, DateHeaderServesWhileTheBodyStillTrickles) {
+    startup_server::ServerOptions options;
+    options.date = fixedDate(AgreeingDate);
+    options.bodyTrickle = milliseconds{2500}; // its first byte after 2.5 s, its last after 50 s
+    LocalServer server(options);
+    StartupFixture f;
+    f.c.settings.timeout = milliseconds{1000}; // 4 s for the whole request
+    const auto start = steady_clock::now();
+    NetworkClockCheck(f.s, f.c, server.address("/"));
+    EXPECT_TRUE(f.s.ClockVerified);
+    EXPECT_LT(steady_clock::now() - start, seconds{2});
+
+    // The client ends such a transfer once the headers are in, and counts it
+    // as a response; a redirect it follows is not the end (here it is not
+    // followed, plain HTTP never being redirected to, so there is no response).
+    HttpRequestOptions headersOnly = f.c.settings.requestOptions();
+    headersOnly.headersOnly = true;
+    const HttpResponse r = CurlHttpClient().get(server.address("/"), headersOnly);
+    EXPECT_TRUE(r.received) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("Date"), AgreeingDate);
+    EXPECT_EQ(r.body, "");
+
+    startup_server::ServerOptions redirecting;
+    redirecting.date = fixedDate(AgreeingDate);
+    redirecting.redirectTo = server.address("/");
+    LocalServer first(redirecting);
+    EXPECT_FALSE(CurlHttpClient().get(first.address("/korimaru/"), headersOnly).received);
+}
+
+// A request whose server never answers ends once the caller cancels it, not at
+// its time-out: the cancellation is asked at least every half second while no
+// byte moves (the wait window's close box must act within that).
+TEST(StartupClockCheck, ClientAsksTheCancellationWhileTheServerIsSilent) {
+    SilentServer silent;
+    HttpRequestOptions options{HttpTimeouts::all(milliseconds{20000}), true};
+    std::vector<steady_clock::time_point> asked;
+    const auto start = steady_clock::now();
+    options.cancel = [&asked, start] {
+        asked.push_back(steady_clock::now());
+        return asked.back() - start >= milliseconds{600};
+    };
+    const HttpResponse r = CurlHttpClient().get(localAddress(silent.port(), "/"), options);
+    const auto took = steady_clock::now() - start;
+    EXPECT_FALSE(r.received);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_LT(took, seconds{3});
+    ASSERT_GE(asked.size(), 2u);
+    for (size_t k = 1; k < asked.size(); ++k) {
+        EXPECT_LT(asked[k] - asked[k - 1], milliseconds{500})
+            << "between asks " << k - 1 << ", " << k;
+    }
 }

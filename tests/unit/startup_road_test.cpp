@@ -71,7 +71,8 @@ struct RoadRun {
     std::unique_ptr<SilentServer> silent;
     StartupOutcome outcome{};
 
-    explicit RoadRun(const RoadCase& k) {
+    // `arrange` adjusts the fixture just before the road runs.
+    explicit RoadRun(const RoadCase& k, const std::function<void(StartupFixture&)>& arrange = {}) {
         ServerOptions clock;
         switch (k.sites) {
         case Sites::Agreeing:
@@ -123,6 +124,9 @@ struct RoadRun {
         }
         if (k.logFile) {
             writeBytes(f.logPath(), *k.logFile);
+        }
+        if (arrange) {
+            arrange(f);
         }
         outcome = StartupRoad(f.s, f.c);
     }
@@ -395,5 +399,52 @@ TEST(StartupRoad, FailedOrThrowingTableBuildEndsWithAMessage) {
         EXPECT_EQ(f.messageTexts(), k.messages);
         EXPECT_TRUE(f.s.ShuttingDown);
         EXPECT_EQ(page.requests("/korimaru/"), 0);
+    }
+}
+
+// A close of the wait window (or a stop) while a request stalls ends that
+// request and the program at once and without a word, long before the
+// request's time-out.
+TEST(StartupRoad, CloseOrStopDuringAStalledRequestEndsAtOnce) {
+    struct Case {
+        const char* name;
+        Sites sites;
+        Page page;
+        bool close; // else a stop
+        size_t asked;
+    };
+    const Case cases[] = {
+        {"close during the clock check", Sites::Silent, Page::Served, true, 1},
+        {"stop during the clock check", Sites::Silent, Page::Served, false, 1},
+        {"close during the page fetch", Sites::Agreeing, Page::Silent, true, 2},
+        {"stop during the page fetch", Sites::Agreeing, Page::Silent, false, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        RoadRun run(RoadCase{.name = k.name, .sites = k.sites, .page = k.page},
+                    [&](StartupFixture& f) {
+                        f.c.settings.timeout = milliseconds{20000};
+                        f.windows.duringRequest = [&f, &k, start] {
+                            if (steady_clock::now() - start < milliseconds{100}) {
+                                return;
+                            }
+                            if (k.close) {
+                                f.s.ShuttingDown = true; // what closing the wait window does
+                                f.s.QuitRequested = true;
+                            } else {
+                                f.s.AbortOrError = true;
+                            }
+                        };
+                    });
+        EXPECT_LT(steady_clock::now() - start, seconds{3});
+        StartupFixture& f = run.f;
+        EXPECT_EQ(run.outcome, StartupOutcome::Ended);
+        EXPECT_TRUE(f.ui.messages().empty());
+        EXPECT_EQ(f.http.asked.size(), k.asked);
+        EXPECT_TRUE(f.s.ShuttingDown && f.s.QuitRequested);
+        EXPECT_FALSE(f.s.StartupDone);
+        EXPECT_FALSE(f.windows.mainVisible || f.windows.waitVisible || f.windows.noticeOpen);
     }
 }

@@ -96,22 +96,40 @@ std::optional<int> StartupServer::start(const std::string& host, int port) {
             break;
         }
     };
-    server_->Get("/korimaru/", [this, count, dated](const httplib::Request& request,
-                                                    httplib::Response& response) {
+    auto serve = [this](httplib::Response& response, const std::string& body,
+                        const std::string& type) {
+        const std::chrono::milliseconds pause = options_.bodyTrickle;
+        if (pause.count() == 0) {
+            response.set_content(body, type.c_str());
+            return;
+        }
+        response.set_content_provider(
+            body.size(), type, [this, body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                // A stop does not wait out the pause.
+                const auto due = std::chrono::steady_clock::now() + pause;
+                while (!stopping_ && std::chrono::steady_clock::now() < due) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                // false ends the response: the client has gone, or the server stops.
+                return !stopping_ && sink.write(body.data() + offset, 1);
+            });
+    };
+    server_->Get("/korimaru/", [this, count, dated, serve](const httplib::Request& request,
+                                                           httplib::Response& response) {
         count(request);
         dated(response);
         if (!options_.redirectTo.empty()) {
             response.set_redirect(options_.redirectTo);
             return;
         }
-        response.set_content(page_, contentType(options_).c_str());
+        serve(response, page_, contentType(options_));
     });
-    server_->Get(".*",
-                 [count, dated](const httplib::Request& request, httplib::Response& response) {
-                     count(request);
-                     dated(response);
-                     response.set_content("korimaru clock site\n", "text/plain");
-                 });
+    server_->Get(
+        ".*", [count, dated, serve](const httplib::Request& request, httplib::Response& response) {
+            count(request);
+            dated(response);
+            serve(response, "korimaru clock site\n", "text/plain");
+        });
 
     const int bound = port == 0 ? server_->bind_to_any_port(host.c_str())
                                 : (server_->bind_to_port(host.c_str(), port) ? port : -1);
@@ -120,6 +138,7 @@ std::optional<int> StartupServer::start(const std::string& host, int port) {
         return std::nullopt;
     }
     listening_ = false;
+    stopping_ = false;
     thread_ = std::thread([this] {
         server_->listen_after_bind();
         listening_ = true; // finished, in fact: no reason to wait any longer
@@ -133,6 +152,7 @@ std::optional<int> StartupServer::start(const std::string& host, int port) {
 }
 
 void StartupServer::stop() {
+    stopping_ = true;
     if (server_) {
         server_->stop();
     }

@@ -55,6 +55,10 @@ struct ServerOptions {
     // When set, the page answers with a redirect (302) to this address.
     std::string redirectTo;
     DateRule date;
+    // When not zero, every body (the page's and a clock site's) goes out one
+    // byte at a time, each after this pause; the headers go out at once. A slow
+    // link, for the tests.
+    std::chrono::milliseconds bodyTrickle{0};
 };
 
 // The page built from `options`, as UTF-8 text.
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     std::atomic<bool> listening_{false};
+    std::atomic<bool> stopping_{false}; // ends a trickling body
     mutable std::mutex mutex_;
     std::map<std::string, int> requests_;
 };

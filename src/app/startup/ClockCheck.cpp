@@ -82,10 +82,13 @@ void NetworkClockCheck(Session& s, StartupContext& c, const std::string& site) {
     try {
         startupPump(s, c.ui); // the request is being made
         startupPump(s, c.ui); // its time-outs are set; it goes out next
-        const HttpResponse response = c.http.get(site, c.settings.requestOptions());
         // Neither the status nor the body matters: any response with a Date
-        // header serves, an error page included, and one whose body the client
-        // cut at its cap.
+        // header serves, an error page included. The body is never read: on a
+        // slow link a large page would outlast the time-out and take the Date
+        // header, which came at once, down with it.
+        HttpRequestOptions options = c.settings.requestOptions();
+        options.headersOnly = true;
+        const HttpResponse response = startupRequest(s, c, site, options);
         const std::optional<std::string> date =
             response.received ? response.header("Date") : std::nullopt;
         const auto japan = japanMomentOfDateHeader(date ? fromUtf8(*date) : Text{});

@@ -29,10 +29,13 @@ std::optional<LocalDateTime> japanMomentOfDateHeader(TextView header);
 bool clockAgrees(LocalDateTime pcNow, LocalDateTime japanMoment);
 
 // One run of the check for the whole address `site`: sets ClockVerified to
-// whether the site's Date header agrees with the PC clock. Silent: every
-// failure (no answer, a time-out, no or a malformed header) leaves
-// ClockVerified false. Lets the window process its messages twice before the
-// request is sent (StartupQuit leaves from there).
+// whether the site's Date header agrees with the PC clock. The request is a GET
+// that ends once the response's headers are in: the body is never read.
+// Silent: every failure (no answer, a time-out, no or a malformed header)
+// leaves ClockVerified false. Lets the window process its messages twice
+// before the request is sent, and the windows take the user's events while it
+// runs (StartupQuit leaves from there, a close or a stop during the request
+// ending it at once).
 void NetworkClockCheck(Session& s, StartupContext& c, const std::string& site);
 
 // The rotation number r (1-4) drawn from a random x with 0 <= x < 1.

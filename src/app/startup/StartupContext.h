@@ -53,13 +53,21 @@ struct StartupContext {
 };
 
 // Thrown at a message-processing point of the road when the user has closed
-// the wait window there: the program ends at once. Deliberately not a
-// std::exception, so that the procedures that swallow their own errors (the
-// clock check, the page fetch) let it through.
+// the wait window there, and by a request that a close or a stop ended: the
+// program ends at once, without a word. Deliberately not a std::exception, so
+// that the procedures that swallow their own errors (the clock check, the page
+// fetch) let it through.
 struct StartupQuit {};
 
 // A message-processing point of the road: lets the window process its pending
 // messages, then throws StartupQuit when closing has begun meanwhile.
 void startupPump(Session& s, UiPort& ui);
+
+// A request of the road (`options` from the settings, headers only for the
+// clock check). The windows take the user's events while it runs, and a close
+// or a stop ends it at once: the request then throws StartupQuit, as it does
+// when closing began during a request that still got its answer.
+HttpResponse startupRequest(Session& s, StartupContext& c, const std::string& url,
+                            HttpRequestOptions options);
 
 } // namespace korimaru

@@ -111,7 +111,8 @@ Text ServerPageFetch(Session& s, StartupContext& c) {
     try {
         startupPump(s, c.ui); // the client is made
         startupPump(s, c.ui); // the request is opened with its time-outs; it goes out next
-        const HttpResponse response = c.http.get(c.settings.page, c.settings.requestOptions());
+        const HttpResponse response =
+            startupRequest(s, c, c.settings.page, c.settings.requestOptions());
         page = choosePageText(clientText(response), response.received ? response.body : "");
     } catch (const std::exception&) {
         page.clear(); // whatever failed, only the body-tag test decides

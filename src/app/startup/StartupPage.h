@@ -42,7 +42,8 @@ Text choosePageText(const Text& client, const std::string& body);
 // CurlHttpClient::MaxBodyBytes bytes are read. Returns the page when the chosen
 // text holds "<BODY>" (exact case). Otherwise clears the main window's status
 // line, hides the wait window, shows "サーバーにアクセスできませんでした。"
-// (unless QuitRequested), sets AbortOrError and returns the empty text.
+// (unless QuitRequested), sets AbortOrError and returns the empty text. A close
+// or a stop while the request runs ends it at once (StartupQuit).
 Text ServerPageFetch(Session& s, StartupContext& c);
 
 // Whether the page orders a stop: it must hold the stop marker exactly; the

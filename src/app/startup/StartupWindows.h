@@ -27,6 +27,11 @@ public:
     virtual void showWaitWindow() = 0;
     virtual void hideWaitWindow() = 0;
     virtual void setWaitStatus(const Text& text) = 0;
+    // Called every few tens of milliseconds while a request blocks the road:
+    // lets the windows take what the user did meanwhile (closing the wait
+    // window sets the session's QuitRequested), so that the request can end
+    // at once. Nothing of the road runs meanwhile.
+    virtual void takeEventsDuringRequest() = 0;
 
     // Opens the notice window, not modal and topmost, showing the session's
     // NoticeText. Its closing (by the user, or by closeNoticeWindow) runs

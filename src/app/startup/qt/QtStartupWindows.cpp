@@ -105,6 +105,13 @@ void QtStartupWindows::setWaitStatus(const Text& text) {
     wait_.setStatus(toQString(text));
 }
 
+void QtStartupWindows::takeEventsDuringRequest() {
+    // The wait window's close box records itself in the session (WaitWindow);
+    // the road ends once the request has returned. The main window is hidden
+    // and the notice window not yet open, so nothing else can start here.
+    QCoreApplication::processEvents();
+}
+
 void QtStartupWindows::openNoticeWindow() {
     if (!notice_) {
         notice_ = std::make_unique<NoticeWindow>(s_, [this] {

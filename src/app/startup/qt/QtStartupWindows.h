@@ -36,6 +36,7 @@ public:
     void showWaitWindow() override;
     void hideWaitWindow() override;
     void setWaitStatus(const Text& text) override;
+    void takeEventsDuringRequest() override;
     void openNoticeWindow() override;
     bool noticeWindowOpen() const override;
     void closeNoticeWindow() override;

@@ -78,7 +78,8 @@ void WaitWindow::setStatus(const QString& text) {
 
 void WaitWindow::closeEvent(QCloseEvent* event) {
     // As closing the main window with ShuttingDown set: no question, and the
-    // program ends at the road's next message-processing point.
+    // program ends at the road's next message-processing point, or at once
+    // when a request is in flight (it takes the window's events meanwhile).
     s_.ShuttingDown = true;
     s_.QuitRequested = true;
     event->accept();
