@@ -1,17 +1,19 @@
-// The forms of the ten-case substitution's constants
-// (tools/constgen/walks/TenCaseWalks.cpp), checked on the generated programs
-// apart from the generator, and the ten-case outputs formed from the stage's
-// small numbers (that every walk gives its planned value is
-// walks_plan_test.cpp's work):
+// The forms of the two-move rounds' and the ten-case substitution's constants
+// (tools/constgen/walks/CoreOpeningWalks.cpp, TenCaseWalks.cpp), checked on
+// the generated programs apart from the generator, and the ten-case outputs
+// formed from the stage's small numbers (that every walk gives its planned
+// value is walks_plan_test.cpp's work):
 //   - a number from digits is a run of DigitsLong whose start and length are
-//     walk values; the first compare value's run is as long as the number a
-//     second run spells, whose own length is a walk digit;
+//     walk values; the two-move bound joins several such runs; the first
+//     compare value's run is as long as the number a second run spells, whose
+//     own length is a walk digit;
 //   - the ten-case start is the plain difference of two walk digits;
 //   - each output is the sum of small numbers (plus, for three cases, a walk
 //     digit) that gives its planned digit, the planned digits are the
 //     substitution WalkDigitSubst1 undoes, and the small numbers are 1 to 7.
 
 #include "cipher/encode/SmallNumberTexts.h"
+#include "cipher/generated/CoreOpeningWalks.h"
 #include "cipher/generated/TenCaseWalks.h"
 #include "generated/TenCasePlan.h"
 #include "generated/WalkDigitSubstPlan.h"
@@ -56,6 +58,28 @@ void expectNumberFromDigits(const WalkDef& w, uint16_t r) {
 
 uint16_t lastOp(const WalkDef& w) {
     return static_cast<uint16_t>(w.ops.size() - 1);
+}
+
+TEST(CoreWalkForms, TheTwoMoveNumbersAreRunsOfWalkGivenStartAndLength) {
+    for (const WalkDef* w : {&kWalkTwoMoveCut1Enc, &kWalkTwoMoveKeep1Enc, &kWalkTwoMoveCut2Enc,
+                             &kWalkTwoMoveKeep2Enc, &kWalkTwoMoveBoundDec}) {
+        expectNumberFromDigits(*w, lastOp(*w));
+    }
+    const WalkDef& bound = kWalkTwoMoveBoundEnc;
+    const WalkOp& join = bound.ops[lastOp(bound)];
+    ASSERT_EQ(join.code, WalkOpCode::Join);
+    EXPECT_GE(join.y, 2) << "the bound joins several runs";
+    for (uint16_t r = join.x; r < join.x + join.y; ++r) {
+        expectNumberFromDigits(bound, r);
+    }
+    // i0 = |d - d'|.
+    const WalkOp& start = kWalkTwoMoveStartEnc.ops[lastOp(kWalkTwoMoveStartEnc)];
+    ASSERT_EQ(start.code, WalkOpCode::Abs);
+    const WalkOp& diff = kWalkTwoMoveStartEnc.ops[start.x];
+    ASSERT_EQ(diff.code, WalkOpCode::Sub);
+    EXPECT_EQ(diff.b, 0);
+    expectWalkDigit(kWalkTwoMoveStartEnc, diff.x);
+    expectWalkDigit(kWalkTwoMoveStartEnc, diff.y);
 }
 
 TEST(CoreWalkForms, TheTenCaseWalksHaveTheirForms) {
