@@ -18,73 +18,56 @@ namespace korimaru {
 struct TenCasePlanValues {
     // TenCaseStart (fixed: every character is replaced: WalkDigitSubst1 reads from 1)
     int32_t TenCaseStart;
-    // TenCaseSliceTerm (drawn from 0-5: added to AltCutTerm (1-4): the slice is never empty)
+    // TenCaseSliceTerm (fixed: drawn 0-5 (Plan/TenCase): added to AltCutTerm (1-4), the slice
+    // is never empty)
     int32_t TenCaseSliceTerm;
+    // TenCaseSliceDigit (fixed: TenCaseSliceTerm less its small-number sum)
+    int32_t TenCaseSliceDigit;
     // TenCaseCompare1 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare1;
-    // TenCaseOutput1 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput1;
     // TenCaseCompare2 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare2;
-    // TenCaseOutput2 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput2;
     // TenCaseCompare3 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare3;
-    // TenCaseOutput3 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput3;
     // TenCaseCompare4 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare4;
-    // TenCaseOutput4 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput4;
     // TenCaseCompare5 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare5;
-    // TenCaseOutput5 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput5;
     // TenCaseCompare6 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare6;
-    // TenCaseOutput6 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput6;
     // TenCaseCompare7 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare7;
-    // TenCaseOutput7 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput7;
+    // TenCaseOutputDigit7 (fixed: TenCaseImage0 less its small-number sum)
+    int32_t TenCaseOutputDigit7;
     // TenCaseCompare8 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare8;
-    // TenCaseOutput8 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput8;
     // TenCaseCompare9 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare9;
-    // TenCaseOutput9 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput9;
+    // TenCaseOutputDigit9 (fixed: TenCaseImage6 less its small-number sum)
+    int32_t TenCaseOutputDigit9;
     // TenCaseCompare10 (fixed: drawn (Perm/TenCaseCompare): the ten digits, each once)
     int32_t TenCaseCompare10;
-    // TenCaseOutput10 (fixed: TenCaseImage of the compare value)
-    int32_t TenCaseOutput10;
+    // TenCaseOutputDigit10 (fixed: TenCaseImage3 less its small-number sum)
+    int32_t TenCaseOutputDigit10;
 };
 
 inline constexpr TenCasePlanValues TenCasePlan = {
     .TenCaseStart = 1,
     .TenCaseSliceTerm = 4,
+    .TenCaseSliceDigit = 2,
     .TenCaseCompare1 = 5,
-    .TenCaseOutput1 = 4,
     .TenCaseCompare2 = 8,
-    .TenCaseOutput2 = 0,
     .TenCaseCompare3 = 7,
-    .TenCaseOutput3 = 8,
     .TenCaseCompare4 = 9,
-    .TenCaseOutput4 = 2,
     .TenCaseCompare5 = 1,
-    .TenCaseOutput5 = 7,
     .TenCaseCompare6 = 2,
-    .TenCaseOutput6 = 5,
     .TenCaseCompare7 = 0,
-    .TenCaseOutput7 = 3,
+    .TenCaseOutputDigit7 = 1,
     .TenCaseCompare8 = 4,
-    .TenCaseOutput8 = 6,
     .TenCaseCompare9 = 6,
-    .TenCaseOutput9 = 1,
+    .TenCaseOutputDigit9 = 7,
     .TenCaseCompare10 = 3,
-    .TenCaseOutput10 = 9,
+    .TenCaseOutputDigit10 = 7,
 };
 
 } // namespace korimaru

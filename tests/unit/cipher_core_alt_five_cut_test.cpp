@@ -12,6 +12,7 @@
 #include "cipher/encode/ShuffleShift.h"
 #include "cipher/encode/TenCaseDigitSubst.h"
 #include "cipher/generated/DerivedKeyWalks.h"
+#include "generated/WalkDigitSubstPlan.h"
 #include "runtime/RuntimeError.h"
 #include "support/CoreSession.h"
 #include "support/FakeUi.h"
@@ -143,6 +144,27 @@ TEST(TenCase, EveryDigitIsReplacedAndComesBack) {
             EXPECT_EQ(t, digits);
         }
     }
+}
+
+// The stage's own loop with its small numbers: every digit becomes the image
+// the plan gives it (the map WalkDigitSubst1 undoes), and a character that is
+// not a digit reads as 0 and becomes the image of 0.
+TEST(TenCase, EachCharacterBecomesThePlannedImageOfItsDigit) {
+    const auto& p = WalkDigitSubstPlan;
+    const int32_t image[10] = {p.TenCaseImage0, p.TenCaseImage1, p.TenCaseImage2, p.TenCaseImage3,
+                               p.TenCaseImage4, p.TenCaseImage5, p.TenCaseImage6, p.TenCaseImage7,
+                               p.TenCaseImage8, p.TenCaseImage9};
+    const Text in = u"0123456789x ";
+    Text want;
+    for (const char16_t c : reversed(in)) {
+        const int d = c >= u'0' && c <= u'9' ? c - u'0' : 0;
+        want += static_cast<char16_t>(u'0' + image[d]);
+    }
+    auto s = coreSession();
+    FakeUi ui;
+    Text t = in;
+    ASSERT_TRUE(tenCaseDigitSubst(*s, ui, t, 1));
+    EXPECT_EQ(t, want);
 }
 
 TEST(DerivedKey, TheInsertedKeyIsTakenOutAgain) {

@@ -94,6 +94,21 @@ struct WalkSpec {
 // A walk named after the value it gives.
 WalkSpec walkFor(std::string value, Shape shape, SolveOptions options = {});
 
+// A value a stage forms, without a walk, from its seven small fixed numbers
+// 1..7 (the ten-case digit substitution's small-number texts): small number
+// `first` plus `sign` times small number `second`, written to the group's
+// Walks.h as kSmall<name> (a SmallNumberSum, cipher/encode/SmallNumberTexts.h).
+// With `walkValue` the stage adds that walk's value to it: the planned value
+// `value` is then the walk's planned value plus the sum.
+struct SmallNumberSpec {
+    std::string name;
+    std::string value;
+    int first = 1;
+    int sign = 1;
+    int second = 1;
+    std::string walkValue{};
+};
+
 struct WalkGroup {
     std::string name;          // "KeyDigest": <layer>/generated/KeyDigestWalks.h, KeyDigestPlan.h
     std::string layer;         // "key"
@@ -105,6 +120,8 @@ struct WalkGroup {
     // the plan with the group's candidate values in it. Optional.
     std::function<std::string(const ValuePlan&)> check;
     int maxDraws = 100000; // draws of the group's values before the plan gives up
+    std::vector<SmallNumberSpec> smallNumberSums{}; // only with `smallNumberInclude`
+    std::string smallNumberInclude{};               // the header declaring SmallNumberSum
 };
 
 // Chooses the values of `group` (Rng stream "Plan/<group name>") and adds

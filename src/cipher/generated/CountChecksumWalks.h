@@ -33,7 +33,7 @@ inline constexpr WalkOp kWalkCountFirstEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 7, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkCountFirstEnc = {938, kWalkCountFirstEncOps, "CountFirstEnc"};
+inline constexpr WalkDef kWalkCountFirstEnc = {931, kWalkCountFirstEncOps, "CountFirstEnc"};
 
 // CountStartEnc: |(a digit of DigitsShort, then 9 reads (2 of DigitSetB[4], 1 of DigitSetB[8],
 // 3 of DigitsLong, 3 of DigitsShort)) - 9|.
@@ -51,7 +51,7 @@ inline constexpr WalkOp kWalkCountStartEncOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, -9},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCountStartEnc = {939, kWalkCountStartEncOps, "CountStartEnc"};
+inline constexpr WalkDef kWalkCountStartEnc = {932, kWalkCountStartEncOps, "CountStartEnc"};
 
 // CountUnitEnc: a digit of DigitsLong, then 10 reads (2 of DigitSetB[2], 1 of DigitSetB[8], 4
 // of DigitsLong, 3 of DigitsShort).
@@ -68,7 +68,7 @@ inline constexpr WalkOp kWalkCountUnitEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 7, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 3, 6},
 };
-inline constexpr WalkDef kWalkCountUnitEnc = {940, kWalkCountUnitEncOps, "CountUnitEnc"};
+inline constexpr WalkDef kWalkCountUnitEnc = {933, kWalkCountUnitEncOps, "CountUnitEnc"};
 
 // CountLookOffsetEnc: a digit of DigitsShort, then 11 reads (1 of DigitSetB[2], 2 of
 // DigitSetB[4], 4 of DigitsLong, 4 of DigitsShort).
@@ -86,7 +86,7 @@ inline constexpr WalkOp kWalkCountLookOffsetEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 3, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 3, 3},
 };
-inline constexpr WalkDef kWalkCountLookOffsetEnc = {941, kWalkCountLookOffsetEncOps, "CountLookOffsetEnc"};
+inline constexpr WalkDef kWalkCountLookOffsetEnc = {934, kWalkCountLookOffsetEncOps, "CountLookOffsetEnc"};
 
 // CountLookLengthEnc: a digit of DigitsLong, then 12 reads (2 of DigitSetB[0], 1 of
 // DigitSetB[6], 1 of DigitSetB[9], 4 of DigitsLong, 4 of DigitsShort).
@@ -105,7 +105,7 @@ inline constexpr WalkOp kWalkCountLookLengthEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 2, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkCountLookLengthEnc = {942, kWalkCountLookLengthEncOps, "CountLookLengthEnc"};
+inline constexpr WalkDef kWalkCountLookLengthEnc = {935, kWalkCountLookLengthEncOps, "CountLookLengthEnc"};
 
 // CountStepEnc: a digit of DigitsShort, then 13 reads (1 of DigitSetB[2], 1 of DigitSetB[3], 2
 // of DigitSetB[7], 5 of DigitsLong, 4 of DigitsShort).
@@ -125,7 +125,7 @@ inline constexpr WalkOp kWalkCountStepEncOps[] = {
     {WalkOpCode::Read, digitSetB(2), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkCountStepEnc = {943, kWalkCountStepEncOps, "CountStepEnc"};
+inline constexpr WalkDef kWalkCountStepEnc = {936, kWalkCountStepEncOps, "CountStepEnc"};
 
 // CountResetEnc: a digit of DigitsLong, then 14 reads (3 of DigitSetB[2], 1 of DigitSetB[6], 5
 // of DigitsLong, 5 of DigitsShort).
@@ -146,7 +146,7 @@ inline constexpr WalkOp kWalkCountResetEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 4, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 8, 8},
 };
-inline constexpr WalkDef kWalkCountResetEnc = {944, kWalkCountResetEncOps, "CountResetEnc"};
+inline constexpr WalkDef kWalkCountResetEnc = {937, kWalkCountResetEncOps, "CountResetEnc"};
 
 // CountThresholdEnc1: a digit of DigitsShort, then 15 reads (1 of DigitSetB[1], 1 of
 // DigitSetB[5], 1 of DigitSetB[6], 1 of DigitSetB[8], 1 of DigitSetB[9], 5 of DigitsLong, 5 of
@@ -169,7 +169,7 @@ inline constexpr WalkOp kWalkCountThresholdEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 13, kNoReg, 4, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkCountThresholdEnc1 = {945, kWalkCountThresholdEnc1Ops, "CountThresholdEnc1"};
+inline constexpr WalkDef kWalkCountThresholdEnc1 = {938, kWalkCountThresholdEnc1Ops, "CountThresholdEnc1"};
 
 // CountThresholdEnc2: a digit of DigitsLong, then 16 reads (1 of DigitSetB[0], 1 of
 // DigitSetB[1], 1 of DigitSetB[4], 1 of DigitSetB[5], 1 of DigitSetB[8], 6 of DigitsLong, 5 of
@@ -193,7 +193,7 @@ inline constexpr WalkOp kWalkCountThresholdEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 8, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 6, 1},
 };
-inline constexpr WalkDef kWalkCountThresholdEnc2 = {946, kWalkCountThresholdEnc2Ops, "CountThresholdEnc2"};
+inline constexpr WalkDef kWalkCountThresholdEnc2 = {939, kWalkCountThresholdEnc2Ops, "CountThresholdEnc2"};
 
 // CountOffsetEnc1: a digit of DigitsShort, then 17 reads (1 of DigitSetB[2], 1 of DigitSetB[3],
 // 1 of DigitSetB[5], 1 of DigitSetB[7], 1 of DigitSetB[8], 6 of DigitsLong, 6 of DigitsShort).
@@ -217,7 +217,7 @@ inline constexpr WalkOp kWalkCountOffsetEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 15, kNoReg, 3, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 2, 5},
 };
-inline constexpr WalkDef kWalkCountOffsetEnc1 = {947, kWalkCountOffsetEnc1Ops, "CountOffsetEnc1"};
+inline constexpr WalkDef kWalkCountOffsetEnc1 = {940, kWalkCountOffsetEnc1Ops, "CountOffsetEnc1"};
 
 // CountOffsetEnc2: a digit of DigitsLong, then 18 reads (2 of DigitSetB[2], 2 of DigitSetB[3],
 // 2 of DigitSetB[9], 6 of DigitsLong, 6 of DigitsShort).
@@ -242,7 +242,7 @@ inline constexpr WalkOp kWalkCountOffsetEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 16, kNoReg, 2, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 17, kNoReg, 9, 8},
 };
-inline constexpr WalkDef kWalkCountOffsetEnc2 = {948, kWalkCountOffsetEnc2Ops, "CountOffsetEnc2"};
+inline constexpr WalkDef kWalkCountOffsetEnc2 = {941, kWalkCountOffsetEnc2Ops, "CountOffsetEnc2"};
 
 // CountProbeDec: |(a digit of DigitsLong, then a·x+b+b' of DigitsShort, then a·a'·x+b of
 // DigitsLong, then x+b of DigitSetA[3], then x+b of DigitSetA[3], then x+b of DigitsShort, then
@@ -260,7 +260,7 @@ inline constexpr WalkOp kWalkCountProbeDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 8, kNoReg, 1, -3},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCountProbeDec = {949, kWalkCountProbeDecOps, "CountProbeDec"};
+inline constexpr WalkDef kWalkCountProbeDec = {942, kWalkCountProbeDecOps, "CountProbeDec"};
 
 // CountLengthCaseDec: a digit of DigitsShort, then 9 reads (3 of DigitSetA, 3 of DigitsLong, 3
 // of DigitsShort).
@@ -276,7 +276,7 @@ inline constexpr WalkOp kWalkCountLengthCaseDecOps[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 7, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 9, 8},
 };
-inline constexpr WalkDef kWalkCountLengthCaseDec = {950, kWalkCountLengthCaseDecOps, "CountLengthCaseDec"};
+inline constexpr WalkDef kWalkCountLengthCaseDec = {943, kWalkCountLengthCaseDecOps, "CountLengthCaseDec"};
 
 // CountReadLengthDec: (a digit of DigitsLong, then 10 reads (3 of DigitSetA, 4 of DigitsLong, 3
 // of DigitsShort)) - 5.
@@ -294,7 +294,7 @@ inline constexpr WalkOp kWalkCountReadLengthDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 8, 8},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkCountReadLengthDec = {951, kWalkCountReadLengthDecOps, "CountReadLengthDec"};
+inline constexpr WalkDef kWalkCountReadLengthDec = {944, kWalkCountReadLengthDecOps, "CountReadLengthDec"};
 
 // CountLeadCaseDec: a digit of DigitsShort, then 11 reads (3 of DigitSetA, 4 of DigitsLong, 4
 // of DigitsShort).
@@ -312,7 +312,7 @@ inline constexpr WalkOp kWalkCountLeadCaseDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 9, kNoReg, 8, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkCountLeadCaseDec = {952, kWalkCountLeadCaseDecOps, "CountLeadCaseDec"};
+inline constexpr WalkDef kWalkCountLeadCaseDec = {945, kWalkCountLeadCaseDecOps, "CountLeadCaseDec"};
 
 // CountLeadRestDec: (a digit of DigitsLong, then 12 reads (4 of DigitSetA, 4 of DigitsLong, 4
 // of DigitsShort)) - 4.
@@ -332,7 +332,7 @@ inline constexpr WalkOp kWalkCountLeadRestDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 6, 9},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkCountLeadRestDec = {953, kWalkCountLeadRestDecOps, "CountLeadRestDec"};
+inline constexpr WalkDef kWalkCountLeadRestDec = {946, kWalkCountLeadRestDecOps, "CountLeadRestDec"};
 
 // CountLeadCharDec: |(a digit of DigitsShort, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4
 // of DigitsShort)) - 5|.
@@ -354,7 +354,7 @@ inline constexpr WalkOp kWalkCountLeadCharDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 13, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 14, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCountLeadCharDec = {954, kWalkCountLeadCharDecOps, "CountLeadCharDec"};
+inline constexpr WalkDef kWalkCountLeadCharDec = {947, kWalkCountLeadCharDecOps, "CountLeadCharDec"};
 
 // CountLeadLengthDec: (a digit of DigitsLong, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5
 // of DigitsShort)) - 2.
@@ -376,7 +376,7 @@ inline constexpr WalkOp kWalkCountLeadLengthDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 7, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 14, kNoReg, 1, -2},
 };
-inline constexpr WalkDef kWalkCountLeadLengthDec = {955, kWalkCountLeadLengthDecOps, "CountLeadLengthDec"};
+inline constexpr WalkDef kWalkCountLeadLengthDec = {948, kWalkCountLeadLengthDecOps, "CountLeadLengthDec"};
 
 // CountShortCaseDec: a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5
 // of DigitsShort).
@@ -398,7 +398,7 @@ inline constexpr WalkOp kWalkCountShortCaseDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 13, kNoReg, 3, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 9, 4},
 };
-inline constexpr WalkDef kWalkCountShortCaseDec = {956, kWalkCountShortCaseDecOps, "CountShortCaseDec"};
+inline constexpr WalkDef kWalkCountShortCaseDec = {949, kWalkCountShortCaseDecOps, "CountShortCaseDec"};
 
 // CountShortHeadDec: (a digit of DigitsLong, then 16 reads (5 of DigitSetA, 6 of DigitsLong, 5
 // of DigitsShort)) - 2.
@@ -422,7 +422,7 @@ inline constexpr WalkOp kWalkCountShortHeadDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 8, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 16, kNoReg, 1, -2},
 };
-inline constexpr WalkDef kWalkCountShortHeadDec = {957, kWalkCountShortHeadDecOps, "CountShortHeadDec"};
+inline constexpr WalkDef kWalkCountShortHeadDec = {950, kWalkCountShortHeadDecOps, "CountShortHeadDec"};
 
 // CountShortCharDec: (a digit of DigitsShort, then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6
 // of DigitsShort)) - 4.
@@ -447,7 +447,7 @@ inline constexpr WalkOp kWalkCountShortCharDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 6, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 17, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkCountShortCharDec = {958, kWalkCountShortCharDecOps, "CountShortCharDec"};
+inline constexpr WalkDef kWalkCountShortCharDec = {951, kWalkCountShortCharDecOps, "CountShortCharDec"};
 
 // CountShortLengthDec: |(a digit of DigitsLong, then 18 reads (6 of DigitSetA, 6 of DigitsLong,
 // 6 of DigitsShort)) - 3|.
@@ -474,7 +474,7 @@ inline constexpr WalkOp kWalkCountShortLengthDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 18, kNoReg, 1, -3},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 19, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCountShortLengthDec = {959, kWalkCountShortLengthDecOps, "CountShortLengthDec"};
+inline constexpr WalkDef kWalkCountShortLengthDec = {952, kWalkCountShortLengthDecOps, "CountShortLengthDec"};
 
 // CountShortRestDec: (a digit of DigitsShort, then 19 reads (6 of DigitSetA, 7 of DigitsLong, 6
 // of DigitsShort)) - 2.
@@ -501,7 +501,7 @@ inline constexpr WalkOp kWalkCountShortRestDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 3, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 19, kNoReg, 1, -2},
 };
-inline constexpr WalkDef kWalkCountShortRestDec = {960, kWalkCountShortRestDecOps, "CountShortRestDec"};
+inline constexpr WalkDef kWalkCountShortRestDec = {953, kWalkCountShortRestDecOps, "CountShortRestDec"};
 
 // CountHeadDec: |(a digit of DigitsLong, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort)) - 5|.
@@ -530,7 +530,7 @@ inline constexpr WalkOp kWalkCountHeadDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 20, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 21, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCountHeadDec = {961, kWalkCountHeadDecOps, "CountHeadDec"};
+inline constexpr WalkDef kWalkCountHeadDec = {954, kWalkCountHeadDecOps, "CountHeadDec"};
 
 // CountCharLengthDec: (a digit of DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong,
 // 7 of DigitsShort)) - 5.
@@ -559,7 +559,7 @@ inline constexpr WalkOp kWalkCountCharLengthDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 7, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 21, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkCountCharLengthDec = {962, kWalkCountCharLengthDecOps, "CountCharLengthDec"};
+inline constexpr WalkDef kWalkCountCharLengthDec = {955, kWalkCountCharLengthDecOps, "CountCharLengthDec"};
 
 // ChecksumLimit: (a digit of DigitsShort, then 11 reads (1 of DigitSetB[5], 1 of DigitSetB[8],
 // 1 of DigitSetB[9], 4 of DigitsLong, 4 of DigitsShort)) + (a digit of DigitsShort, then 11
@@ -606,7 +606,7 @@ inline constexpr WalkOp kWalkChecksumLimitOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 11, 23, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, 35, 0, 0},
 };
-inline constexpr WalkDef kWalkChecksumLimit = {963, kWalkChecksumLimitOps, "ChecksumLimit"};
+inline constexpr WalkDef kWalkChecksumLimit = {956, kWalkChecksumLimitOps, "ChecksumLimit"};
 
 // ChecksumTest: (a digit of DigitsLong, then 12 reads (1 of DigitSetB[0], 1 of DigitSetB[3], 1
 // of DigitSetB[5], 1 of DigitSetB[6], 4 of DigitsLong, 4 of DigitsShort)) - (a digit of
@@ -659,7 +659,7 @@ inline constexpr WalkOp kWalkChecksumTestOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 26, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 42, 41, 0, 0},
 };
-inline constexpr WalkDef kWalkChecksumTest = {964, kWalkChecksumTestOps, "ChecksumTest"};
+inline constexpr WalkDef kWalkChecksumTest = {957, kWalkChecksumTestOps, "ChecksumTest"};
 
 // ChecksumDigits: (a digit of DigitsShort, then 15 reads (1 of DigitSetB[0], 1 of DigitSetB[2],
 // 2 of DigitSetB[4], 1 of DigitSetB[6], 5 of DigitsLong, 5 of DigitsShort)) - (a digit of
@@ -701,7 +701,7 @@ inline constexpr WalkOp kWalkChecksumDigitsOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 9, 5},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 32, 0, 0},
 };
-inline constexpr WalkDef kWalkChecksumDigits = {965, kWalkChecksumDigitsOps, "ChecksumDigits"};
+inline constexpr WalkDef kWalkChecksumDigits = {958, kWalkChecksumDigitsOps, "ChecksumDigits"};
 
 // ChecksumHeadEnc: (a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of
 // DigitSetB[9], then a·x+b of DigitsLong) + ((a digit of DigitsLong) + (a digit of DigitsLong)
@@ -718,7 +718,7 @@ inline constexpr WalkOp kWalkChecksumHeadEncOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 6, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 8, 0, 0},
 };
-inline constexpr WalkDef kWalkChecksumHeadEnc = {966, kWalkChecksumHeadEncOps, "ChecksumHeadEnc"};
+inline constexpr WalkDef kWalkChecksumHeadEnc = {959, kWalkChecksumHeadEncOps, "ChecksumHeadEnc"};
 
 // ChecksumTailCut: (a digit of DigitsLong) + (a digit of DigitsLong) + (a digit of DigitsLong)
 // + (a digit of DigitsLong).
@@ -731,7 +731,7 @@ inline constexpr WalkOp kWalkChecksumTailCutOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 2, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, 3, 0, 0},
 };
-inline constexpr WalkDef kWalkChecksumTailCut = {967, kWalkChecksumTailCutOps, "ChecksumTailCut"};
+inline constexpr WalkDef kWalkChecksumTailCut = {960, kWalkChecksumTailCutOps, "ChecksumTailCut"};
 
 // ChecksumCutTest: (a digit of DigitsShort, then 10 reads (3 of DigitSetA, 4 of DigitsLong, 3
 // of DigitsShort)) - 5.
@@ -749,6 +749,6 @@ inline constexpr WalkOp kWalkChecksumCutTestOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 3, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkChecksumCutTest = {968, kWalkChecksumCutTestOps, "ChecksumCutTest"};
+inline constexpr WalkDef kWalkChecksumCutTest = {961, kWalkChecksumCutTestOps, "ChecksumCutTest"};
 
 } // namespace korimaru

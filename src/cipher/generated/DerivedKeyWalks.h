@@ -44,7 +44,7 @@ inline constexpr WalkOp kWalkDerivedKeyPrefixOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 7, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 7, 2},
 };
-inline constexpr WalkDef kWalkDerivedKeyPrefix = {586, kWalkDerivedKeyPrefixOps, "DerivedKeyPrefix"};
+inline constexpr WalkDef kWalkDerivedKeyPrefix = {579, kWalkDerivedKeyPrefixOps, "DerivedKeyPrefix"};
 
 // DerivedKeyOffset: a digit of DigitsLong, then 26 reads (1 of DigitSetB[0], 2 of DigitSetB[1],
 // 2 of DigitSetB[2], 1 of DigitSetB[3], 1 of DigitSetB[6], 1 of DigitSetB[9], 9 of DigitsLong,
@@ -78,6 +78,6 @@ inline constexpr WalkOp kWalkDerivedKeyOffsetOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 24, kNoReg, 9, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkDerivedKeyOffset = {587, kWalkDerivedKeyOffsetOps, "DerivedKeyOffset"};
+inline constexpr WalkDef kWalkDerivedKeyOffset = {580, kWalkDerivedKeyOffsetOps, "DerivedKeyOffset"};
 
 } // namespace korimaru

@@ -48,7 +48,7 @@ inline constexpr WalkOp kWalkFiveDealStartOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 1, 2},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 11, 24, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealStart = {969, kWalkFiveDealStartOps, "FiveDealStart"};
+inline constexpr WalkDef kWalkFiveDealStart = {962, kWalkFiveDealStartOps, "FiveDealStart"};
 
 // FiveDealCounter: (a digit of DigitsLong, then 12 reads (4 of DigitSetA, 4 of DigitsLong, 4 of
 // DigitsShort)) - (a digit of DigitsShort, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
@@ -83,7 +83,7 @@ inline constexpr WalkOp kWalkFiveDealCounterOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 4, 4},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 26, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealCounter = {970, kWalkFiveDealCounterOps, "FiveDealCounter"};
+inline constexpr WalkDef kWalkFiveDealCounter = {963, kWalkFiveDealCounterOps, "FiveDealCounter"};
 
 // FiveDealStep: a digit of DigitsShort, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
 // DigitsShort).
@@ -103,7 +103,7 @@ inline constexpr WalkOp kWalkFiveDealStepOps[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 8, 7},
 };
-inline constexpr WalkDef kWalkFiveDealStep = {971, kWalkFiveDealStepOps, "FiveDealStep"};
+inline constexpr WalkDef kWalkFiveDealStep = {964, kWalkFiveDealStepOps, "FiveDealStep"};
 
 // FiveDealTrigger1: (a digit of DigitsLong, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5
 // of DigitsShort)) - (a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5
@@ -142,7 +142,7 @@ inline constexpr WalkOp kWalkFiveDealTrigger1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 1, 2},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 14, 30, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealTrigger1 = {972, kWalkFiveDealTrigger1Ops, "FiveDealTrigger1"};
+inline constexpr WalkDef kWalkFiveDealTrigger1 = {965, kWalkFiveDealTrigger1Ops, "FiveDealTrigger1"};
 
 // FiveDealTrigger2: (a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5
 // of DigitsShort)) - (a digit of DigitsLong, then 16 reads (5 of DigitSetA, 6 of DigitsLong, 5
@@ -183,7 +183,7 @@ inline constexpr WalkOp kWalkFiveDealTrigger2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 9, 5},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 32, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealTrigger2 = {973, kWalkFiveDealTrigger2Ops, "FiveDealTrigger2"};
+inline constexpr WalkDef kWalkFiveDealTrigger2 = {966, kWalkFiveDealTrigger2Ops, "FiveDealTrigger2"};
 
 // FiveDealTrigger3: (a digit of DigitsLong, then 16 reads (5 of DigitSetA, 6 of DigitsLong, 5
 // of DigitsShort)) - (a digit of DigitsShort, then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6
@@ -226,7 +226,7 @@ inline constexpr WalkOp kWalkFiveDealTrigger3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 4, 9},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 16, 34, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealTrigger3 = {974, kWalkFiveDealTrigger3Ops, "FiveDealTrigger3"};
+inline constexpr WalkDef kWalkFiveDealTrigger3 = {967, kWalkFiveDealTrigger3Ops, "FiveDealTrigger3"};
 
 // FiveDealTrigger4: (a digit of DigitsShort, then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6
 // of DigitsShort)) + (a digit of DigitsLong, then 18 reads (6 of DigitSetA, 6 of DigitsLong, 6
@@ -271,7 +271,7 @@ inline constexpr WalkOp kWalkFiveDealTrigger4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 5, 3},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 17, 36, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealTrigger4 = {975, kWalkFiveDealTrigger4Ops, "FiveDealTrigger4"};
+inline constexpr WalkDef kWalkFiveDealTrigger4 = {968, kWalkFiveDealTrigger4Ops, "FiveDealTrigger4"};
 
 // FiveDealTrigger5: (a digit of DigitsLong, then 18 reads (6 of DigitSetA, 6 of DigitsLong, 6
 // of DigitsShort)) + (a digit of DigitsShort, then 19 reads (6 of DigitSetA, 7 of DigitsLong, 6
@@ -341,7 +341,7 @@ inline constexpr WalkOp kWalkFiveDealTrigger5Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 18, 38, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 60, 59, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveDealTrigger5 = {976, kWalkFiveDealTrigger5Ops, "FiveDealTrigger5"};
+inline constexpr WalkDef kWalkFiveDealTrigger5 = {969, kWalkFiveDealTrigger5Ops, "FiveDealTrigger5"};
 
 // FiveDealRun1: a digit of DigitsShort, then 19 reads (6 of DigitSetA, 7 of DigitsLong, 6 of
 // DigitsShort).
@@ -367,7 +367,7 @@ inline constexpr WalkOp kWalkFiveDealRun1Ops[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 17, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 6, 6},
 };
-inline constexpr WalkDef kWalkFiveDealRun1 = {977, kWalkFiveDealRun1Ops, "FiveDealRun1"};
+inline constexpr WalkDef kWalkFiveDealRun1 = {970, kWalkFiveDealRun1Ops, "FiveDealRun1"};
 
 // FiveDealRun2: a digit of DigitsLong, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort).
@@ -394,7 +394,7 @@ inline constexpr WalkOp kWalkFiveDealRun2Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 18, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 3, 2},
 };
-inline constexpr WalkDef kWalkFiveDealRun2 = {978, kWalkFiveDealRun2Ops, "FiveDealRun2"};
+inline constexpr WalkDef kWalkFiveDealRun2 = {971, kWalkFiveDealRun2Ops, "FiveDealRun2"};
 
 // FiveDealRun3: a digit of DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort).
@@ -422,7 +422,7 @@ inline constexpr WalkOp kWalkFiveDealRun3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 3, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 6, 4},
 };
-inline constexpr WalkDef kWalkFiveDealRun3 = {979, kWalkFiveDealRun3Ops, "FiveDealRun3"};
+inline constexpr WalkDef kWalkFiveDealRun3 = {972, kWalkFiveDealRun3Ops, "FiveDealRun3"};
 
 // FiveDealRun4: a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
 // DigitsShort).
@@ -451,7 +451,7 @@ inline constexpr WalkOp kWalkFiveDealRun4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 20, kNoReg, 9, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkFiveDealRun4 = {980, kWalkFiveDealRun4Ops, "FiveDealRun4"};
+inline constexpr WalkDef kWalkFiveDealRun4 = {973, kWalkFiveDealRun4Ops, "FiveDealRun4"};
 
 // FiveDealRun5: a digit of DigitsShort, then 23 reads (7 of DigitSetA, 8 of DigitsLong, 8 of
 // DigitsShort).
@@ -481,7 +481,7 @@ inline constexpr WalkOp kWalkFiveDealRun5Ops[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 21, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 1, 1},
 };
-inline constexpr WalkDef kWalkFiveDealRun5 = {981, kWalkFiveDealRun5Ops, "FiveDealRun5"};
+inline constexpr WalkDef kWalkFiveDealRun5 = {974, kWalkFiveDealRun5Ops, "FiveDealRun5"};
 
 // FiveMergeDivisor: (a digit of DigitsLong, then 24 reads (8 of DigitSetA, 8 of DigitsLong, 8
 // of DigitsShort)) + (a digit of DigitsShort, then 25 reads (8 of DigitSetA, 9 of DigitsLong, 8
@@ -630,7 +630,7 @@ inline constexpr WalkOp kWalkFiveMergeDivisorOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 136, 105, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 137, 134, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeDivisor = {982, kWalkFiveMergeDivisorOps, "FiveMergeDivisor"};
+inline constexpr WalkDef kWalkFiveMergeDivisor = {975, kWalkFiveMergeDivisorOps, "FiveMergeDivisor"};
 
 // FiveMergeShortLimit: (a digit of DigitsShort, then 25 reads (8 of DigitSetA, 9 of DigitsLong,
 // 8 of DigitsShort)) - 2.
@@ -663,7 +663,7 @@ inline constexpr WalkOp kWalkFiveMergeShortLimitOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 1, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 25, kNoReg, 1, -2},
 };
-inline constexpr WalkDef kWalkFiveMergeShortLimit = {983, kWalkFiveMergeShortLimitOps, "FiveMergeShortLimit"};
+inline constexpr WalkDef kWalkFiveMergeShortLimit = {976, kWalkFiveMergeShortLimitOps, "FiveMergeShortLimit"};
 
 // FiveMergeWrongStep: |(a digit of DigitsLong, then 26 reads (8 of DigitSetA, 9 of DigitsLong,
 // 9 of DigitsShort)) - 7|.
@@ -698,7 +698,7 @@ inline constexpr WalkOp kWalkFiveMergeWrongStepOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 26, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 27, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeWrongStep = {984, kWalkFiveMergeWrongStepOps, "FiveMergeWrongStep"};
+inline constexpr WalkDef kWalkFiveMergeWrongStep = {977, kWalkFiveMergeWrongStepOps, "FiveMergeWrongStep"};
 
 // FiveMergeRemainderDivisor: (a digit of DigitsShort, then 27 reads (9 of DigitSetA, 9 of
 // DigitsLong, 9 of DigitsShort)) - (a digit of DigitsLong, then 28 reads (9 of DigitSetA, 10 of
@@ -933,7 +933,7 @@ inline constexpr WalkOp kWalkFiveMergeRemainderDivisorOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 220, 182, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 221, 216, 0, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeRemainderDivisor = {985, kWalkFiveMergeRemainderDivisorOps, "FiveMergeRemainderDivisor"};
+inline constexpr WalkDef kWalkFiveMergeRemainderDivisor = {978, kWalkFiveMergeRemainderDivisorOps, "FiveMergeRemainderDivisor"};
 
 // FiveMergeCase1: (a digit of DigitsLong, then 28 reads (9 of DigitSetA, 10 of DigitsLong, 9 of
 // DigitsShort)) - 3.
@@ -969,7 +969,7 @@ inline constexpr WalkOp kWalkFiveMergeCase1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 8, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 28, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkFiveMergeCase1 = {986, kWalkFiveMergeCase1Ops, "FiveMergeCase1"};
+inline constexpr WalkDef kWalkFiveMergeCase1 = {979, kWalkFiveMergeCase1Ops, "FiveMergeCase1"};
 
 // FiveMergeCase2: |(a digit of DigitsShort, then 29 reads (9 of DigitSetA, 10 of DigitsLong, 10
 // of DigitsShort)) - 4|.
@@ -1007,7 +1007,7 @@ inline constexpr WalkOp kWalkFiveMergeCase2Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 29, kNoReg, 1, -4},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeCase2 = {987, kWalkFiveMergeCase2Ops, "FiveMergeCase2"};
+inline constexpr WalkDef kWalkFiveMergeCase2 = {980, kWalkFiveMergeCase2Ops, "FiveMergeCase2"};
 
 // FiveMergeCase3: (a digit of DigitsLong, then 30 reads (10 of DigitSetA, 10 of DigitsLong, 10
 // of DigitsShort)) - 3.
@@ -1045,7 +1045,7 @@ inline constexpr WalkOp kWalkFiveMergeCase3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 8, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkFiveMergeCase3 = {988, kWalkFiveMergeCase3Ops, "FiveMergeCase3"};
+inline constexpr WalkDef kWalkFiveMergeCase3 = {981, kWalkFiveMergeCase3Ops, "FiveMergeCase3"};
 
 // FiveMergeCase4: |(a digit of DigitsShort, then 31 reads (10 of DigitSetA, 11 of DigitsLong,
 // 10 of DigitsShort)) - 6|.
@@ -1085,7 +1085,7 @@ inline constexpr WalkOp kWalkFiveMergeCase4Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 31, kNoReg, 1, -6},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 32, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeCase4 = {989, kWalkFiveMergeCase4Ops, "FiveMergeCase4"};
+inline constexpr WalkDef kWalkFiveMergeCase4 = {982, kWalkFiveMergeCase4Ops, "FiveMergeCase4"};
 
 // FiveMergeExtra1: (a digit of DigitsLong, then 32 reads (10 of DigitSetA, 11 of DigitsLong, 11
 // of DigitsShort)).
@@ -1125,7 +1125,7 @@ inline constexpr WalkOp kWalkFiveMergeExtra1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 4, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 32, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeExtra1 = {990, kWalkFiveMergeExtra1Ops, "FiveMergeExtra1"};
+inline constexpr WalkDef kWalkFiveMergeExtra1 = {983, kWalkFiveMergeExtra1Ops, "FiveMergeExtra1"};
 
 // FiveMergeExtra2: |(a digit of DigitsShort, then 33 reads (11 of DigitSetA, 11 of DigitsLong,
 // 11 of DigitsShort)) - 7|.
@@ -1167,7 +1167,7 @@ inline constexpr WalkOp kWalkFiveMergeExtra2Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 33, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 34, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeExtra2 = {991, kWalkFiveMergeExtra2Ops, "FiveMergeExtra2"};
+inline constexpr WalkDef kWalkFiveMergeExtra2 = {984, kWalkFiveMergeExtra2Ops, "FiveMergeExtra2"};
 
 // FiveMergeExtra3: (a digit of DigitsLong, then 34 reads (11 of DigitSetA, 12 of DigitsLong, 11
 // of DigitsShort)) - 4.
@@ -1209,7 +1209,7 @@ inline constexpr WalkOp kWalkFiveMergeExtra3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 1, 8},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 34, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkFiveMergeExtra3 = {992, kWalkFiveMergeExtra3Ops, "FiveMergeExtra3"};
+inline constexpr WalkDef kWalkFiveMergeExtra3 = {985, kWalkFiveMergeExtra3Ops, "FiveMergeExtra3"};
 
 // FiveMergeExtra4: |(a digit of DigitsShort, then 35 reads (11 of DigitSetA, 12 of DigitsLong,
 // 12 of DigitsShort)) - 7|.
@@ -1253,7 +1253,7 @@ inline constexpr WalkOp kWalkFiveMergeExtra4Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 35, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeExtra4 = {993, kWalkFiveMergeExtra4Ops, "FiveMergeExtra4"};
+inline constexpr WalkDef kWalkFiveMergeExtra4 = {986, kWalkFiveMergeExtra4Ops, "FiveMergeExtra4"};
 
 // FiveMergeOffset2: (a digit of DigitsLong, then 36 reads (12 of DigitSetA, 12 of DigitsLong,
 // 12 of DigitsShort)) - 5.
@@ -1297,7 +1297,7 @@ inline constexpr WalkOp kWalkFiveMergeOffset2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 9, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkFiveMergeOffset2 = {994, kWalkFiveMergeOffset2Ops, "FiveMergeOffset2"};
+inline constexpr WalkDef kWalkFiveMergeOffset2 = {987, kWalkFiveMergeOffset2Ops, "FiveMergeOffset2"};
 
 // FiveMergeOffset3: |(a digit of DigitsShort, then 37 reads (12 of DigitSetA, 13 of DigitsLong,
 // 12 of DigitsShort))|.
@@ -1343,7 +1343,7 @@ inline constexpr WalkOp kWalkFiveMergeOffset3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 37, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 38, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveMergeOffset3 = {995, kWalkFiveMergeOffset3Ops, "FiveMergeOffset3"};
+inline constexpr WalkDef kWalkFiveMergeOffset3 = {988, kWalkFiveMergeOffset3Ops, "FiveMergeOffset3"};
 
 // FiveMergeOffset4: (a digit of DigitsLong, then 38 reads (12 of DigitSetA, 13 of DigitsLong,
 // 13 of DigitsShort)) - 5.
@@ -1389,7 +1389,7 @@ inline constexpr WalkOp kWalkFiveMergeOffset4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 1, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 38, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkFiveMergeOffset4 = {996, kWalkFiveMergeOffset4Ops, "FiveMergeOffset4"};
+inline constexpr WalkDef kWalkFiveMergeOffset4 = {989, kWalkFiveMergeOffset4Ops, "FiveMergeOffset4"};
 
 // FiveGatherStep: a digit of DigitsShort, then 39 reads (13 of DigitSetA, 13 of DigitsLong, 13
 // of DigitsShort).
@@ -1435,7 +1435,7 @@ inline constexpr WalkOp kWalkFiveGatherStepOps[] = {
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 37, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 3, 7},
 };
-inline constexpr WalkDef kWalkFiveGatherStep = {997, kWalkFiveGatherStepOps, "FiveGatherStep"};
+inline constexpr WalkDef kWalkFiveGatherStep = {990, kWalkFiveGatherStepOps, "FiveGatherStep"};
 
 // FiveGatherTrigger1: |(a digit of DigitsLong, then 40 reads (13 of DigitSetA, 14 of
 // DigitsLong, 13 of DigitsShort)) - 9|.
@@ -1484,7 +1484,7 @@ inline constexpr WalkOp kWalkFiveGatherTrigger1Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 40, kNoReg, 1, -9},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 41, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherTrigger1 = {998, kWalkFiveGatherTrigger1Ops, "FiveGatherTrigger1"};
+inline constexpr WalkDef kWalkFiveGatherTrigger1 = {991, kWalkFiveGatherTrigger1Ops, "FiveGatherTrigger1"};
 
 // FiveGatherTrigger2: |(a digit of DigitsShort, then 41 reads (13 of DigitSetA, 14 of
 // DigitsLong, 14 of DigitsShort)) - 6|.
@@ -1534,7 +1534,7 @@ inline constexpr WalkOp kWalkFiveGatherTrigger2Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 41, kNoReg, 1, -6},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 42, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherTrigger2 = {999, kWalkFiveGatherTrigger2Ops, "FiveGatherTrigger2"};
+inline constexpr WalkDef kWalkFiveGatherTrigger2 = {992, kWalkFiveGatherTrigger2Ops, "FiveGatherTrigger2"};
 
 // FiveGatherTrigger3: |(a digit of DigitsLong, then 42 reads (14 of DigitSetA, 14 of
 // DigitsLong, 14 of DigitsShort)) - 7|.
@@ -1585,7 +1585,7 @@ inline constexpr WalkOp kWalkFiveGatherTrigger3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 42, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 43, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherTrigger3 = {1000, kWalkFiveGatherTrigger3Ops, "FiveGatherTrigger3"};
+inline constexpr WalkDef kWalkFiveGatherTrigger3 = {993, kWalkFiveGatherTrigger3Ops, "FiveGatherTrigger3"};
 
 // FiveGatherTrigger4: |(a digit of DigitsShort, then 43 reads (14 of DigitSetA, 15 of
 // DigitsLong, 14 of DigitsShort))|.
@@ -1637,7 +1637,7 @@ inline constexpr WalkOp kWalkFiveGatherTrigger4Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 43, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 44, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherTrigger4 = {1001, kWalkFiveGatherTrigger4Ops, "FiveGatherTrigger4"};
+inline constexpr WalkDef kWalkFiveGatherTrigger4 = {994, kWalkFiveGatherTrigger4Ops, "FiveGatherTrigger4"};
 
 // FiveGatherReset: (a digit of DigitsLong, then 44 reads (14 of DigitSetA, 15 of DigitsLong, 15
 // of DigitsShort)) - 9.
@@ -1689,7 +1689,7 @@ inline constexpr WalkOp kWalkFiveGatherResetOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 43, kNoReg, 3, 8},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 44, kNoReg, 1, -9},
 };
-inline constexpr WalkDef kWalkFiveGatherReset = {1002, kWalkFiveGatherResetOps, "FiveGatherReset"};
+inline constexpr WalkDef kWalkFiveGatherReset = {995, kWalkFiveGatherResetOps, "FiveGatherReset"};
 
 // FiveGatherIndexStep1: (a digit of DigitsShort, then 45 reads (15 of DigitSetA, 15 of
 // DigitsLong, 15 of DigitsShort)) - 6.
@@ -1742,7 +1742,7 @@ inline constexpr WalkOp kWalkFiveGatherIndexStep1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 44, kNoReg, 3, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 45, kNoReg, 1, -6},
 };
-inline constexpr WalkDef kWalkFiveGatherIndexStep1 = {1003, kWalkFiveGatherIndexStep1Ops, "FiveGatherIndexStep1"};
+inline constexpr WalkDef kWalkFiveGatherIndexStep1 = {996, kWalkFiveGatherIndexStep1Ops, "FiveGatherIndexStep1"};
 
 // FiveGatherRun1: |(a digit of DigitsLong, then 46 reads (15 of DigitSetA, 16 of DigitsLong, 15
 // of DigitsShort)) - 1|.
@@ -1797,7 +1797,7 @@ inline constexpr WalkOp kWalkFiveGatherRun1Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 46, kNoReg, 1, -1},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 47, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherRun1 = {1004, kWalkFiveGatherRun1Ops, "FiveGatherRun1"};
+inline constexpr WalkDef kWalkFiveGatherRun1 = {997, kWalkFiveGatherRun1Ops, "FiveGatherRun1"};
 
 // FiveGatherIndexStep2: (a digit of DigitsShort, then 47 reads (15 of DigitSetA, 16 of
 // DigitsLong, 16 of DigitsShort)) - 3.
@@ -1852,7 +1852,7 @@ inline constexpr WalkOp kWalkFiveGatherIndexStep2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 46, kNoReg, 2, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 47, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkFiveGatherIndexStep2 = {1005, kWalkFiveGatherIndexStep2Ops, "FiveGatherIndexStep2"};
+inline constexpr WalkDef kWalkFiveGatherIndexStep2 = {998, kWalkFiveGatherIndexStep2Ops, "FiveGatherIndexStep2"};
 
 // FiveGatherRun2: |(a digit of DigitsLong, then 48 reads (16 of DigitSetA, 16 of DigitsLong, 16
 // of DigitsShort)) - 2|.
@@ -1909,7 +1909,7 @@ inline constexpr WalkOp kWalkFiveGatherRun2Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 48, kNoReg, 1, -2},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 49, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherRun2 = {1006, kWalkFiveGatherRun2Ops, "FiveGatherRun2"};
+inline constexpr WalkDef kWalkFiveGatherRun2 = {999, kWalkFiveGatherRun2Ops, "FiveGatherRun2"};
 
 // FiveGatherIndexStep3: (a digit of DigitsShort, then 49 reads (16 of DigitSetA, 17 of
 // DigitsLong, 16 of DigitsShort)) - 3.
@@ -1966,7 +1966,7 @@ inline constexpr WalkOp kWalkFiveGatherIndexStep3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 48, kNoReg, 7, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 49, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkFiveGatherIndexStep3 = {1007, kWalkFiveGatherIndexStep3Ops, "FiveGatherIndexStep3"};
+inline constexpr WalkDef kWalkFiveGatherIndexStep3 = {1000, kWalkFiveGatherIndexStep3Ops, "FiveGatherIndexStep3"};
 
 // FiveGatherRun3: |(a digit of DigitsLong, then 50 reads (16 of DigitSetA, 17 of DigitsLong, 17
 // of DigitsShort)) - 9|.
@@ -2025,7 +2025,7 @@ inline constexpr WalkOp kWalkFiveGatherRun3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 50, kNoReg, 1, -9},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 51, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherRun3 = {1008, kWalkFiveGatherRun3Ops, "FiveGatherRun3"};
+inline constexpr WalkDef kWalkFiveGatherRun3 = {1001, kWalkFiveGatherRun3Ops, "FiveGatherRun3"};
 
 // FiveGatherIndexStep4: (a digit of DigitsShort, then 51 reads (17 of DigitSetA, 17 of
 // DigitsLong, 17 of DigitsShort)) - 8.
@@ -2084,7 +2084,7 @@ inline constexpr WalkOp kWalkFiveGatherIndexStep4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 50, kNoReg, 7, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 51, kNoReg, 1, -8},
 };
-inline constexpr WalkDef kWalkFiveGatherIndexStep4 = {1009, kWalkFiveGatherIndexStep4Ops, "FiveGatherIndexStep4"};
+inline constexpr WalkDef kWalkFiveGatherIndexStep4 = {1002, kWalkFiveGatherIndexStep4Ops, "FiveGatherIndexStep4"};
 
 // FiveGatherRun4: |(a digit of DigitsLong, then 52 reads (17 of DigitSetA, 18 of DigitsLong, 17
 // of DigitsShort)) - 3|.
@@ -2145,7 +2145,7 @@ inline constexpr WalkOp kWalkFiveGatherRun4Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 52, kNoReg, 1, -3},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 53, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherRun4 = {1010, kWalkFiveGatherRun4Ops, "FiveGatherRun4"};
+inline constexpr WalkDef kWalkFiveGatherRun4 = {1003, kWalkFiveGatherRun4Ops, "FiveGatherRun4"};
 
 // FiveGatherIndexStep5: (a digit of DigitsShort, then 53 reads (17 of DigitSetA, 18 of
 // DigitsLong, 18 of DigitsShort)) - 1.
@@ -2206,7 +2206,7 @@ inline constexpr WalkOp kWalkFiveGatherIndexStep5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 52, kNoReg, 7, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 53, kNoReg, 1, -1},
 };
-inline constexpr WalkDef kWalkFiveGatherIndexStep5 = {1011, kWalkFiveGatherIndexStep5Ops, "FiveGatherIndexStep5"};
+inline constexpr WalkDef kWalkFiveGatherIndexStep5 = {1004, kWalkFiveGatherIndexStep5Ops, "FiveGatherIndexStep5"};
 
 // FiveGatherRun5: |(a digit of DigitsLong, then 54 reads (18 of DigitSetA, 18 of DigitsLong, 18
 // of DigitsShort)) - 3|.
@@ -2269,7 +2269,7 @@ inline constexpr WalkOp kWalkFiveGatherRun5Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 54, kNoReg, 1, -3},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 55, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkFiveGatherRun5 = {1012, kWalkFiveGatherRun5Ops, "FiveGatherRun5"};
+inline constexpr WalkDef kWalkFiveGatherRun5 = {1005, kWalkFiveGatherRun5Ops, "FiveGatherRun5"};
 
 // StreamShiftStartEnc1: (a digit of DigitsShort, then 55 reads (18 of DigitSetA, 19 of
 // DigitsLong, 18 of DigitsShort)) - (a digit of DigitsLong, then 56 reads (18 of DigitSetA, 19
@@ -2390,7 +2390,7 @@ inline constexpr WalkOp kWalkStreamShiftStartEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 111, kNoReg, 5, 9},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 55, 112, 0, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStartEnc1 = {1013, kWalkStreamShiftStartEnc1Ops, "StreamShiftStartEnc1"};
+inline constexpr WalkDef kWalkStreamShiftStartEnc1 = {1006, kWalkStreamShiftStartEnc1Ops, "StreamShiftStartEnc1"};
 
 // StreamShiftRunEnc1: a digit of DigitsLong, then 56 reads (18 of DigitSetA, 19 of DigitsLong,
 // 19 of DigitsShort).
@@ -2453,7 +2453,7 @@ inline constexpr WalkOp kWalkStreamShiftRunEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 54, kNoReg, 8, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 55, kNoReg, 3, 2},
 };
-inline constexpr WalkDef kWalkStreamShiftRunEnc1 = {1014, kWalkStreamShiftRunEnc1Ops, "StreamShiftRunEnc1"};
+inline constexpr WalkDef kWalkStreamShiftRunEnc1 = {1007, kWalkStreamShiftRunEnc1Ops, "StreamShiftRunEnc1"};
 
 // StreamShiftThreshold1: a digit of DigitsShort, then 57 reads (19 of DigitSetA, 19 of
 // DigitsLong, 19 of DigitsShort).
@@ -2517,7 +2517,7 @@ inline constexpr WalkOp kWalkStreamShiftThreshold1Ops[] = {
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 55, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 56, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkStreamShiftThreshold1 = {1015, kWalkStreamShiftThreshold1Ops, "StreamShiftThreshold1"};
+inline constexpr WalkDef kWalkStreamShiftThreshold1 = {1008, kWalkStreamShiftThreshold1Ops, "StreamShiftThreshold1"};
 
 // StreamShiftStepEnc1: a digit of DigitsLong, then 58 reads (19 of DigitSetA, 20 of DigitsLong,
 // 19 of DigitsShort).
@@ -2582,7 +2582,7 @@ inline constexpr WalkOp kWalkStreamShiftStepEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 56, kNoReg, 1, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 57, kNoReg, 6, 6},
 };
-inline constexpr WalkDef kWalkStreamShiftStepEnc1 = {1016, kWalkStreamShiftStepEnc1Ops, "StreamShiftStepEnc1"};
+inline constexpr WalkDef kWalkStreamShiftStepEnc1 = {1009, kWalkStreamShiftStepEnc1Ops, "StreamShiftStepEnc1"};
 
 // StreamShiftFixedEnc1: a digit of DigitsShort, then 59 reads (19 of DigitSetA, 20 of
 // DigitsLong, 20 of DigitsShort).
@@ -2648,7 +2648,7 @@ inline constexpr WalkOp kWalkStreamShiftFixedEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 57, kNoReg, 4, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 58, kNoReg, 4, 1},
 };
-inline constexpr WalkDef kWalkStreamShiftFixedEnc1 = {1017, kWalkStreamShiftFixedEnc1Ops, "StreamShiftFixedEnc1"};
+inline constexpr WalkDef kWalkStreamShiftFixedEnc1 = {1010, kWalkStreamShiftFixedEnc1Ops, "StreamShiftFixedEnc1"};
 
 // StreamShiftStartDec1: |(a digit of DigitsLong, then 60 reads (20 of DigitSetA, 20 of
 // DigitsLong, 20 of DigitsShort))|.
@@ -2717,7 +2717,7 @@ inline constexpr WalkOp kWalkStreamShiftStartDec1Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 60, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 61, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStartDec1 = {1018, kWalkStreamShiftStartDec1Ops, "StreamShiftStartDec1"};
+inline constexpr WalkDef kWalkStreamShiftStartDec1 = {1011, kWalkStreamShiftStartDec1Ops, "StreamShiftStartDec1"};
 
 // StreamShiftRunDec1: |(a digit of DigitsShort, then 61 reads (20 of DigitSetA, 21 of
 // DigitsLong, 20 of DigitsShort)) - 4|.
@@ -2787,7 +2787,7 @@ inline constexpr WalkOp kWalkStreamShiftRunDec1Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 61, kNoReg, 1, -4},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 62, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftRunDec1 = {1019, kWalkStreamShiftRunDec1Ops, "StreamShiftRunDec1"};
+inline constexpr WalkDef kWalkStreamShiftRunDec1 = {1012, kWalkStreamShiftRunDec1Ops, "StreamShiftRunDec1"};
 
 // StreamShiftFixedDec1: a digit of DigitsLong, then 62 reads (20 of DigitSetA, 21 of
 // DigitsLong, 21 of DigitsShort).
@@ -2856,7 +2856,7 @@ inline constexpr WalkOp kWalkStreamShiftFixedDec1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 60, kNoReg, 3, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkStreamShiftFixedDec1 = {1020, kWalkStreamShiftFixedDec1Ops, "StreamShiftFixedDec1"};
+inline constexpr WalkDef kWalkStreamShiftFixedDec1 = {1013, kWalkStreamShiftFixedDec1Ops, "StreamShiftFixedDec1"};
 
 // StreamShiftRestore1: (a digit of DigitsShort, then 63 reads (21 of DigitSetA, 21 of
 // DigitsLong, 21 of DigitsShort)) + (a digit of DigitsLong, then 64 reads (21 of DigitSetA, 22
@@ -3130,7 +3130,7 @@ inline constexpr WalkOp kWalkStreamShiftRestore1Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 262, 194, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 263, 261, 0, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftRestore1 = {1021, kWalkStreamShiftRestore1Ops, "StreamShiftRestore1"};
+inline constexpr WalkDef kWalkStreamShiftRestore1 = {1014, kWalkStreamShiftRestore1Ops, "StreamShiftRestore1"};
 
 // StreamShiftStepDec1: |(a digit of DigitsLong, then 64 reads (21 of DigitSetA, 22 of
 // DigitsLong, 21 of DigitsShort)) - 1|.
@@ -3203,7 +3203,7 @@ inline constexpr WalkOp kWalkStreamShiftStepDec1Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 64, kNoReg, 1, -1},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStepDec1 = {1022, kWalkStreamShiftStepDec1Ops, "StreamShiftStepDec1"};
+inline constexpr WalkDef kWalkStreamShiftStepDec1 = {1015, kWalkStreamShiftStepDec1Ops, "StreamShiftStepDec1"};
 
 // StreamShiftStartEnc3: |(a digit of DigitsShort, then 65 reads (21 of DigitSetA, 22 of
 // DigitsLong, 22 of DigitsShort)) - (a digit of DigitsLong, then 66 reads (22 of DigitSetA, 22
@@ -3345,7 +3345,7 @@ inline constexpr WalkOp kWalkStreamShiftStartEnc3Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, 132, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 133, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStartEnc3 = {1023, kWalkStreamShiftStartEnc3Ops, "StreamShiftStartEnc3"};
+inline constexpr WalkDef kWalkStreamShiftStartEnc3 = {1016, kWalkStreamShiftStartEnc3Ops, "StreamShiftStartEnc3"};
 
 // StreamShiftRunEnc3: a digit of DigitsLong, then 66 reads (22 of DigitSetA, 22 of DigitsLong,
 // 22 of DigitsShort).
@@ -3418,7 +3418,7 @@ inline constexpr WalkOp kWalkStreamShiftRunEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 64, kNoReg, 7, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 65, kNoReg, 2, 6},
 };
-inline constexpr WalkDef kWalkStreamShiftRunEnc3 = {1024, kWalkStreamShiftRunEnc3Ops, "StreamShiftRunEnc3"};
+inline constexpr WalkDef kWalkStreamShiftRunEnc3 = {1017, kWalkStreamShiftRunEnc3Ops, "StreamShiftRunEnc3"};
 
 // StreamShiftThreshold3: a digit of DigitsShort, then 67 reads (22 of DigitSetA, 23 of
 // DigitsLong, 22 of DigitsShort).
@@ -3492,7 +3492,7 @@ inline constexpr WalkOp kWalkStreamShiftThreshold3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 65, kNoReg, 4, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 66, kNoReg, 3, 7},
 };
-inline constexpr WalkDef kWalkStreamShiftThreshold3 = {1025, kWalkStreamShiftThreshold3Ops, "StreamShiftThreshold3"};
+inline constexpr WalkDef kWalkStreamShiftThreshold3 = {1018, kWalkStreamShiftThreshold3Ops, "StreamShiftThreshold3"};
 
 // StreamShiftStepEnc3: a digit of DigitsLong, then 68 reads (22 of DigitSetA, 23 of DigitsLong,
 // 23 of DigitsShort).
@@ -3567,7 +3567,7 @@ inline constexpr WalkOp kWalkStreamShiftStepEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 66, kNoReg, 5, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 67, kNoReg, 4, 8},
 };
-inline constexpr WalkDef kWalkStreamShiftStepEnc3 = {1026, kWalkStreamShiftStepEnc3Ops, "StreamShiftStepEnc3"};
+inline constexpr WalkDef kWalkStreamShiftStepEnc3 = {1019, kWalkStreamShiftStepEnc3Ops, "StreamShiftStepEnc3"};
 
 // StreamShiftFixedEnc3: a digit of DigitsShort, then 69 reads (23 of DigitSetA, 23 of
 // DigitsLong, 23 of DigitsShort).
@@ -3643,7 +3643,7 @@ inline constexpr WalkOp kWalkStreamShiftFixedEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 67, kNoReg, 8, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 68, kNoReg, 9, 4},
 };
-inline constexpr WalkDef kWalkStreamShiftFixedEnc3 = {1027, kWalkStreamShiftFixedEnc3Ops, "StreamShiftFixedEnc3"};
+inline constexpr WalkDef kWalkStreamShiftFixedEnc3 = {1020, kWalkStreamShiftFixedEnc3Ops, "StreamShiftFixedEnc3"};
 
 // StreamShiftStartDec3: |(a digit of DigitsLong, then 70 reads (23 of DigitSetA, 24 of
 // DigitsLong, 23 of DigitsShort)) - 7|.
@@ -3722,7 +3722,7 @@ inline constexpr WalkOp kWalkStreamShiftStartDec3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 70, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 71, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStartDec3 = {1028, kWalkStreamShiftStartDec3Ops, "StreamShiftStartDec3"};
+inline constexpr WalkDef kWalkStreamShiftStartDec3 = {1021, kWalkStreamShiftStartDec3Ops, "StreamShiftStartDec3"};
 
 // StreamShiftRunDec3: |(a digit of DigitsShort, then 71 reads (23 of DigitSetA, 24 of
 // DigitsLong, 24 of DigitsShort)) - 7|.
@@ -3802,7 +3802,7 @@ inline constexpr WalkOp kWalkStreamShiftRunDec3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 71, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 72, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftRunDec3 = {1029, kWalkStreamShiftRunDec3Ops, "StreamShiftRunDec3"};
+inline constexpr WalkDef kWalkStreamShiftRunDec3 = {1022, kWalkStreamShiftRunDec3Ops, "StreamShiftRunDec3"};
 
 // StreamShiftFixedDec3: a digit of DigitsLong, then 72 reads (24 of DigitSetA, 24 of
 // DigitsLong, 24 of DigitsShort).
@@ -3881,7 +3881,7 @@ inline constexpr WalkOp kWalkStreamShiftFixedDec3Ops[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 70, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 71, kNoReg, 3, 2},
 };
-inline constexpr WalkDef kWalkStreamShiftFixedDec3 = {1030, kWalkStreamShiftFixedDec3Ops, "StreamShiftFixedDec3"};
+inline constexpr WalkDef kWalkStreamShiftFixedDec3 = {1023, kWalkStreamShiftFixedDec3Ops, "StreamShiftFixedDec3"};
 
 // StreamShiftRestore3: (a digit of DigitsShort, then 73 reads (24 of DigitSetA, 25 of
 // DigitsLong, 24 of DigitsShort)) + (a digit of DigitsLong, then 74 reads (24 of DigitSetA, 25
@@ -4195,7 +4195,7 @@ inline constexpr WalkOp kWalkStreamShiftRestore3Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 302, 224, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 303, 301, 0, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftRestore3 = {1031, kWalkStreamShiftRestore3Ops, "StreamShiftRestore3"};
+inline constexpr WalkDef kWalkStreamShiftRestore3 = {1024, kWalkStreamShiftRestore3Ops, "StreamShiftRestore3"};
 
 // StreamShiftStepDec3: |(a digit of DigitsLong, then 74 reads (24 of DigitSetA, 25 of
 // DigitsLong, 25 of DigitsShort)) - 9|.
@@ -4278,7 +4278,7 @@ inline constexpr WalkOp kWalkStreamShiftStepDec3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 74, kNoReg, 1, -9},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 75, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStepDec3 = {1032, kWalkStreamShiftStepDec3Ops, "StreamShiftStepDec3"};
+inline constexpr WalkDef kWalkStreamShiftStepDec3 = {1025, kWalkStreamShiftStepDec3Ops, "StreamShiftStepDec3"};
 
 // StreamShiftStartEnc5: (a digit of DigitsShort, then 75 reads (25 of DigitSetA, 25 of
 // DigitsLong, 25 of DigitsShort)) - (a digit of DigitsLong, then 76 reads (25 of DigitSetA, 26
@@ -4439,7 +4439,7 @@ inline constexpr WalkOp kWalkStreamShiftStartEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 151, kNoReg, 2, 4},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 75, 152, 0, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStartEnc5 = {1033, kWalkStreamShiftStartEnc5Ops, "StreamShiftStartEnc5"};
+inline constexpr WalkDef kWalkStreamShiftStartEnc5 = {1026, kWalkStreamShiftStartEnc5Ops, "StreamShiftStartEnc5"};
 
 // StreamShiftRunEnc5: a digit of DigitsLong, then 76 reads (25 of DigitSetA, 26 of DigitsLong,
 // 25 of DigitsShort).
@@ -4522,7 +4522,7 @@ inline constexpr WalkOp kWalkStreamShiftRunEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 74, kNoReg, 5, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 75, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkStreamShiftRunEnc5 = {1034, kWalkStreamShiftRunEnc5Ops, "StreamShiftRunEnc5"};
+inline constexpr WalkDef kWalkStreamShiftRunEnc5 = {1027, kWalkStreamShiftRunEnc5Ops, "StreamShiftRunEnc5"};
 
 // StreamShiftThreshold5: a digit of DigitsShort, then 77 reads (25 of DigitSetA, 26 of
 // DigitsLong, 26 of DigitsShort).
@@ -4606,7 +4606,7 @@ inline constexpr WalkOp kWalkStreamShiftThreshold5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 75, kNoReg, 5, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 76, kNoReg, 3, 4},
 };
-inline constexpr WalkDef kWalkStreamShiftThreshold5 = {1035, kWalkStreamShiftThreshold5Ops, "StreamShiftThreshold5"};
+inline constexpr WalkDef kWalkStreamShiftThreshold5 = {1028, kWalkStreamShiftThreshold5Ops, "StreamShiftThreshold5"};
 
 // StreamShiftStepEnc5: a digit of DigitsLong, then 78 reads (26 of DigitSetA, 26 of DigitsLong,
 // 26 of DigitsShort).
@@ -4691,7 +4691,7 @@ inline constexpr WalkOp kWalkStreamShiftStepEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 76, kNoReg, 4, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 77, kNoReg, 7, 3},
 };
-inline constexpr WalkDef kWalkStreamShiftStepEnc5 = {1036, kWalkStreamShiftStepEnc5Ops, "StreamShiftStepEnc5"};
+inline constexpr WalkDef kWalkStreamShiftStepEnc5 = {1029, kWalkStreamShiftStepEnc5Ops, "StreamShiftStepEnc5"};
 
 // StreamShiftFixedEnc5: a digit of DigitsShort, then 79 reads (26 of DigitSetA, 27 of
 // DigitsLong, 26 of DigitsShort).
@@ -4777,7 +4777,7 @@ inline constexpr WalkOp kWalkStreamShiftFixedEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 77, kNoReg, 6, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkStreamShiftFixedEnc5 = {1037, kWalkStreamShiftFixedEnc5Ops, "StreamShiftFixedEnc5"};
+inline constexpr WalkDef kWalkStreamShiftFixedEnc5 = {1030, kWalkStreamShiftFixedEnc5Ops, "StreamShiftFixedEnc5"};
 
 // StreamShiftStartDec5: |(a digit of DigitsLong, then 80 reads (26 of DigitSetA, 27 of
 // DigitsLong, 27 of DigitsShort)) - 5|.
@@ -4866,7 +4866,7 @@ inline constexpr WalkOp kWalkStreamShiftStartDec5Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 80, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 81, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStartDec5 = {1038, kWalkStreamShiftStartDec5Ops, "StreamShiftStartDec5"};
+inline constexpr WalkDef kWalkStreamShiftStartDec5 = {1031, kWalkStreamShiftStartDec5Ops, "StreamShiftStartDec5"};
 
 // StreamShiftRunDec5: |(a digit of DigitsShort, then 81 reads (27 of DigitSetA, 27 of
 // DigitsLong, 27 of DigitsShort))|.
@@ -4956,7 +4956,7 @@ inline constexpr WalkOp kWalkStreamShiftRunDec5Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 81, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 82, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftRunDec5 = {1039, kWalkStreamShiftRunDec5Ops, "StreamShiftRunDec5"};
+inline constexpr WalkDef kWalkStreamShiftRunDec5 = {1032, kWalkStreamShiftRunDec5Ops, "StreamShiftRunDec5"};
 
 // StreamShiftFixedDec5: a digit of DigitsLong, then 82 reads (27 of DigitSetA, 28 of
 // DigitsLong, 27 of DigitsShort).
@@ -5045,7 +5045,7 @@ inline constexpr WalkOp kWalkStreamShiftFixedDec5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 80, kNoReg, 1, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 81, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkStreamShiftFixedDec5 = {1040, kWalkStreamShiftFixedDec5Ops, "StreamShiftFixedDec5"};
+inline constexpr WalkDef kWalkStreamShiftFixedDec5 = {1033, kWalkStreamShiftFixedDec5Ops, "StreamShiftFixedDec5"};
 
 // StreamShiftRestore5: (a digit of DigitsShort, then 83 reads (27 of DigitSetA, 28 of
 // DigitsLong, 28 of DigitsShort)) + (a digit of DigitsLong, then 84 reads (28 of DigitSetA, 28
@@ -5859,7 +5859,7 @@ inline constexpr WalkOp kWalkStreamShiftRestore5Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 797, 699, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 798, 791, 0, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftRestore5 = {1041, kWalkStreamShiftRestore5Ops, "StreamShiftRestore5"};
+inline constexpr WalkDef kWalkStreamShiftRestore5 = {1034, kWalkStreamShiftRestore5Ops, "StreamShiftRestore5"};
 
 // StreamShiftStepDec5: |(a digit of DigitsLong, then 84 reads (28 of DigitSetA, 28 of
 // DigitsLong, 28 of DigitsShort)) - 4|.
@@ -5952,6 +5952,6 @@ inline constexpr WalkOp kWalkStreamShiftStepDec5Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 84, kNoReg, 1, -4},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 85, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkStreamShiftStepDec5 = {1042, kWalkStreamShiftStepDec5Ops, "StreamShiftStepDec5"};
+inline constexpr WalkDef kWalkStreamShiftStepDec5 = {1035, kWalkStreamShiftStepDec5Ops, "StreamShiftStepDec5"};
 
 } // namespace korimaru

@@ -39,7 +39,7 @@ inline constexpr WalkOp kWalkHeldDefaultSourceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 2, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 9, 5},
 };
-inline constexpr WalkDef kWalkHeldDefaultSource = {642, kWalkHeldDefaultSourceOps, "HeldDefaultSource"};
+inline constexpr WalkDef kWalkHeldDefaultSource = {635, kWalkHeldDefaultSourceOps, "HeldDefaultSource"};
 
 // HeldGate: a digit of DigitsLong, then 27 reads (2 of DigitSetB[1], 2 of DigitSetB[3], 2 of
 // DigitSetB[5], 2 of DigitSetB[6], 1 of DigitSetB[8], 9 of DigitsLong, 9 of DigitsShort).
@@ -73,7 +73,7 @@ inline constexpr WalkOp kWalkHeldGateOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 7, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 26, kNoReg, 6, 9},
 };
-inline constexpr WalkDef kWalkHeldGate = {643, kWalkHeldGateOps, "HeldGate"};
+inline constexpr WalkDef kWalkHeldGate = {636, kWalkHeldGateOps, "HeldGate"};
 
 // HeldModulus: a digit of DigitsShort, then 15 reads (2 of DigitSetB[0], 1 of DigitSetB[1], 1
 // of DigitSetB[3], 1 of DigitSetB[5], 5 of DigitsLong, 5 of DigitsShort).
@@ -95,7 +95,7 @@ inline constexpr WalkOp kWalkHeldModulusOps[] = {
     {WalkOpCode::Read, digitSetB(3), StepForm::XB, 0, 13, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 6, 7},
 };
-inline constexpr WalkDef kWalkHeldModulus = {644, kWalkHeldModulusOps, "HeldModulus"};
+inline constexpr WalkDef kWalkHeldModulus = {637, kWalkHeldModulusOps, "HeldModulus"};
 
 // HeldRemainder: a digit of DigitsLong, then 26 reads (8 of DigitSetA, 9 of DigitsLong, 9 of
 // DigitsShort).
@@ -128,7 +128,7 @@ inline constexpr WalkOp kWalkHeldRemainderOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 24, kNoReg, 4, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkHeldRemainder = {645, kWalkHeldRemainderOps, "HeldRemainder"};
+inline constexpr WalkDef kWalkHeldRemainder = {638, kWalkHeldRemainderOps, "HeldRemainder"};
 
 // HeldReadLength: a digit of DigitsShort, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort).
@@ -149,7 +149,7 @@ inline constexpr WalkOp kWalkHeldReadLengthOps[] = {
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 12, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkHeldReadLength = {646, kWalkHeldReadLengthOps, "HeldReadLength"};
+inline constexpr WalkDef kWalkHeldReadLength = {639, kWalkHeldReadLengthOps, "HeldReadLength"};
 
 // HeldCutLength: a digit of DigitsLong, then 25 reads (2 of DigitSetB[0], 1 of DigitSetB[1], 1
 // of DigitSetB[2], 1 of DigitSetB[7], 1 of DigitSetB[8], 2 of DigitSetB[9], 9 of DigitsLong, 8
@@ -182,7 +182,7 @@ inline constexpr WalkOp kWalkHeldCutLengthOps[] = {
     {WalkOpCode::Read, digitSetB(8), StepForm::XB, 0, 23, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 7, 3},
 };
-inline constexpr WalkDef kWalkHeldCutLength = {647, kWalkHeldCutLengthOps, "HeldCutLength"};
+inline constexpr WalkDef kWalkHeldCutLength = {640, kWalkHeldCutLengthOps, "HeldCutLength"};
 
 // HeldLetterGate1: a digit of DigitsLong, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
 // DigitsShort).
@@ -202,7 +202,7 @@ inline constexpr WalkOp kWalkHeldLetterGate1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 2, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 9, 6},
 };
-inline constexpr WalkDef kWalkHeldLetterGate1 = {648, kWalkHeldLetterGate1Ops, "HeldLetterGate1"};
+inline constexpr WalkDef kWalkHeldLetterGate1 = {641, kWalkHeldLetterGate1Ops, "HeldLetterGate1"};
 
 // HeldLetterGate2: a digit of DigitsShort, then 24 reads (8 of DigitSetA, 8 of DigitsLong, 8 of
 // DigitsShort).
@@ -233,7 +233,7 @@ inline constexpr WalkOp kWalkHeldLetterGate2Ops[] = {
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 22, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 1, 3},
 };
-inline constexpr WalkDef kWalkHeldLetterGate2 = {649, kWalkHeldLetterGate2Ops, "HeldLetterGate2"};
+inline constexpr WalkDef kWalkHeldLetterGate2 = {642, kWalkHeldLetterGate2Ops, "HeldLetterGate2"};
 
 // HeldLetterGate3: a digit of DigitsLong, then 12 reads (1 of DigitSetB[5], 1 of DigitSetB[6],
 // 1 of DigitSetB[8], 1 of DigitSetB[9], 4 of DigitsLong, 4 of DigitsShort).
@@ -252,7 +252,7 @@ inline constexpr WalkOp kWalkHeldLetterGate3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 10, kNoReg, 3, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkHeldLetterGate3 = {650, kWalkHeldLetterGate3Ops, "HeldLetterGate3"};
+inline constexpr WalkDef kWalkHeldLetterGate3 = {643, kWalkHeldLetterGate3Ops, "HeldLetterGate3"};
 
 // HeldLetterGate4: a digit of DigitsShort, then 23 reads (1 of DigitSetB[1], 1 of DigitSetB[2],
 // 1 of DigitSetB[3], 1 of DigitSetB[4], 1 of DigitSetB[6], 2 of DigitSetB[8], 8 of DigitsLong,
@@ -283,7 +283,7 @@ inline constexpr WalkOp kWalkHeldLetterGate4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 6, 8},
 };
-inline constexpr WalkDef kWalkHeldLetterGate4 = {651, kWalkHeldLetterGate4Ops, "HeldLetterGate4"};
+inline constexpr WalkDef kWalkHeldLetterGate4 = {644, kWalkHeldLetterGate4Ops, "HeldLetterGate4"};
 
 // HeldGuardC: a digit of DigitsShort, then 11 reads (3 of DigitSetB[4], 4 of DigitsLong, 4 of
 // DigitsShort).
@@ -301,7 +301,7 @@ inline constexpr WalkOp kWalkHeldGuardCOps[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 9, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 1, 1},
 };
-inline constexpr WalkDef kWalkHeldGuardC = {652, kWalkHeldGuardCOps, "HeldGuardC"};
+inline constexpr WalkDef kWalkHeldGuardC = {645, kWalkHeldGuardCOps, "HeldGuardC"};
 
 // HeldGuardA: a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
 // DigitsShort).
@@ -330,7 +330,7 @@ inline constexpr WalkOp kWalkHeldGuardAOps[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 20, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkHeldGuardA = {653, kWalkHeldGuardAOps, "HeldGuardA"};
+inline constexpr WalkDef kWalkHeldGuardA = {646, kWalkHeldGuardAOps, "HeldGuardA"};
 
 // HeldGuardB: a digit of DigitsShort, then 10 reads (3 of DigitSetA, 4 of DigitsLong, 3 of
 // DigitsShort).
@@ -347,7 +347,7 @@ inline constexpr WalkOp kWalkHeldGuardBOps[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 8, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 6, 4},
 };
-inline constexpr WalkDef kWalkHeldGuardB = {654, kWalkHeldGuardBOps, "HeldGuardB"};
+inline constexpr WalkDef kWalkHeldGuardB = {647, kWalkHeldGuardBOps, "HeldGuardB"};
 
 // HeldGuardD: a digit of DigitsLong, then 21 reads (1 of DigitSetB[0], 1 of DigitSetB[2], 1 of
 // DigitSetB[6], 1 of DigitSetB[7], 1 of DigitSetB[8], 2 of DigitSetB[9], 7 of DigitsLong, 7 of
@@ -376,7 +376,7 @@ inline constexpr WalkOp kWalkHeldGuardDOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 19, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 7, 5},
 };
-inline constexpr WalkDef kWalkHeldGuardD = {655, kWalkHeldGuardDOps, "HeldGuardD"};
+inline constexpr WalkDef kWalkHeldGuardD = {648, kWalkHeldGuardDOps, "HeldGuardD"};
 
 // HeldLetterValue_a: a digit of DigitsLong, then 32 reads (1 of DigitSetB[1], 1 of
 // DigitSetB[2], 1 of DigitSetB[3], 1 of DigitSetB[6], 2 of DigitSetB[7], 2 of DigitSetB[8], 2
@@ -416,7 +416,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_aOps[] = {
     {WalkOpCode::Read, digitSetB(6), StepForm::XB, 0, 30, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 1, 1},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_a = {656, kWalkHeldLetterValue_aOps, "HeldLetterValue_a"};
+inline constexpr WalkDef kWalkHeldLetterValue_a = {649, kWalkHeldLetterValue_aOps, "HeldLetterValue_a"};
 
 // HeldLetterValue_b: a digit of DigitsShort, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7
 // of DigitsShort).
@@ -443,7 +443,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_bOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 4, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 2, 3},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_b = {657, kWalkHeldLetterValue_bOps, "HeldLetterValue_b"};
+inline constexpr WalkDef kWalkHeldLetterValue_b = {650, kWalkHeldLetterValue_bOps, "HeldLetterValue_b"};
 
 // HeldLetterValue_c: a digit of DigitsLong, then 31 reads (10 of DigitSetA, 11 of DigitsLong,
 // 10 of DigitsShort).
@@ -481,7 +481,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_cOps[] = {
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 29, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 30, kNoReg, 4, 9},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_c = {658, kWalkHeldLetterValue_cOps, "HeldLetterValue_c"};
+inline constexpr WalkDef kWalkHeldLetterValue_c = {651, kWalkHeldLetterValue_cOps, "HeldLetterValue_c"};
 
 // HeldLetterValue_d: a digit of DigitsShort, then 19 reads (1 of DigitSetB[0], 1 of
 // DigitSetB[1], 1 of DigitSetB[3], 2 of DigitSetB[7], 1 of DigitSetB[9], 7 of DigitsLong, 6 of
@@ -508,7 +508,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_dOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 17, kNoReg, 7, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 4, 9},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_d = {659, kWalkHeldLetterValue_dOps, "HeldLetterValue_d"};
+inline constexpr WalkDef kWalkHeldLetterValue_d = {652, kWalkHeldLetterValue_dOps, "HeldLetterValue_d"};
 
 // HeldLetterValue_e: a digit of DigitsLong, then 30 reads (10 of DigitSetA, 10 of DigitsLong,
 // 10 of DigitsShort).
@@ -545,7 +545,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_eOps[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 28, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 2, 4},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_e = {660, kWalkHeldLetterValue_eOps, "HeldLetterValue_e"};
+inline constexpr WalkDef kWalkHeldLetterValue_e = {653, kWalkHeldLetterValue_eOps, "HeldLetterValue_e"};
 
 // HeldLetterValue_f: a digit of DigitsShort, then 18 reads (6 of DigitSetA, 6 of DigitsLong, 6
 // of DigitsShort).
@@ -570,7 +570,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_fOps[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 16, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 17, kNoReg, 8, 7},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_f = {661, kWalkHeldLetterValue_fOps, "HeldLetterValue_f"};
+inline constexpr WalkDef kWalkHeldLetterValue_f = {654, kWalkHeldLetterValue_fOps, "HeldLetterValue_f"};
 
 // HeldLetterValue_g: a digit of DigitsLong, then 29 reads (1 of DigitSetB[0], 1 of
 // DigitSetB[1], 2 of DigitSetB[4], 2 of DigitSetB[6], 2 of DigitSetB[8], 1 of DigitSetB[9], 10
@@ -607,7 +607,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_gOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 27, kNoReg, 6, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 28, kNoReg, 5, 8},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_g = {662, kWalkHeldLetterValue_gOps, "HeldLetterValue_g"};
+inline constexpr WalkDef kWalkHeldLetterValue_g = {655, kWalkHeldLetterValue_gOps, "HeldLetterValue_g"};
 
 // HeldLetterValue_h: a digit of DigitsShort, then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6
 // of DigitsShort).
@@ -631,7 +631,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_hOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 9, 8},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_h = {663, kWalkHeldLetterValue_hOps, "HeldLetterValue_h"};
+inline constexpr WalkDef kWalkHeldLetterValue_h = {656, kWalkHeldLetterValue_hOps, "HeldLetterValue_h"};
 
 // HeldLetterValue_i: a digit of DigitsLong, then 28 reads (9 of DigitSetA, 10 of DigitsLong, 9
 // of DigitsShort).
@@ -666,7 +666,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_iOps[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 26, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 5, 2},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_i = {664, kWalkHeldLetterValue_iOps, "HeldLetterValue_i"};
+inline constexpr WalkDef kWalkHeldLetterValue_i = {657, kWalkHeldLetterValue_iOps, "HeldLetterValue_i"};
 
 // HeldLetterValue_j: a digit of DigitsShort, then 16 reads (1 of DigitSetB[1], 1 of
 // DigitSetB[2], 1 of DigitSetB[4], 1 of DigitSetB[8], 1 of DigitSetB[9], 6 of DigitsLong, 5 of
@@ -690,7 +690,7 @@ inline constexpr WalkOp kWalkHeldLetterValue_jOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 6, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 2, 9},
 };
-inline constexpr WalkDef kWalkHeldLetterValue_j = {665, kWalkHeldLetterValue_jOps, "HeldLetterValue_j"};
+inline constexpr WalkDef kWalkHeldLetterValue_j = {658, kWalkHeldLetterValue_jOps, "HeldLetterValue_j"};
 
 // HeldLetterRead: |(a digit of DigitsShort, then 25 reads (1 of DigitSetB[1], 1 of
 // DigitSetB[2], 1 of DigitSetB[4], 3 of DigitSetB[6], 1 of DigitSetB[7], 1 of DigitSetB[9], 9
@@ -726,7 +726,7 @@ inline constexpr WalkOp kWalkHeldLetterReadOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 25, 26, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 27, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkHeldLetterRead = {666, kWalkHeldLetterReadOps, "HeldLetterRead"};
+inline constexpr WalkDef kWalkHeldLetterRead = {659, kWalkHeldLetterReadOps, "HeldLetterRead"};
 
 // HeldLetterCut: |(a digit of DigitsLong, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort)) - (5)|.
@@ -757,7 +757,7 @@ inline constexpr WalkOp kWalkHeldLetterCutOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 21, 22, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 23, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkHeldLetterCut = {667, kWalkHeldLetterCutOps, "HeldLetterCut"};
+inline constexpr WalkDef kWalkHeldLetterCut = {660, kWalkHeldLetterCutOps, "HeldLetterCut"};
 
 // HeldLetterDigit_a: a digit of DigitsShort, then 27 reads (9 of DigitSetA, 9 of DigitsLong, 9
 // of DigitsShort).
@@ -791,7 +791,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_aOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 25, kNoReg, 5, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 26, kNoReg, 4, 1},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_a = {668, kWalkHeldLetterDigit_aOps, "HeldLetterDigit_a"};
+inline constexpr WalkDef kWalkHeldLetterDigit_a = {661, kWalkHeldLetterDigit_aOps, "HeldLetterDigit_a"};
 
 // HeldLetterDigit_b: a digit of DigitsLong, then 15 reads (1 of DigitSetB[0], 3 of
 // DigitSetB[1], 1 of DigitSetB[2], 5 of DigitsLong, 5 of DigitsShort).
@@ -813,7 +813,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_bOps[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 13, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 9, 2},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_b = {669, kWalkHeldLetterDigit_bOps, "HeldLetterDigit_b"};
+inline constexpr WalkDef kWalkHeldLetterDigit_b = {662, kWalkHeldLetterDigit_bOps, "HeldLetterDigit_b"};
 
 // HeldLetterDigit_c: a digit of DigitsShort, then 26 reads (8 of DigitSetA, 9 of DigitsLong, 9
 // of DigitsShort).
@@ -846,7 +846,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_cOps[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 24, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 8, 1},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_c = {670, kWalkHeldLetterDigit_cOps, "HeldLetterDigit_c"};
+inline constexpr WalkDef kWalkHeldLetterDigit_c = {663, kWalkHeldLetterDigit_cOps, "HeldLetterDigit_c"};
 
 // HeldLetterDigit_d: a digit of DigitsLong, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5
 // of DigitsShort).
@@ -867,7 +867,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_dOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 4, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_d = {671, kWalkHeldLetterDigit_dOps, "HeldLetterDigit_d"};
+inline constexpr WalkDef kWalkHeldLetterDigit_d = {664, kWalkHeldLetterDigit_dOps, "HeldLetterDigit_d"};
 
 // HeldLetterDigit_e: a digit of DigitsShort, then 25 reads (2 of DigitSetB[1], 2 of
 // DigitSetB[3], 1 of DigitSetB[5], 1 of DigitSetB[6], 1 of DigitSetB[8], 1 of DigitSetB[9], 9
@@ -900,7 +900,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_eOps[] = {
     {WalkOpCode::Read, digitSetB(9), StepForm::XB, 0, 23, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 8, 4},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_e = {672, kWalkHeldLetterDigit_eOps, "HeldLetterDigit_e"};
+inline constexpr WalkDef kWalkHeldLetterDigit_e = {665, kWalkHeldLetterDigit_eOps, "HeldLetterDigit_e"};
 
 // HeldLetterDigit_f: a digit of DigitsLong, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4
 // of DigitsShort).
@@ -920,7 +920,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_fOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 1, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 8, 9},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_f = {673, kWalkHeldLetterDigit_fOps, "HeldLetterDigit_f"};
+inline constexpr WalkDef kWalkHeldLetterDigit_f = {666, kWalkHeldLetterDigit_fOps, "HeldLetterDigit_f"};
 
 // HeldLetterDigit_g: a digit of DigitsShort, then 24 reads (8 of DigitSetA, 8 of DigitsLong, 8
 // of DigitsShort).
@@ -951,7 +951,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_gOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 22, kNoReg, 2, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 7, 1},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_g = {674, kWalkHeldLetterDigit_gOps, "HeldLetterDigit_g"};
+inline constexpr WalkDef kWalkHeldLetterDigit_g = {667, kWalkHeldLetterDigit_gOps, "HeldLetterDigit_g"};
 
 // HeldLetterDigit_h: a digit of DigitsLong, then 12 reads (2 of DigitSetB[6], 1 of
 // DigitSetB[8], 1 of DigitSetB[9], 4 of DigitsLong, 4 of DigitsShort).
@@ -970,7 +970,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_hOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 1, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_h = {675, kWalkHeldLetterDigit_hOps, "HeldLetterDigit_h"};
+inline constexpr WalkDef kWalkHeldLetterDigit_h = {668, kWalkHeldLetterDigit_hOps, "HeldLetterDigit_h"};
 
 // HeldLetterDigit_i: a digit of DigitsShort, then 23 reads (7 of DigitSetA, 8 of DigitsLong, 8
 // of DigitsShort).
@@ -1000,7 +1000,7 @@ inline constexpr WalkOp kWalkHeldLetterDigit_iOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 7, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 3, 9},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_i = {676, kWalkHeldLetterDigit_iOps, "HeldLetterDigit_i"};
+inline constexpr WalkDef kWalkHeldLetterDigit_i = {669, kWalkHeldLetterDigit_iOps, "HeldLetterDigit_i"};
 
 // HeldLetterDigit_j: a digit of DigitsLong, then 11 reads (3 of DigitSetA, 4 of DigitsLong, 4
 // of DigitsShort).
@@ -1018,6 +1018,6 @@ inline constexpr WalkOp kWalkHeldLetterDigit_jOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 9, kNoReg, 8, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 2, 1},
 };
-inline constexpr WalkDef kWalkHeldLetterDigit_j = {677, kWalkHeldLetterDigit_jOps, "HeldLetterDigit_j"};
+inline constexpr WalkDef kWalkHeldLetterDigit_j = {670, kWalkHeldLetterDigit_jOps, "HeldLetterDigit_j"};
 
 } // namespace korimaru

@@ -26,7 +26,7 @@ inline constexpr WalkOp kWalkMark1MinLenOps[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 2, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkMark1MinLen = {874, kWalkMark1MinLenOps, "Mark1MinLen"};
+inline constexpr WalkDef kWalkMark1MinLen = {867, kWalkMark1MinLenOps, "Mark1MinLen"};
 
 // Mark1ScanStart: |(a digit of DigitsLong, then a·x+b of DigitsLong, then a·x+b of DigitsShort,
 // then x+b of DigitSetA[6], then a·x+b of DigitsLong) - 7|.
@@ -39,7 +39,7 @@ inline constexpr WalkOp kWalkMark1ScanStartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark1ScanStart = {875, kWalkMark1ScanStartOps, "Mark1ScanStart"};
+inline constexpr WalkDef kWalkMark1ScanStart = {868, kWalkMark1ScanStartOps, "Mark1ScanStart"};
 
 // Mark1MeasureFrom: a digit of DigitsShort, then x+b of DigitSetA[7], then a·a'·x+b of
 // DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -50,7 +50,7 @@ inline constexpr WalkOp kWalkMark1MeasureFromOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 2, kNoReg, 6, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 4, 7},
 };
-inline constexpr WalkDef kWalkMark1MeasureFrom = {876, kWalkMark1MeasureFromOps, "Mark1MeasureFrom"};
+inline constexpr WalkDef kWalkMark1MeasureFrom = {869, kWalkMark1MeasureFromOps, "Mark1MeasureFrom"};
 
 // Mark1MeasureStep: a digit of DigitsLong, then x+b of DigitSetA[5], then x+x+b of DigitsLong,
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -61,7 +61,7 @@ inline constexpr WalkOp kWalkMark1MeasureStepOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 2, kNoReg, 3, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkMark1MeasureStep = {877, kWalkMark1MeasureStepOps, "Mark1MeasureStep"};
+inline constexpr WalkDef kWalkMark1MeasureStep = {870, kWalkMark1MeasureStepOps, "Mark1MeasureStep"};
 
 // Mark1Cap: (a digit of DigitsShort, then a·a'·x+b of DigitsLong, then x+b of DigitSetA[9],
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsLong, then x+b of
@@ -79,7 +79,7 @@ inline constexpr WalkOp kWalkMark1CapOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 7, 6},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 9, 0, 0},
 };
-inline constexpr WalkDef kWalkMark1Cap = {878, kWalkMark1CapOps, "Mark1Cap"};
+inline constexpr WalkDef kWalkMark1Cap = {871, kWalkMark1CapOps, "Mark1Cap"};
 
 // Mark1Threshold: a digit of DigitsLong, then x+b of DigitsLong, then a·x+b of DigitsShort,
 // then x+b of DigitSetA[3], then a·x+b of DigitsLong.
@@ -90,7 +90,7 @@ inline constexpr WalkOp kWalkMark1ThresholdOps[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 2, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 5},
 };
-inline constexpr WalkDef kWalkMark1Threshold = {879, kWalkMark1ThresholdOps, "Mark1Threshold"};
+inline constexpr WalkDef kWalkMark1Threshold = {872, kWalkMark1ThresholdOps, "Mark1Threshold"};
 
 // Mark1Value1: a digit of DigitsShort, then x+b of DigitSetA[8], then a·a'·x+b of DigitsLong,
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -101,7 +101,7 @@ inline constexpr WalkOp kWalkMark1Value1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 2, kNoReg, 5, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 4},
 };
-inline constexpr WalkDef kWalkMark1Value1 = {880, kWalkMark1Value1Ops, "Mark1Value1"};
+inline constexpr WalkDef kWalkMark1Value1 = {873, kWalkMark1Value1Ops, "Mark1Value1"};
 
 // Mark1Value2: a digit of DigitsLong, then x+b of DigitSetA[3], then a·x+b+b' of DigitsShort,
 // then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -112,7 +112,7 @@ inline constexpr WalkOp kWalkMark1Value2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 9},
 };
-inline constexpr WalkDef kWalkMark1Value2 = {881, kWalkMark1Value2Ops, "Mark1Value2"};
+inline constexpr WalkDef kWalkMark1Value2 = {874, kWalkMark1Value2Ops, "Mark1Value2"};
 
 // Mark1Value3: a digit of DigitsShort, then x+b of DigitSetA[7], then x+x+b of DigitsShort,
 // then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -123,7 +123,7 @@ inline constexpr WalkOp kWalkMark1Value3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 2, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkMark1Value3 = {882, kWalkMark1Value3Ops, "Mark1Value3"};
+inline constexpr WalkDef kWalkMark1Value3 = {875, kWalkMark1Value3Ops, "Mark1Value3"};
 
 // Mark1Value4: a digit of DigitsLong, then a·x+b of DigitsLong, then x+x+b of DigitsShort, then
 // x+b of DigitSetA[3], then a·x+b of DigitsLong.
@@ -134,7 +134,7 @@ inline constexpr WalkOp kWalkMark1Value4Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 2, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkMark1Value4 = {883, kWalkMark1Value4Ops, "Mark1Value4"};
+inline constexpr WalkDef kWalkMark1Value4 = {876, kWalkMark1Value4Ops, "Mark1Value4"};
 
 // Mark1Value5: a digit of DigitsShort, then x+b of DigitSetA[7], then a·x+b+b' of DigitsShort,
 // then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -145,7 +145,7 @@ inline constexpr WalkOp kWalkMark1Value5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 3, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 2, 4},
 };
-inline constexpr WalkDef kWalkMark1Value5 = {884, kWalkMark1Value5Ops, "Mark1Value5"};
+inline constexpr WalkDef kWalkMark1Value5 = {877, kWalkMark1Value5Ops, "Mark1Value5"};
 
 // Mark1Value6: a digit of DigitsLong, then a·a'·x+b of DigitsLong, then x+b of DigitSetA[7],
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -156,7 +156,7 @@ inline constexpr WalkOp kWalkMark1Value6Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 2, kNoReg, 8, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 2, 3},
 };
-inline constexpr WalkDef kWalkMark1Value6 = {885, kWalkMark1Value6Ops, "Mark1Value6"};
+inline constexpr WalkDef kWalkMark1Value6 = {878, kWalkMark1Value6Ops, "Mark1Value6"};
 
 // Mark1Value7: a digit of DigitsShort, then x+x+b of DigitsShort, then a·a'·x+b of DigitsLong,
 // then x+b of DigitSetA[8], then a·x+b of DigitsLong.
@@ -167,7 +167,7 @@ inline constexpr WalkOp kWalkMark1Value7Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 2, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 5},
 };
-inline constexpr WalkDef kWalkMark1Value7 = {886, kWalkMark1Value7Ops, "Mark1Value7"};
+inline constexpr WalkDef kWalkMark1Value7 = {879, kWalkMark1Value7Ops, "Mark1Value7"};
 
 // Mark1Value8: (a digit of DigitsShort, then x+b of DigitSetA[1], then x+x+b of DigitsLong,
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsLong, then a·x+b+b'
@@ -186,7 +186,7 @@ inline constexpr WalkOp kWalkMark1Value8Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 5, 7},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 9, 0, 0},
 };
-inline constexpr WalkDef kWalkMark1Value8 = {887, kWalkMark1Value8Ops, "Mark1Value8"};
+inline constexpr WalkDef kWalkMark1Value8 = {880, kWalkMark1Value8Ops, "Mark1Value8"};
 
 // Mark1Value9: (a digit of DigitsShort, then x+b of DigitSetA[9], then a·x+b+b' of DigitsLong,
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsLong, then a·x+b of
@@ -204,7 +204,7 @@ inline constexpr WalkOp kWalkMark1Value9Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 9, 9},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 9, 0, 0},
 };
-inline constexpr WalkDef kWalkMark1Value9 = {888, kWalkMark1Value9Ops, "Mark1Value9"};
+inline constexpr WalkDef kWalkMark1Value9 = {881, kWalkMark1Value9Ops, "Mark1Value9"};
 
 // Mark1Value10: (a digit of DigitsShort, then x+b of DigitSetA[5], then a·x+b+b' of DigitsLong,
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsLong, then x+x+b of
@@ -222,7 +222,7 @@ inline constexpr WalkOp kWalkMark1Value10Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 8, kNoReg, 6, 7},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 9, 0, 0},
 };
-inline constexpr WalkDef kWalkMark1Value10 = {889, kWalkMark1Value10Ops, "Mark1Value10"};
+inline constexpr WalkDef kWalkMark1Value10 = {882, kWalkMark1Value10Ops, "Mark1Value10"};
 
 // Mark1Advance: a digit of DigitsShort, then a·x+b+b' of DigitsShort, then a·x+b of DigitsLong,
 // then x+b of DigitSetA[1], then a·x+b of DigitsLong.
@@ -233,7 +233,7 @@ inline constexpr WalkOp kWalkMark1AdvanceOps[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 2, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkMark1Advance = {890, kWalkMark1AdvanceOps, "Mark1Advance"};
+inline constexpr WalkDef kWalkMark1Advance = {883, kWalkMark1AdvanceOps, "Mark1Advance"};
 
 // Mark1ScanStartDec: (a digit of DigitsLong, then x+b of DigitSetA[5], then x+x+b of
 // DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong) - 5.
@@ -245,7 +245,7 @@ inline constexpr WalkOp kWalkMark1ScanStartDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkMark1ScanStartDec = {891, kWalkMark1ScanStartDecOps, "Mark1ScanStartDec"};
+inline constexpr WalkDef kWalkMark1ScanStartDec = {884, kWalkMark1ScanStartDecOps, "Mark1ScanStartDec"};
 
 // Mark1PlainCode: (a digit of DigitsShort, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetA[7], then a·x+b of DigitsLong, then a·x+b of DigitsLong) - 6.
@@ -257,7 +257,7 @@ inline constexpr WalkOp kWalkMark1PlainCodeOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 6, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, -6},
 };
-inline constexpr WalkDef kWalkMark1PlainCode = {892, kWalkMark1PlainCodeOps, "Mark1PlainCode"};
+inline constexpr WalkDef kWalkMark1PlainCode = {885, kWalkMark1PlainCodeOps, "Mark1PlainCode"};
 
 // Mark1BaseDec: a digit of DigitsLong, then x+b of DigitSetA[3], then x+x+b of DigitsShort,
 // then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -268,7 +268,7 @@ inline constexpr WalkOp kWalkMark1BaseDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 6, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 9, 8},
 };
-inline constexpr WalkDef kWalkMark1BaseDec = {893, kWalkMark1BaseDecOps, "Mark1BaseDec"};
+inline constexpr WalkDef kWalkMark1BaseDec = {886, kWalkMark1BaseDecOps, "Mark1BaseDec"};
 
 // Mark1CharOffset: |(a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of
 // DigitSetA[6], then a·x+b of DigitsLong, then a·x+b of DigitsLong) - 5|.
@@ -281,7 +281,7 @@ inline constexpr WalkOp kWalkMark1CharOffsetOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark1CharOffset = {894, kWalkMark1CharOffsetOps, "Mark1CharOffset"};
+inline constexpr WalkDef kWalkMark1CharOffset = {887, kWalkMark1CharOffsetOps, "Mark1CharOffset"};
 
 // Mark1SkipAdvance: (a digit of DigitsLong, then x+b of DigitsShort, then a·a'·x+b of
 // DigitsLong, then x+b of DigitSetA[5], then a·x+b of DigitsLong) - 4.
@@ -293,7 +293,7 @@ inline constexpr WalkOp kWalkMark1SkipAdvanceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 1, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkMark1SkipAdvance = {895, kWalkMark1SkipAdvanceOps, "Mark1SkipAdvance"};
+inline constexpr WalkDef kWalkMark1SkipAdvance = {888, kWalkMark1SkipAdvanceOps, "Mark1SkipAdvance"};
 
 // Mark2MinLen: a digit of DigitsShort, then x+x+b of DigitsShort, then x+x+b of DigitsShort,
 // then x+x+b of DigitsLong, then x+b of DigitSetA[7], then a·x+b of DigitsLong.
@@ -305,7 +305,7 @@ inline constexpr WalkOp kWalkMark2MinLenOps[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 3, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 4, 5},
 };
-inline constexpr WalkDef kWalkMark2MinLen = {896, kWalkMark2MinLenOps, "Mark2MinLen"};
+inline constexpr WalkDef kWalkMark2MinLen = {889, kWalkMark2MinLenOps, "Mark2MinLen"};
 
 // Mark2ScanStart: |(a digit of DigitsLong, then x+b of DigitSetA[2], then a·x+b of DigitsShort,
 // then x+b of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong) - 9|.
@@ -319,7 +319,7 @@ inline constexpr WalkOp kWalkMark2ScanStartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, -9},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark2ScanStart = {897, kWalkMark2ScanStartOps, "Mark2ScanStart"};
+inline constexpr WalkDef kWalkMark2ScanStart = {890, kWalkMark2ScanStartOps, "Mark2ScanStart"};
 
 // Mark2MeasureFrom: a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b of
 // DigitsShort, then x+b of DigitSetA[2], then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -331,7 +331,7 @@ inline constexpr WalkOp kWalkMark2MeasureFromOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 3, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 2, 5},
 };
-inline constexpr WalkDef kWalkMark2MeasureFrom = {898, kWalkMark2MeasureFromOps, "Mark2MeasureFrom"};
+inline constexpr WalkDef kWalkMark2MeasureFrom = {891, kWalkMark2MeasureFromOps, "Mark2MeasureFrom"};
 
 // Mark2MeasureStep: a digit of DigitsLong, then x+b of DigitsLong, then x+b of DigitSetA[0],
 // then a·x+b+b' of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -343,7 +343,7 @@ inline constexpr WalkOp kWalkMark2MeasureStepOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 9, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 9, 7},
 };
-inline constexpr WalkDef kWalkMark2MeasureStep = {899, kWalkMark2MeasureStepOps, "Mark2MeasureStep"};
+inline constexpr WalkDef kWalkMark2MeasureStep = {892, kWalkMark2MeasureStepOps, "Mark2MeasureStep"};
 
 // Mark2Cap: (a digit of DigitsShort, then x+b of DigitSetA[9], then x+x+b of DigitsShort, then
 // a·x+b+b' of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of
@@ -364,7 +364,7 @@ inline constexpr WalkOp kWalkMark2CapOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 9, 5},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkMark2Cap = {900, kWalkMark2CapOps, "Mark2Cap"};
+inline constexpr WalkDef kWalkMark2Cap = {893, kWalkMark2CapOps, "Mark2Cap"};
 
 // Mark2Threshold: a digit of DigitsLong, then x+x+b of DigitsShort, then a·x+b of DigitsShort,
 // then x+b of DigitSetA[6], then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -376,7 +376,7 @@ inline constexpr WalkOp kWalkMark2ThresholdOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 9, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 2, 7},
 };
-inline constexpr WalkDef kWalkMark2Threshold = {901, kWalkMark2ThresholdOps, "Mark2Threshold"};
+inline constexpr WalkDef kWalkMark2Threshold = {894, kWalkMark2ThresholdOps, "Mark2Threshold"};
 
 // Mark2Value1: a digit of DigitsShort, then x+b of DigitSetA[1], then a·a'·x+b of DigitsLong,
 // then a·x+b+b' of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -388,7 +388,7 @@ inline constexpr WalkOp kWalkMark2Value1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 8, 4},
 };
-inline constexpr WalkDef kWalkMark2Value1 = {902, kWalkMark2Value1Ops, "Mark2Value1"};
+inline constexpr WalkDef kWalkMark2Value1 = {895, kWalkMark2Value1Ops, "Mark2Value1"};
 
 // Mark2Value2: a digit of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetA[4], then
 // a·a'·x+b of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -400,7 +400,7 @@ inline constexpr WalkOp kWalkMark2Value2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 9, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 8, 9},
 };
-inline constexpr WalkDef kWalkMark2Value2 = {903, kWalkMark2Value2Ops, "Mark2Value2"};
+inline constexpr WalkDef kWalkMark2Value2 = {896, kWalkMark2Value2Ops, "Mark2Value2"};
 
 // Mark2Value3: a digit of DigitsShort, then a·a'·x+b of DigitsLong, then x+b of DigitSetA[5],
 // then x+b of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -412,7 +412,7 @@ inline constexpr WalkOp kWalkMark2Value3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 6, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 5, 7},
 };
-inline constexpr WalkDef kWalkMark2Value3 = {904, kWalkMark2Value3Ops, "Mark2Value3"};
+inline constexpr WalkDef kWalkMark2Value3 = {897, kWalkMark2Value3Ops, "Mark2Value3"};
 
 // Mark2Value4: a digit of DigitsLong, then x+b of DigitSetA[4], then a·a'·x+b of DigitsLong,
 // then a·x+b+b' of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -424,7 +424,7 @@ inline constexpr WalkOp kWalkMark2Value4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 4, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 9, 5},
 };
-inline constexpr WalkDef kWalkMark2Value4 = {905, kWalkMark2Value4Ops, "Mark2Value4"};
+inline constexpr WalkDef kWalkMark2Value4 = {898, kWalkMark2Value4Ops, "Mark2Value4"};
 
 // Mark2Value5: a digit of DigitsShort, then x+b of DigitsLong, then a·x+b of DigitsShort, then
 // x+b of DigitSetA[9], then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -436,7 +436,7 @@ inline constexpr WalkOp kWalkMark2Value5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 8, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 4, 3},
 };
-inline constexpr WalkDef kWalkMark2Value5 = {906, kWalkMark2Value5Ops, "Mark2Value5"};
+inline constexpr WalkDef kWalkMark2Value5 = {899, kWalkMark2Value5Ops, "Mark2Value5"};
 
 // Mark2Value6: a digit of DigitsLong, then x+x+b of DigitsShort, then x+b of DigitsLong, then
 // x+b of DigitSetA[9], then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -448,7 +448,7 @@ inline constexpr WalkOp kWalkMark2Value6Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 7, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 7, 4},
 };
-inline constexpr WalkDef kWalkMark2Value6 = {907, kWalkMark2Value6Ops, "Mark2Value6"};
+inline constexpr WalkDef kWalkMark2Value6 = {900, kWalkMark2Value6Ops, "Mark2Value6"};
 
 // Mark2Value7: a digit of DigitsShort, then x+b of DigitsLong, then a·x+b+b' of DigitsShort,
 // then x+b of DigitSetA[7], then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -460,7 +460,7 @@ inline constexpr WalkOp kWalkMark2Value7Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 6, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 6, 4},
 };
-inline constexpr WalkDef kWalkMark2Value7 = {908, kWalkMark2Value7Ops, "Mark2Value7"};
+inline constexpr WalkDef kWalkMark2Value7 = {901, kWalkMark2Value7Ops, "Mark2Value7"};
 
 // Mark2Value8: (a digit of DigitsShort, then a·x+b+b' of DigitsLong, then a·x+b of DigitsShort,
 // then x+b of DigitSetA[5], then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of
@@ -481,7 +481,7 @@ inline constexpr WalkOp kWalkMark2Value8Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 3, 8},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkMark2Value8 = {909, kWalkMark2Value8Ops, "Mark2Value8"};
+inline constexpr WalkDef kWalkMark2Value8 = {902, kWalkMark2Value8Ops, "Mark2Value8"};
 
 // Mark2Value9: (a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of DigitsLong, then
 // x+b of DigitSetA[4], then a·x+b of DigitsShort, then a·x+b of DigitsLong) + (a digit of
@@ -502,7 +502,7 @@ inline constexpr WalkOp kWalkMark2Value9Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 3, 2},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkMark2Value9 = {910, kWalkMark2Value9Ops, "Mark2Value9"};
+inline constexpr WalkDef kWalkMark2Value9 = {903, kWalkMark2Value9Ops, "Mark2Value9"};
 
 // Mark2Value10: (a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of DigitSetA[9],
 // then x+b of DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong) + (a digit of
@@ -523,7 +523,7 @@ inline constexpr WalkOp kWalkMark2Value10Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 3, 2},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkMark2Value10 = {911, kWalkMark2Value10Ops, "Mark2Value10"};
+inline constexpr WalkDef kWalkMark2Value10 = {904, kWalkMark2Value10Ops, "Mark2Value10"};
 
 // Mark2Advance: a digit of DigitsShort, then x+b of DigitsShort, then a·x+b of DigitsShort,
 // then x+b of DigitSetA[7], then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -535,7 +535,7 @@ inline constexpr WalkOp kWalkMark2AdvanceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 3, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 1, 9},
 };
-inline constexpr WalkDef kWalkMark2Advance = {912, kWalkMark2AdvanceOps, "Mark2Advance"};
+inline constexpr WalkDef kWalkMark2Advance = {905, kWalkMark2AdvanceOps, "Mark2Advance"};
 
 // Mark2ScanStartDec: |(a digit of DigitsLong, then a·x+b of DigitsShort, then x+x+b of
 // DigitsShort, then a·x+b of DigitsLong, then x+b of DigitSetA[1], then a·x+b of DigitsLong) -
@@ -550,7 +550,7 @@ inline constexpr WalkOp kWalkMark2ScanStartDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark2ScanStartDec = {913, kWalkMark2ScanStartDecOps, "Mark2ScanStartDec"};
+inline constexpr WalkDef kWalkMark2ScanStartDec = {906, kWalkMark2ScanStartDecOps, "Mark2ScanStartDec"};
 
 // Mark2PlainCode: (a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of DigitSetA[4],
 // then x+b of DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong) - 7.
@@ -563,7 +563,7 @@ inline constexpr WalkOp kWalkMark2PlainCodeOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 2, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, -7},
 };
-inline constexpr WalkDef kWalkMark2PlainCode = {914, kWalkMark2PlainCodeOps, "Mark2PlainCode"};
+inline constexpr WalkDef kWalkMark2PlainCode = {907, kWalkMark2PlainCodeOps, "Mark2PlainCode"};
 
 // Mark2BaseDec: a digit of DigitsLong, then a·x+b of DigitsShort, then x+b of DigitSetA[1],
 // then x+b of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -575,7 +575,7 @@ inline constexpr WalkOp kWalkMark2BaseDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 4, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkMark2BaseDec = {915, kWalkMark2BaseDecOps, "Mark2BaseDec"};
+inline constexpr WalkDef kWalkMark2BaseDec = {908, kWalkMark2BaseDecOps, "Mark2BaseDec"};
 
 // Mark2CharOffset: |(a digit of DigitsShort, then x+b of DigitSetA[8], then x+b of DigitsLong,
 // then a·x+b+b' of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong) - 8|.
@@ -589,7 +589,7 @@ inline constexpr WalkOp kWalkMark2CharOffsetOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, -8},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark2CharOffset = {916, kWalkMark2CharOffsetOps, "Mark2CharOffset"};
+inline constexpr WalkDef kWalkMark2CharOffset = {909, kWalkMark2CharOffsetOps, "Mark2CharOffset"};
 
 // Mark2SkipAdvance: (a digit of DigitsLong, then a·x+b+b' of DigitsShort, then a·x+b+b' of
 // DigitsLong, then x+b of DigitSetA[4], then a·x+b of DigitsShort, then a·x+b of DigitsLong) -
@@ -603,7 +603,7 @@ inline constexpr WalkOp kWalkMark2SkipAdvanceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 3, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, -7},
 };
-inline constexpr WalkDef kWalkMark2SkipAdvance = {917, kWalkMark2SkipAdvanceOps, "Mark2SkipAdvance"};
+inline constexpr WalkDef kWalkMark2SkipAdvance = {910, kWalkMark2SkipAdvanceOps, "Mark2SkipAdvance"};
 
 // Mark3ScanStart: |(a digit of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetA[3],
 // then a·a'·x+b of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of DigitSetA[4], then
@@ -619,7 +619,7 @@ inline constexpr WalkOp kWalkMark3ScanStartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, -7},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark3ScanStart = {918, kWalkMark3ScanStartOps, "Mark3ScanStart"};
+inline constexpr WalkDef kWalkMark3ScanStart = {911, kWalkMark3ScanStartOps, "Mark3ScanStart"};
 
 // Mark3MeasureFrom: a digit of DigitsShort, then x+b of DigitSetA[8], then x+x+b of
 // DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong, then x+b of DigitSetA[8],
@@ -633,7 +633,7 @@ inline constexpr WalkOp kWalkMark3MeasureFromOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 4, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkMark3MeasureFrom = {919, kWalkMark3MeasureFromOps, "Mark3MeasureFrom"};
+inline constexpr WalkDef kWalkMark3MeasureFrom = {912, kWalkMark3MeasureFromOps, "Mark3MeasureFrom"};
 
 // Mark3MeasureStep: a digit of DigitsLong, then x+x+b of DigitsShort, then x+b of DigitsShort,
 // then x+b of DigitSetA[1], then a·x+b of DigitsLong, then x+b of DigitSetA[8], then a·x+b of
@@ -647,7 +647,7 @@ inline constexpr WalkOp kWalkMark3MeasureStepOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 4, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkMark3MeasureStep = {920, kWalkMark3MeasureStepOps, "Mark3MeasureStep"};
+inline constexpr WalkDef kWalkMark3MeasureStep = {913, kWalkMark3MeasureStepOps, "Mark3MeasureStep"};
 
 // Mark3Cap: a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b+b' of DigitsShort,
 // then x+b of DigitSetA[2], then x+b of DigitSetA[6], then a·x+b of DigitsLong, then a·x+b of
@@ -661,7 +661,7 @@ inline constexpr WalkOp kWalkMark3CapOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 5, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkMark3Cap = {921, kWalkMark3CapOps, "Mark3Cap"};
+inline constexpr WalkDef kWalkMark3Cap = {914, kWalkMark3CapOps, "Mark3Cap"};
 
 // Mark3Threshold: a digit of DigitsLong, then x+b of DigitSetA[1], then x+b of DigitsShort,
 // then a·x+b of DigitsShort, then a·a'·x+b of DigitsLong, then x+b of DigitSetA[6], then a·x+b
@@ -675,7 +675,7 @@ inline constexpr WalkOp kWalkMark3ThresholdOps[] = {
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 4, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 3, 2},
 };
-inline constexpr WalkDef kWalkMark3Threshold = {922, kWalkMark3ThresholdOps, "Mark3Threshold"};
+inline constexpr WalkDef kWalkMark3Threshold = {915, kWalkMark3ThresholdOps, "Mark3Threshold"};
 
 // Mark3Value1: a digit of DigitsShort, then x+b of DigitsLong, then x+b of DigitSetA[9], then
 // x+b of DigitsShort, then x+x+b of DigitsShort, then x+b of DigitSetA[9], then a·x+b of
@@ -689,7 +689,7 @@ inline constexpr WalkOp kWalkMark3Value1Ops[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 4, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 5, 3},
 };
-inline constexpr WalkDef kWalkMark3Value1 = {923, kWalkMark3Value1Ops, "Mark3Value1"};
+inline constexpr WalkDef kWalkMark3Value1 = {916, kWalkMark3Value1Ops, "Mark3Value1"};
 
 // Mark3Value2: a digit of DigitsLong, then x+x+b of DigitsShort, then x+b of DigitSetA[7], then
 // a·x+b of DigitsLong, then a·x+b of DigitsShort, then x+b of DigitSetA[9], then a·x+b of
@@ -703,7 +703,7 @@ inline constexpr WalkOp kWalkMark3Value2Ops[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 4, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 9, 1},
 };
-inline constexpr WalkDef kWalkMark3Value2 = {924, kWalkMark3Value2Ops, "Mark3Value2"};
+inline constexpr WalkDef kWalkMark3Value2 = {917, kWalkMark3Value2Ops, "Mark3Value2"};
 
 // Mark3Value3: a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of DigitSetA[1],
 // then a·x+b of DigitsLong, then x+b of DigitSetA[1], then a·x+b of DigitsShort, then a·x+b of
@@ -717,7 +717,7 @@ inline constexpr WalkOp kWalkMark3Value3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 5, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 2, 7},
 };
-inline constexpr WalkDef kWalkMark3Value3 = {925, kWalkMark3Value3Ops, "Mark3Value3"};
+inline constexpr WalkDef kWalkMark3Value3 = {918, kWalkMark3Value3Ops, "Mark3Value3"};
 
 // Mark3Value4: a digit of DigitsLong, then x+x+b of DigitsShort, then a·x+b of DigitsShort,
 // then x+b of DigitSetA[8], then x+b of DigitSetA[8], then a·x+b of DigitsLong, then a·x+b of
@@ -731,7 +731,7 @@ inline constexpr WalkOp kWalkMark3Value4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkMark3Value4 = {926, kWalkMark3Value4Ops, "Mark3Value4"};
+inline constexpr WalkDef kWalkMark3Value4 = {919, kWalkMark3Value4Ops, "Mark3Value4"};
 
 // Mark3Value5: a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of DigitsShort, then
 // a·a'·x+b of DigitsLong, then x+b of DigitSetA[6], then x+b of DigitSetA[8], then a·x+b of
@@ -745,7 +745,7 @@ inline constexpr WalkOp kWalkMark3Value5Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 4, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 3, 6},
 };
-inline constexpr WalkDef kWalkMark3Value5 = {927, kWalkMark3Value5Ops, "Mark3Value5"};
+inline constexpr WalkDef kWalkMark3Value5 = {920, kWalkMark3Value5Ops, "Mark3Value5"};
 
 // Mark3Value6: a digit of DigitsLong, then x+b of DigitSetA[3], then x+b of DigitSetA[6], then
 // a·x+b+b' of DigitsLong, then x+x+b of DigitsShort, then a·x+b of DigitsShort, then a·x+b of
@@ -759,7 +759,7 @@ inline constexpr WalkOp kWalkMark3Value6Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 7, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 3, 1},
 };
-inline constexpr WalkDef kWalkMark3Value6 = {928, kWalkMark3Value6Ops, "Mark3Value6"};
+inline constexpr WalkDef kWalkMark3Value6 = {921, kWalkMark3Value6Ops, "Mark3Value6"};
 
 // Mark3Value7: a digit of DigitsShort, then a·x+b of DigitsLong, then x+x+b of DigitsShort,
 // then x+b of DigitSetA[2], then x+b of DigitSetA[1], then a·x+b of DigitsShort, then a·x+b of
@@ -773,7 +773,7 @@ inline constexpr WalkOp kWalkMark3Value7Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 5, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkMark3Value7 = {929, kWalkMark3Value7Ops, "Mark3Value7"};
+inline constexpr WalkDef kWalkMark3Value7 = {922, kWalkMark3Value7Ops, "Mark3Value7"};
 
 // Mark3Advance: a digit of DigitsShort, then x+x+b of DigitsShort, then a·x+b of DigitsLong,
 // then x+b of DigitSetA[3], then x+b of DigitSetA[4], then a·x+b of DigitsShort, then a·x+b of
@@ -787,7 +787,7 @@ inline constexpr WalkOp kWalkMark3AdvanceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 4, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkMark3Advance = {930, kWalkMark3AdvanceOps, "Mark3Advance"};
+inline constexpr WalkDef kWalkMark3Advance = {923, kWalkMark3AdvanceOps, "Mark3Advance"};
 
 // Mark3ScanStartDec: |(a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of
 // DigitsShort, then x+b of DigitSetA[7], then x+b of DigitsLong, then x+b of DigitSetA[3], then
@@ -803,7 +803,7 @@ inline constexpr WalkOp kWalkMark3ScanStartDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkMark3ScanStartDec = {931, kWalkMark3ScanStartDecOps, "Mark3ScanStartDec"};
+inline constexpr WalkDef kWalkMark3ScanStartDec = {924, kWalkMark3ScanStartDecOps, "Mark3ScanStartDec"};
 
 // Mark3PlainCode: (a digit of DigitsShort, then x+b of DigitSetA[3], then a·a'·x+b of
 // DigitsLong, then x+x+b of DigitsShort, then x+x+b of DigitsShort, then x+b of DigitSetA[4],
@@ -818,7 +818,7 @@ inline constexpr WalkOp kWalkMark3PlainCodeOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 6, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkMark3PlainCode = {932, kWalkMark3PlainCodeOps, "Mark3PlainCode"};
+inline constexpr WalkDef kWalkMark3PlainCode = {925, kWalkMark3PlainCodeOps, "Mark3PlainCode"};
 
 // Mark3BaseDec: a digit of DigitsLong, then x+b of DigitSetA[9], then a·x+b of DigitsShort,
 // then x+b of DigitsShort, then x+b of DigitSetA[5], then a·x+b of DigitsLong, then a·x+b of
@@ -832,7 +832,7 @@ inline constexpr WalkOp kWalkMark3BaseDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 2, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkMark3BaseDec = {933, kWalkMark3BaseDecOps, "Mark3BaseDec"};
+inline constexpr WalkDef kWalkMark3BaseDec = {926, kWalkMark3BaseDecOps, "Mark3BaseDec"};
 
 // Mark3CharOffset: (a digit of DigitsShort, then x+b of DigitSetA[3], then x+b of DigitSetA[2],
 // then a·x+b of DigitsShort, then a·x+b+b' of DigitsShort, then a·x+b of DigitsLong, then a·x+b
@@ -847,7 +847,7 @@ inline constexpr WalkOp kWalkMark3CharOffsetOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 9, 9},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkMark3CharOffset = {934, kWalkMark3CharOffsetOps, "Mark3CharOffset"};
+inline constexpr WalkDef kWalkMark3CharOffset = {927, kWalkMark3CharOffsetOps, "Mark3CharOffset"};
 
 // Mark3SkipAdvance: (a digit of DigitsLong, then x+b of DigitSetA[6], then a·x+b+b' of
 // DigitsShort, then x+b of DigitSetA[4], then x+b of DigitsLong, then a·x+b of DigitsShort,
@@ -862,6 +862,6 @@ inline constexpr WalkOp kWalkMark3SkipAdvanceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 2, 5},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkMark3SkipAdvance = {935, kWalkMark3SkipAdvanceOps, "Mark3SkipAdvance"};
+inline constexpr WalkDef kWalkMark3SkipAdvance = {928, kWalkMark3SkipAdvanceOps, "Mark3SkipAdvance"};
 
 } // namespace korimaru

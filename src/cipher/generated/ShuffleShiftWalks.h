@@ -86,7 +86,7 @@ inline constexpr WalkOp kWalkShufOuterTermEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 9, 9},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 62, 0, 0},
 };
-inline constexpr WalkDef kWalkShufOuterTermEnc = {588, kWalkShufOuterTermEncOps, "ShufOuterTermEnc"};
+inline constexpr WalkDef kWalkShufOuterTermEnc = {581, kWalkShufOuterTermEncOps, "ShufOuterTermEnc"};
 
 // ShufOuterStartEnc: (a digit of DigitsLong, then 30 reads (10 of DigitSetA, 10 of DigitsLong,
 // 10 of DigitsShort)) - (a digit of DigitsShort, then 27 reads (9 of DigitSetA, 9 of
@@ -153,7 +153,7 @@ inline constexpr WalkOp kWalkShufOuterStartEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 57, kNoReg, 2, 9},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 58, 0, 0},
 };
-inline constexpr WalkDef kWalkShufOuterStartEnc = {589, kWalkShufOuterStartEncOps, "ShufOuterStartEnc"};
+inline constexpr WalkDef kWalkShufOuterStartEnc = {582, kWalkShufOuterStartEncOps, "ShufOuterStartEnc"};
 
 // ShufOuterTermDec: (a digit of DigitsShort, then 33 reads (11 of DigitSetA, 11 of DigitsLong,
 // 11 of DigitsShort)) + (a digit of DigitsLong, then 34 reads (11 of DigitSetA, 12 of
@@ -268,7 +268,7 @@ inline constexpr WalkOp kWalkShufOuterTermDecOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 33, 68, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 105, 104, 0, 0},
 };
-inline constexpr WalkDef kWalkShufOuterTermDec = {590, kWalkShufOuterTermDecOps, "ShufOuterTermDec"};
+inline constexpr WalkDef kWalkShufOuterTermDec = {583, kWalkShufOuterTermDecOps, "ShufOuterTermDec"};
 
 // ShufOuterStartDec: (a digit of DigitsLong, then 36 reads (12 of DigitSetA, 12 of DigitsLong,
 // 12 of DigitsShort)).
@@ -312,7 +312,7 @@ inline constexpr WalkOp kWalkShufOuterStartDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 8, 5},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkShufOuterStartDec = {591, kWalkShufOuterStartDecOps, "ShufOuterStartDec"};
+inline constexpr WalkDef kWalkShufOuterStartDec = {584, kWalkShufOuterStartDecOps, "ShufOuterStartDec"};
 
 // ShufInnerStartEnc: (a digit of DigitsShort, then 25 reads (8 of DigitSetA, 9 of DigitsLong, 8
 // of DigitsShort)) - (a digit of DigitsLong, then 24 reads (8 of DigitSetA, 8 of DigitsLong, 8
@@ -371,7 +371,7 @@ inline constexpr WalkOp kWalkShufInnerStartEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 49, kNoReg, 5, 9},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 25, 50, 0, 0},
 };
-inline constexpr WalkDef kWalkShufInnerStartEnc = {592, kWalkShufInnerStartEncOps, "ShufInnerStartEnc"};
+inline constexpr WalkDef kWalkShufInnerStartEnc = {585, kWalkShufInnerStartEncOps, "ShufInnerStartEnc"};
 
 // ShufInnerStartDec: |(a digit of DigitsShort, then 35 reads (11 of DigitSetA, 12 of
 // DigitsLong, 12 of DigitsShort)) - 1|.
@@ -415,7 +415,7 @@ inline constexpr WalkOp kWalkShufInnerStartDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 35, kNoReg, 1, -1},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkShufInnerStartDec = {593, kWalkShufInnerStartDecOps, "ShufInnerStartDec"};
+inline constexpr WalkDef kWalkShufInnerStartDec = {586, kWalkShufInnerStartDecOps, "ShufInnerStartDec"};
 
 // ShufStartEnc: |(a digit of DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort)) - (a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
@@ -469,7 +469,7 @@ inline constexpr WalkOp kWalkShufStartEncOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 21, 44, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 45, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkShufStartEnc = {594, kWalkShufStartEncOps, "ShufStartEnc"};
+inline constexpr WalkDef kWalkShufStartEnc = {587, kWalkShufStartEncOps, "ShufStartEnc"};
 
 // ShufStartDec: |(a digit of DigitsShort, then 23 reads (7 of DigitSetA, 8 of DigitsLong, 8 of
 // DigitsShort)) - (a digit of DigitsLong, then 26 reads (8 of DigitSetA, 9 of DigitsLong, 9 of
@@ -529,7 +529,7 @@ inline constexpr WalkOp kWalkShufStartDecOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 23, 50, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 51, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkShufStartDec = {595, kWalkShufStartDecOps, "ShufStartDec"};
+inline constexpr WalkDef kWalkShufStartDec = {588, kWalkShufStartDecOps, "ShufStartDec"};
 
 // ShufSlice: a digit of DigitsLong, then 28 reads (9 of DigitSetA, 10 of DigitsLong, 9 of
 // DigitsShort).
@@ -564,7 +564,7 @@ inline constexpr WalkOp kWalkShufSliceOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 26, kNoReg, 5, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 6, 4},
 };
-inline constexpr WalkDef kWalkShufSlice = {596, kWalkShufSliceOps, "ShufSlice"};
+inline constexpr WalkDef kWalkShufSlice = {589, kWalkShufSliceOps, "ShufSlice"};
 
 // UnshufSlice: |(a digit of DigitsShort, then 31 reads (10 of DigitSetA, 11 of DigitsLong, 10
 // of DigitsShort)) - 5|.
@@ -604,7 +604,7 @@ inline constexpr WalkOp kWalkUnshufSliceOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 31, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 32, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnshufSlice = {597, kWalkUnshufSliceOps, "UnshufSlice"};
+inline constexpr WalkDef kWalkUnshufSlice = {590, kWalkUnshufSliceOps, "UnshufSlice"};
 
 // ShufThreshold: a digit of DigitsShort, then 33 reads (11 of DigitSetA, 11 of DigitsLong, 11
 // of DigitsShort).
@@ -644,7 +644,7 @@ inline constexpr WalkOp kWalkShufThresholdOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 31, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 4, 2},
 };
-inline constexpr WalkDef kWalkShufThreshold = {598, kWalkShufThresholdOps, "ShufThreshold"};
+inline constexpr WalkDef kWalkShufThreshold = {591, kWalkShufThresholdOps, "ShufThreshold"};
 
 // ShufStepEnc: a digit of DigitsLong, then 34 reads (11 of DigitSetA, 12 of DigitsLong, 11 of
 // DigitsShort).
@@ -685,7 +685,7 @@ inline constexpr WalkOp kWalkShufStepEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 2, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkShufStepEnc = {599, kWalkShufStepEncOps, "ShufStepEnc"};
+inline constexpr WalkDef kWalkShufStepEnc = {592, kWalkShufStepEncOps, "ShufStepEnc"};
 
 // ShufStepDec: |(a digit of DigitsShort, then 37 reads (12 of DigitSetA, 13 of DigitsLong, 12
 // of DigitsShort)) - (a digit of DigitsLong, then 38 reads (12 of DigitSetA, 13 of DigitsLong,
@@ -771,7 +771,7 @@ inline constexpr WalkOp kWalkShufStepDecOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 37, 76, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 77, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkShufStepDec = {600, kWalkShufStepDecOps, "ShufStepDec"};
+inline constexpr WalkDef kWalkShufStepDec = {593, kWalkShufStepDecOps, "ShufStepDec"};
 
 // ShufFixedEnc: a digit of DigitsShort, then 39 reads (13 of DigitSetA, 13 of DigitsLong, 13 of
 // DigitsShort).
@@ -817,7 +817,7 @@ inline constexpr WalkOp kWalkShufFixedEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 8, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 3, 2},
 };
-inline constexpr WalkDef kWalkShufFixedEnc = {601, kWalkShufFixedEncOps, "ShufFixedEnc"};
+inline constexpr WalkDef kWalkShufFixedEnc = {594, kWalkShufFixedEncOps, "ShufFixedEnc"};
 
 // ShufFixedDec: a digit of DigitsLong, then 40 reads (13 of DigitSetA, 14 of DigitsLong, 13 of
 // DigitsShort).
@@ -864,7 +864,7 @@ inline constexpr WalkOp kWalkShufFixedDecOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 38, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 39, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkShufFixedDec = {602, kWalkShufFixedDecOps, "ShufFixedDec"};
+inline constexpr WalkDef kWalkShufFixedDec = {595, kWalkShufFixedDecOps, "ShufFixedDec"};
 
 // ShufRestore: (a digit of DigitsLong, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort)) + (a digit of DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of
@@ -966,7 +966,7 @@ inline constexpr WalkOp kWalkShufRestoreOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 90, 65, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 91, 89, 0, 0},
 };
-inline constexpr WalkDef kWalkShufRestore = {603, kWalkShufRestoreOps, "ShufRestore"};
+inline constexpr WalkDef kWalkShufRestore = {596, kWalkShufRestoreOps, "ShufRestore"};
 
 // ShufHeadEnc1: a digit of DigitsLong, then 42 reads (14 of DigitSetA, 14 of DigitsLong, 14 of
 // DigitsShort).
@@ -1015,7 +1015,7 @@ inline constexpr WalkOp kWalkShufHeadEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 40, kNoReg, 8, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 41, kNoReg, 4, 4},
 };
-inline constexpr WalkDef kWalkShufHeadEnc1 = {604, kWalkShufHeadEnc1Ops, "ShufHeadEnc1"};
+inline constexpr WalkDef kWalkShufHeadEnc1 = {597, kWalkShufHeadEnc1Ops, "ShufHeadEnc1"};
 
 // ShufTailEnc1: a digit of DigitsLong, then 46 reads (15 of DigitSetA, 16 of DigitsLong, 15 of
 // DigitsShort).
@@ -1068,7 +1068,7 @@ inline constexpr WalkOp kWalkShufTailEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 44, kNoReg, 2, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 45, kNoReg, 2, 4},
 };
-inline constexpr WalkDef kWalkShufTailEnc1 = {605, kWalkShufTailEnc1Ops, "ShufTailEnc1"};
+inline constexpr WalkDef kWalkShufTailEnc1 = {598, kWalkShufTailEnc1Ops, "ShufTailEnc1"};
 
 // UnshufTailDec1: a digit of DigitsLong, then 50 reads (16 of DigitSetA, 17 of DigitsLong, 17
 // of DigitsShort).
@@ -1125,7 +1125,7 @@ inline constexpr WalkOp kWalkUnshufTailDec1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 48, kNoReg, 6, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 49, kNoReg, 5, 7},
 };
-inline constexpr WalkDef kWalkUnshufTailDec1 = {606, kWalkUnshufTailDec1Ops, "UnshufTailDec1"};
+inline constexpr WalkDef kWalkUnshufTailDec1 = {599, kWalkUnshufTailDec1Ops, "UnshufTailDec1"};
 
 // UnshufCutDec1: a digit of DigitsLong, then 54 reads (18 of DigitSetA, 18 of DigitsLong, 18 of
 // DigitsShort).
@@ -1186,7 +1186,7 @@ inline constexpr WalkOp kWalkUnshufCutDec1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 52, kNoReg, 6, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 53, kNoReg, 7, 3},
 };
-inline constexpr WalkDef kWalkUnshufCutDec1 = {607, kWalkUnshufCutDec1Ops, "UnshufCutDec1"};
+inline constexpr WalkDef kWalkUnshufCutDec1 = {600, kWalkUnshufCutDec1Ops, "UnshufCutDec1"};
 
 // ShufHeadEnc2: a digit of DigitsShort, then 43 reads (14 of DigitSetA, 15 of DigitsLong, 14 of
 // DigitsShort).
@@ -1236,7 +1236,7 @@ inline constexpr WalkOp kWalkShufHeadEnc2Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 41, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 42, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkShufHeadEnc2 = {608, kWalkShufHeadEnc2Ops, "ShufHeadEnc2"};
+inline constexpr WalkDef kWalkShufHeadEnc2 = {601, kWalkShufHeadEnc2Ops, "ShufHeadEnc2"};
 
 // ShufTailEnc2: a digit of DigitsShort, then 47 reads (15 of DigitSetA, 16 of DigitsLong, 16 of
 // DigitsShort).
@@ -1290,7 +1290,7 @@ inline constexpr WalkOp kWalkShufTailEnc2Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 45, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 46, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkShufTailEnc2 = {609, kWalkShufTailEnc2Ops, "ShufTailEnc2"};
+inline constexpr WalkDef kWalkShufTailEnc2 = {602, kWalkShufTailEnc2Ops, "ShufTailEnc2"};
 
 // UnshufTailDec2: a digit of DigitsShort, then 51 reads (17 of DigitSetA, 17 of DigitsLong, 17
 // of DigitsShort).
@@ -1348,7 +1348,7 @@ inline constexpr WalkOp kWalkUnshufTailDec2Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 49, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 50, kNoReg, 3, 6},
 };
-inline constexpr WalkDef kWalkUnshufTailDec2 = {610, kWalkUnshufTailDec2Ops, "UnshufTailDec2"};
+inline constexpr WalkDef kWalkUnshufTailDec2 = {603, kWalkUnshufTailDec2Ops, "UnshufTailDec2"};
 
 // UnshufCutDec2: a digit of DigitsShort, then 55 reads (18 of DigitSetA, 19 of DigitsLong, 18
 // of DigitsShort).
@@ -1410,7 +1410,7 @@ inline constexpr WalkOp kWalkUnshufCutDec2Ops[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 53, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 54, kNoReg, 7, 1},
 };
-inline constexpr WalkDef kWalkUnshufCutDec2 = {611, kWalkUnshufCutDec2Ops, "UnshufCutDec2"};
+inline constexpr WalkDef kWalkUnshufCutDec2 = {604, kWalkUnshufCutDec2Ops, "UnshufCutDec2"};
 
 // ShufHeadEnc3: a digit of DigitsLong, then 44 reads (14 of DigitSetA, 15 of DigitsLong, 15 of
 // DigitsShort).
@@ -1461,7 +1461,7 @@ inline constexpr WalkOp kWalkShufHeadEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 42, kNoReg, 6, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 43, kNoReg, 5, 8},
 };
-inline constexpr WalkDef kWalkShufHeadEnc3 = {612, kWalkShufHeadEnc3Ops, "ShufHeadEnc3"};
+inline constexpr WalkDef kWalkShufHeadEnc3 = {605, kWalkShufHeadEnc3Ops, "ShufHeadEnc3"};
 
 // ShufTailEnc3: a digit of DigitsLong, then 48 reads (16 of DigitSetA, 16 of DigitsLong, 16 of
 // DigitsShort).
@@ -1516,7 +1516,7 @@ inline constexpr WalkOp kWalkShufTailEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 46, kNoReg, 5, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 47, kNoReg, 7, 9},
 };
-inline constexpr WalkDef kWalkShufTailEnc3 = {613, kWalkShufTailEnc3Ops, "ShufTailEnc3"};
+inline constexpr WalkDef kWalkShufTailEnc3 = {606, kWalkShufTailEnc3Ops, "ShufTailEnc3"};
 
 // UnshufTailDec3: a digit of DigitsLong, then 52 reads (17 of DigitSetA, 18 of DigitsLong, 17
 // of DigitsShort).
@@ -1575,7 +1575,7 @@ inline constexpr WalkOp kWalkUnshufTailDec3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 50, kNoReg, 9, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 51, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkUnshufTailDec3 = {614, kWalkUnshufTailDec3Ops, "UnshufTailDec3"};
+inline constexpr WalkDef kWalkUnshufTailDec3 = {607, kWalkUnshufTailDec3Ops, "UnshufTailDec3"};
 
 // UnshufCutDec3: a digit of DigitsLong, then 56 reads (18 of DigitSetA, 19 of DigitsLong, 19 of
 // DigitsShort).
@@ -1638,6 +1638,6 @@ inline constexpr WalkOp kWalkUnshufCutDec3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 54, kNoReg, 7, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 55, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkUnshufCutDec3 = {615, kWalkUnshufCutDec3Ops, "UnshufCutDec3"};
+inline constexpr WalkDef kWalkUnshufCutDec3 = {608, kWalkUnshufCutDec3Ops, "UnshufCutDec3"};
 
 } // namespace korimaru

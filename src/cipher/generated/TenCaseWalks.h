@@ -3,8 +3,8 @@
 // These values are part of korimaru's ciphertext format: once released, changing
 // any of them makes existing ciphertexts unreadable.
 //
-// The walk constants of the encrypt core's ten-case digit substitution.
-// src/cipher/encode/TenCaseDigitSubst.cpp reads them.
+// The walk constants of the encrypt core's ten-case digit substitution and the sums
+// of its small numbers. src/cipher/encode/TenCaseDigitSubst.cpp reads them.
 //
 // Each walk is a program of WalkOps (runtime/DigitWalk.h); Session::walk evaluates it
 // against the start-up tables and memoises the value under the walk's id. Ids are
@@ -13,322 +13,251 @@
 
 #pragma once
 
+#include "cipher/encode/SmallNumberTexts.h"
 #include "runtime/DigitWalk.h"
 
 namespace korimaru {
 
 // TenCaseStart: (a digit of DigitsShort, then 30 reads (10 of DigitSetA, 10 of DigitsLong, 10
 // of DigitsShort)) - (a digit of DigitsShort, then 28 reads (9 of DigitSetA, 10 of DigitsLong,
-// 9 of DigitsShort)) - 4.
+// 9 of DigitsShort)).
 inline constexpr WalkOp kWalkTenCaseStartOps[] = {
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 69},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 0, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 8, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 2, kNoReg, 1, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 5, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 4, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 115},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 0, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 42, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 2, kNoReg, 1, 7},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 3, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 4, kNoReg, 2, 6},
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 5, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 6, kNoReg, 2, 7},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 7, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 6, kNoReg, 48, 6},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 7, kNoReg, 1, 3},
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 8, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 9, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 10, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 5, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 9, 9},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 13, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 14, kNoReg, 5, 18},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 15, kNoReg, 48, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 16, kNoReg, 18, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 17, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 8, 6},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 19, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 20, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 8, 3},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 22, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 23, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 24, kNoReg, 1, 5},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 9, kNoReg, 1, 8},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 10, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 11, kNoReg, 7, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 8, 9},
+    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 13, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 14, kNoReg, 4, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 15, kNoReg, 24, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 16, kNoReg, 6, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 17, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 1, 8},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 19, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 20, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 2, 1},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 22, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 23, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 24, kNoReg, 1, 6},
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 25, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 26, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 27, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 28, kNoReg, 8, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 9, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 26},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 31, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 32, kNoReg, 1, 7},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 26, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 27, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 28, kNoReg, 3, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 2, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 163},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 31, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 32, kNoReg, 1, 6},
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 33, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 34, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 35, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 36, kNoReg, 7, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 37, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 38, kNoReg, 2, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 39, kNoReg, 1, 5},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 34, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 35, kNoReg, 1, 7},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 36, kNoReg, 9, 15},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 37, kNoReg, 2, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 38, kNoReg, 3, 18},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 39, kNoReg, 1, 7},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 40, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 41, kNoReg, 1, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 42, kNoReg, 56, 6},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 43, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 44, kNoReg, 27, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 45, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 46, kNoReg, 8, 1},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 47, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 48, kNoReg, 1, 8},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 49, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 50, kNoReg, 8, 18},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 51, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 41, kNoReg, 1, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 42, kNoReg, 49, 4},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 43, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 44, kNoReg, 42, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 45, kNoReg, 4, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 46, kNoReg, 18, 4},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 47, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 48, kNoReg, 1, 4},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 49, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 50, kNoReg, 6, 11},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 51, kNoReg, 1, 2},
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 52, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 53, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 54, kNoReg, 9, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 55, kNoReg, 3, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 56, kNoReg, 2, 10},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 57, kNoReg, 8, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 58, kNoReg, 6, 6},
-    {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 59, 0, -4},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 53, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 54, kNoReg, 9, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 55, kNoReg, 4, 11},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 56, kNoReg, 9, 15},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 57, kNoReg, 3, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 58, kNoReg, 1, 8},
+    {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 59, 0, 0},
 };
 inline constexpr WalkDef kWalkTenCaseStart = {564, kWalkTenCaseStartOps, "TenCaseStart"};
 
-// TenCaseSliceTerm: a digit of DigitsShort, then 34 reads (11 of DigitSetA, 12 of DigitsLong,
+// TenCaseSliceDigit: a digit of DigitsShort, then 34 reads (11 of DigitSetA, 12 of DigitsLong,
 // 11 of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseSliceTermOps[] = {
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 0, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 1, kNoReg, 5, 6},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 3, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 4, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 5, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 6, kNoReg, 49, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 7, kNoReg, 56, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 8, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 9, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 10, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 6, 7},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 12, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 13, kNoReg, 1, 7},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 14, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 15, kNoReg, 7, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 16, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 17, kNoReg, 5, 13},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 18, kNoReg, 2, 1},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 19, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 20, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 21, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 22, kNoReg, 9, 13},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 2, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 24, kNoReg, 2, 4},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 25, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 26, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 27, kNoReg, 3, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 28, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 29, kNoReg, 2, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 30, kNoReg, 8, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 31, kNoReg, 2, 1},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 32, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 7, 7},
+inline constexpr WalkOp kWalkTenCaseSliceDigitOps[] = {
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 98},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 0, kNoReg, 9, 11},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 24, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 2, kNoReg, 2, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 4, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 5, kNoReg, 2, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 6, kNoReg, 2, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 7, kNoReg, 40, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 8, kNoReg, 8, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 9, kNoReg, 4, 15},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 10, kNoReg, 3, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 11, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 12, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 13, kNoReg, 9, 15},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 14, kNoReg, 36, 2},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 15, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 16, kNoReg, 8, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 17, kNoReg, 63, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 18, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 19, kNoReg, 7, 7},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 20, kNoReg, 1, 4},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 21, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 22, kNoReg, 1, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 23, kNoReg, 4, 4},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 24, kNoReg, 1, 1},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 25, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 26, kNoReg, 1, 1},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 27, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 28, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 29, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 30, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 31, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 32, kNoReg, 2, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 3, 4},
 };
-inline constexpr WalkDef kWalkTenCaseSliceTerm = {565, kWalkTenCaseSliceTermOps, "TenCaseSliceTerm"};
+inline constexpr WalkDef kWalkTenCaseSliceDigit = {565, kWalkTenCaseSliceDigitOps, "TenCaseSliceDigit"};
 
-// TenCaseCompare1: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
-// DigitsShort, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of DigitsShort)).
+// TenCaseCompare1: 1 characters of DigitsLong read as a number, from a·a'·x+b of (a digit of
+// DigitsShort, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of DigitsShort)), its length
+// (2 characters of DigitsLong read as a number, from a·a'·x+b of (a digit of DigitsShort, then
+// a·x+b+b' of DigitsLong, then x+x+b of DigitsLong, then x+b of DigitSetA[7], then x+b of
+// DigitsShort, then x+b of DigitSetA[0], then a·x+b+b' of DigitsShort, then a·x+b of
+// DigitsShort, then a·x+b of DigitsLong), its length (a digit of DigitsShort, then x+x+b of
+// DigitsShort, then a·x+b of DigitsShort, then a·x+b+b' of DigitsLong, then x+b of
+// DigitSetA[8], then x+b of DigitSetA[1], then a·x+b of DigitsLong)).
 inline constexpr WalkOp kWalkTenCaseCompare1Ops[] = {
-    {WalkOpCode::Const, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 1},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 23},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 1, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 2, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 3, kNoReg, 2, 7},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 4, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 5, kNoReg, 7, 3},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 6, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 7, kNoReg, 7, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 8, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 9, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 10, kNoReg, 3, 7},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 11, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 4, 4},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 13, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 14, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 15, kNoReg, 6, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 5, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 17, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 18, kNoReg, 63, 1},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 19, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 9, 5},
-    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 21, 0, 6, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 0, kNoReg, 2, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 9, 8},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 2, kNoReg, 4, 11},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 3, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 4, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 1, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 64},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 7, kNoReg, 2, 18},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 8, kNoReg, 2, 4},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 9, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 10, kNoReg, 1, 8},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 11, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 12, kNoReg, 8, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 13, kNoReg, 7, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 3, 8},
+    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AAXB, 0, 15, 6, 18, -8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 97},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 17, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 18, kNoReg, 1, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 19, kNoReg, 2, 1},
+    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 20, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 5, 6},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 22, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 23, kNoReg, 2, 14},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 24, kNoReg, 2, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 25, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 26, kNoReg, 3, 2},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 27, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 28, kNoReg, 2, 4},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 29, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 30, kNoReg, 1, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 31, kNoReg, 1, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 5, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 33, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 34, kNoReg, 2, 5},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 35, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 36, kNoReg, 6, 2},
+    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AAXB, 0, 37, 16, 12, 0},
 };
 inline constexpr WalkDef kWalkTenCaseCompare1 = {566, kWalkTenCaseCompare1Ops, "TenCaseCompare1"};
 
-// TenCaseOutput1: a digit of DigitsLong, then 30 reads (10 of DigitSetA, 10 of DigitsLong, 10
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput1Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 263},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 0, kNoReg, 1, 9},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 2, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 3, kNoReg, 2, 5},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 4, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 5, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 6, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 7, kNoReg, 3, 6},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 8, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 9, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 10, kNoReg, 3, 18},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 11, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 3, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 13, kNoReg, 7, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 14, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 15, kNoReg, 2, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 7, 7},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 17, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 18, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 19, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 20, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 21, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 22, kNoReg, 32, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 23, kNoReg, 5, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 24, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 25, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 26, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 4, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 28, kNoReg, 4, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 2, 8},
-};
-inline constexpr WalkDef kWalkTenCaseOutput1 = {567, kWalkTenCaseOutput1Ops, "TenCaseOutput1"};
-
-// TenCaseCompare2: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
-// DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of DigitsShort)).
+// TenCaseCompare2: 1 characters of DigitsLong read as a number, from a·a'·x+b of (a digit of
+// DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of DigitsShort)), its length
+// (a digit of DigitsShort, then x+b of DigitSetA[0], then a·a'·x+b of DigitsLong, then a·x+b of
+// DigitsLong, then x+b of DigitsShort, then x+b of DigitSetA[6], then a·x+b of DigitsShort,
+// then a·x+b of DigitsLong).
 inline constexpr WalkOp kWalkTenCaseCompare2Ops[] = {
-    {WalkOpCode::Const, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 1},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 48},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 5, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 2, kNoReg, 7, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 3, kNoReg, 3, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 4, kNoReg, 5, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 5, kNoReg, 2, 1},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 6, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 7, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 8, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 9, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 10, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 11, kNoReg, 2, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 12, kNoReg, 1, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 13, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 14, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 15, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 16, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 17, kNoReg, 6, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 5, 4},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 19, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 20, kNoReg, 4, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 7, 2},
-    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 22, 0, 3, -2},
-};
-inline constexpr WalkDef kWalkTenCaseCompare2 = {568, kWalkTenCaseCompare2Ops, "TenCaseCompare2"};
-
-// TenCaseOutput2: a digit of DigitsLong, then 31 reads (10 of DigitSetA, 11 of DigitsLong, 10
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput2Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 172},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 0, kNoReg, 2, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 1, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 2, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 2, 7},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 4, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 5, kNoReg, 9, 3},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 0, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 64, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 3, 7},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 3, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 4, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 5, kNoReg, 2, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 8, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 7, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 8, kNoReg, 2, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 9, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 10, kNoReg, 1, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 11, kNoReg, 2, 2},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 12, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 13, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 14, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 15, kNoReg, 7, 5},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 16, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 17, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 18, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 19, kNoReg, 8, 17},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 20, kNoReg, 9, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 21, kNoReg, 2, 7},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 22, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 23, kNoReg, 1, 6},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 24, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 25, kNoReg, 56, 7},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 26, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 27, kNoReg, 9, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 28, kNoReg, 8, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 8, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 30, kNoReg, 7, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 69},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 8, kNoReg, 42, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 9, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 10, kNoReg, 24, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 11, kNoReg, 1, 10},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 12, kNoReg, 2, 1},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 13, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 14, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 15, kNoReg, 1, 1},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 16, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 17, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 18, kNoReg, 9, 11},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 19, kNoReg, 1, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 20, kNoReg, 2, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 21, kNoReg, 2, 7},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 22, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 23, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 24, kNoReg, 2, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 25, kNoReg, 9, 9},
+    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 26, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 27, kNoReg, 2, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 28, kNoReg, 7, 1},
+    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AAXB, 0, 29, 7, 32, 4},
 };
-inline constexpr WalkDef kWalkTenCaseOutput2 = {569, kWalkTenCaseOutput2Ops, "TenCaseOutput2"};
+inline constexpr WalkDef kWalkTenCaseCompare2 = {567, kWalkTenCaseCompare2Ops, "TenCaseCompare2"};
 
-// TenCaseCompare3: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
-// DigitsShort, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of DigitsShort)).
+// TenCaseCompare3: 1 characters of DigitsLong read as a number, from a·a'·x+b of (a digit of
+// DigitsShort, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of DigitsShort)), its length
+// (a digit of DigitsShort, then x+b of DigitSetA[5], then x+x+b of DigitsShort, then x+b of
+// DigitSetA[3], then a·x+b of DigitsShort, then a·a'·x+b of DigitsLong, then a·x+b of
+// DigitsLong, then a·x+b of DigitsLong).
 inline constexpr WalkOp kWalkTenCaseCompare3Ops[] = {
-    {WalkOpCode::Const, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 1},
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 118},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 1, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 4, 2},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 5, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 6, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 7, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 8, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 9, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 10, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 11, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 12, kNoReg, 81, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 13, kNoReg, 8, 17},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 14, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 15, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 16, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 17, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 2, 1},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 19, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 20, kNoReg, 5, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 2, 1},
-    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 23, 0, 6, -7},
-};
-inline constexpr WalkDef kWalkTenCaseCompare3 = {570, kWalkTenCaseCompare3Ops, "TenCaseCompare3"};
-
-// TenCaseOutput3: a digit of DigitsLong, then 32 reads (10 of DigitSetA, 11 of DigitsLong, 11
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput3Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 466},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 7, 1},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 2, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 3, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 4, kNoReg, 27, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 5, kNoReg, 1, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 6, kNoReg, 4, 7},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 7, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 8, kNoReg, 28, 8},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 9, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 10, kNoReg, 1, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 11, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 0, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 1, kNoReg, 2, 2},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 2, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 4, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 4, kNoReg, 30, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 8, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 3, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 123},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 8, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 9, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 6, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 1, 4},
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 12, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 2, 3},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 14, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 15, kNoReg, 30, 7},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 16, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 17, kNoReg, 4, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 18, kNoReg, 2, 10},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 19, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 20, kNoReg, 1, 11},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 21, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 22, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 23, kNoReg, 7, 7},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 24, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 25, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 26, kNoReg, 1, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 27, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 28, kNoReg, 6, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 29, kNoReg, 8, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 30, kNoReg, 6, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 2, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 13, kNoReg, 1, 1},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 14, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 15, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 16, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 17, kNoReg, 2, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 18, kNoReg, 1, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 19, kNoReg, 24, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 20, kNoReg, 8, 17},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 21, kNoReg, 2, 3},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 22, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 23, kNoReg, 1, 4},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 24, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 25, kNoReg, 5, 9},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 26, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 27, kNoReg, 9, 10},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 28, kNoReg, 9, 5},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 2, 4},
+    {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AAXB, 0, 30, 7, 20, 7},
 };
-inline constexpr WalkDef kWalkTenCaseOutput3 = {571, kWalkTenCaseOutput3Ops, "TenCaseOutput3"};
+inline constexpr WalkDef kWalkTenCaseCompare3 = {568, kWalkTenCaseCompare3Ops, "TenCaseCompare3"};
 
 // TenCaseCompare4: a digit of DigitsShort, then 23 reads (7 of DigitSetA, 8 of DigitsLong, 8 of
 // DigitsShort).
@@ -358,47 +287,7 @@ inline constexpr WalkOp kWalkTenCaseCompare4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 7, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkTenCaseCompare4 = {572, kWalkTenCaseCompare4Ops, "TenCaseCompare4"};
-
-// TenCaseOutput4: a digit of DigitsLong, then 33 reads (11 of DigitSetA, 11 of DigitsLong, 11
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput4Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 828},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 0, kNoReg, 9, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 5, 7},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 2, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 3, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 5, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 6, kNoReg, 3, 5},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 7, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 8, kNoReg, 9, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 9, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 10, kNoReg, 8, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 8, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 12, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 13, kNoReg, 2, 3},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 14, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 15, kNoReg, 1, 15},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 16, kNoReg, 2, 9},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 17, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 18, kNoReg, 7, 3},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 19, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 20, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 21, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 22, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 23, kNoReg, 8, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 24, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 5, 3},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 26, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 27, kNoReg, 3, 11},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 28, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 29, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 30, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 31, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 3, 8},
-};
-inline constexpr WalkDef kWalkTenCaseOutput4 = {573, kWalkTenCaseOutput4Ops, "TenCaseOutput4"};
+inline constexpr WalkDef kWalkTenCaseCompare4 = {569, kWalkTenCaseCompare4Ops, "TenCaseCompare4"};
 
 // TenCaseCompare5: a digit of DigitsShort, then 24 reads (8 of DigitSetA, 8 of DigitsLong, 8 of
 // DigitsShort).
@@ -429,48 +318,7 @@ inline constexpr WalkOp kWalkTenCaseCompare5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 7, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 6, 4},
 };
-inline constexpr WalkDef kWalkTenCaseCompare5 = {574, kWalkTenCaseCompare5Ops, "TenCaseCompare5"};
-
-// TenCaseOutput5: a digit of DigitsLong, then 34 reads (11 of DigitSetA, 12 of DigitsLong, 11
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput5Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 166},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 6, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 1, kNoReg, 2, 2},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 2, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 8, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 4, kNoReg, 2, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 5, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 6, kNoReg, 8, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 7, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 8, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 9, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 10, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 11, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 12, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 13, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 14, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 15, kNoReg, 6, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 1, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 17, kNoReg, 6, 13},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 18, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 19, kNoReg, 3, 8},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 20, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 21, kNoReg, 5, 10},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 22, kNoReg, 3, 15},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 23, kNoReg, 4, 12},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 24, kNoReg, 5, 10},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 25, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 26, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 27, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 28, kNoReg, 4, 1},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 29, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 30, kNoReg, 28, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 31, kNoReg, 7, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 5, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 3, 5},
-};
-inline constexpr WalkDef kWalkTenCaseOutput5 = {575, kWalkTenCaseOutput5Ops, "TenCaseOutput5"};
+inline constexpr WalkDef kWalkTenCaseCompare5 = {570, kWalkTenCaseCompare5Ops, "TenCaseCompare5"};
 
 // TenCaseCompare6: a digit of DigitsShort, then 25 reads (8 of DigitSetA, 9 of DigitsLong, 8 of
 // DigitsShort).
@@ -502,49 +350,7 @@ inline constexpr WalkOp kWalkTenCaseCompare6Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 8, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 6, 7},
 };
-inline constexpr WalkDef kWalkTenCaseCompare6 = {576, kWalkTenCaseCompare6Ops, "TenCaseCompare6"};
-
-// TenCaseOutput6: a digit of DigitsLong, then 35 reads (11 of DigitSetA, 12 of DigitsLong, 12
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput6Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 895},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 0, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 8, 1},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 3, kNoReg, 6, 4},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 4, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 5, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 6, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 7, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 8, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 9, kNoReg, 7, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 10, kNoReg, 9, 17},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 11, kNoReg, 2, 7},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 12, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 4, 6},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 14, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 9, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 16, kNoReg, 2, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 17, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 3, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 19, kNoReg, 4, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 20, kNoReg, 4, 14},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 21, kNoReg, 1, 5},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 22, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 23, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 24, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 25, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 26, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 27, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 28, kNoReg, 1, 10},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 29, kNoReg, 4, 8},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 30, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 31, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 32, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 33, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 34, kNoReg, 3, 3},
-};
-inline constexpr WalkDef kWalkTenCaseOutput6 = {577, kWalkTenCaseOutput6Ops, "TenCaseOutput6"};
+inline constexpr WalkDef kWalkTenCaseCompare6 = {571, kWalkTenCaseCompare6Ops, "TenCaseCompare6"};
 
 // TenCaseCompare7: a digit of DigitsShort, then 26 reads (8 of DigitSetA, 9 of DigitsLong, 9 of
 // DigitsShort).
@@ -577,50 +383,50 @@ inline constexpr WalkOp kWalkTenCaseCompare7Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 4, 9},
 };
-inline constexpr WalkDef kWalkTenCaseCompare7 = {578, kWalkTenCaseCompare7Ops, "TenCaseCompare7"};
+inline constexpr WalkDef kWalkTenCaseCompare7 = {572, kWalkTenCaseCompare7Ops, "TenCaseCompare7"};
 
-// TenCaseOutput7: a digit of DigitsLong, then 36 reads (12 of DigitSetA, 12 of DigitsLong, 12
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput7Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 647},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 0, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 1, kNoReg, 1, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 3, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 4, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 5, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 6, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 7, kNoReg, 2, 18},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 8, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 9, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 10, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 11, kNoReg, 21, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 12, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 13, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 14, kNoReg, 4, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 15, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 4, 9},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 17, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 4, 7},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 19, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 20, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 21, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 22, kNoReg, 2, 1},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 23, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 24, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 25, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 26, kNoReg, 1, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 3, 3},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 28, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 29, kNoReg, 2, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 30, kNoReg, 3, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 1, 8},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 32, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 33, kNoReg, 2, 13},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 34, kNoReg, 3, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 8, 9},
+// TenCaseOutputDigit7: a digit of DigitsLong, then 36 reads (12 of DigitSetA, 12 of DigitsLong,
+// 12 of DigitsShort).
+inline constexpr WalkOp kWalkTenCaseOutputDigit7Ops[] = {
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 947},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 0, kNoReg, 8, 16},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 1, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 2, kNoReg, 3, 10},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 3, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 4, kNoReg, 4, 7},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 5, kNoReg, 1, 4},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 6, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 7, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 8, kNoReg, 1, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 9, kNoReg, 3, 5},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 10, kNoReg, 2, 5},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 11, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 12, kNoReg, 1, 4},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 13, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 14, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 15, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 3, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 17, kNoReg, 9, 12},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 18, kNoReg, 2, 11},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 19, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 20, kNoReg, 6, 11},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 21, kNoReg, 4, 7},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 22, kNoReg, 8, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 23, kNoReg, 2, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 24, kNoReg, 1, 8},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 25, kNoReg, 16, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 26, kNoReg, 2, 4},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 27, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 28, kNoReg, 8, 7},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 29, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 30, kNoReg, 8, 16},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 31, kNoReg, 1, 5},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 32, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 33, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 34, kNoReg, 7, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 9, 6},
 };
-inline constexpr WalkDef kWalkTenCaseOutput7 = {579, kWalkTenCaseOutput7Ops, "TenCaseOutput7"};
+inline constexpr WalkDef kWalkTenCaseOutputDigit7 = {573, kWalkTenCaseOutputDigit7Ops, "TenCaseOutputDigit7"};
 
 // TenCaseCompare8: a digit of DigitsShort, then 27 reads (9 of DigitSetA, 9 of DigitsLong, 9 of
 // DigitsShort).
@@ -654,51 +460,7 @@ inline constexpr WalkOp kWalkTenCaseCompare8Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 25, kNoReg, 4, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 26, kNoReg, 7, 7},
 };
-inline constexpr WalkDef kWalkTenCaseCompare8 = {580, kWalkTenCaseCompare8Ops, "TenCaseCompare8"};
-
-// TenCaseOutput8: a digit of DigitsLong, then 37 reads (12 of DigitSetA, 13 of DigitsLong, 12
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput8Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 525},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 0, kNoReg, 2, 17},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 10, 6},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 3, kNoReg, 1, 9},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 4, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 5, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 6, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 7, kNoReg, 1, 6},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 8, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 9, kNoReg, 49, 9},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 10, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 11, kNoReg, 6, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 12, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 13, kNoReg, 1, 5},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 14, kNoReg, 1, 3},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 15, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 16, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 17, kNoReg, 1, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 3, 7},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 19, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 20, kNoReg, 3, 2},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 21, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 22, kNoReg, 2, 10},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 23, kNoReg, 3, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 24, kNoReg, 9, 2},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 25, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 26, kNoReg, 6, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 27, kNoReg, 49, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 28, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 29, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 30, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 31, kNoReg, 1, 5},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 32, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 33, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 34, kNoReg, 7, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 35, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 36, kNoReg, 5, 2},
-};
-inline constexpr WalkDef kWalkTenCaseOutput8 = {581, kWalkTenCaseOutput8Ops, "TenCaseOutput8"};
+inline constexpr WalkDef kWalkTenCaseCompare8 = {574, kWalkTenCaseCompare8Ops, "TenCaseCompare8"};
 
 // TenCaseCompare9: a digit of DigitsShort, then 28 reads (9 of DigitSetA, 10 of DigitsLong, 9
 // of DigitsShort).
@@ -733,52 +495,52 @@ inline constexpr WalkOp kWalkTenCaseCompare9Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 26, kNoReg, 7, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkTenCaseCompare9 = {582, kWalkTenCaseCompare9Ops, "TenCaseCompare9"};
+inline constexpr WalkDef kWalkTenCaseCompare9 = {575, kWalkTenCaseCompare9Ops, "TenCaseCompare9"};
 
-// TenCaseOutput9: a digit of DigitsLong, then 38 reads (12 of DigitSetA, 13 of DigitsLong, 13
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput9Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 527},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 0, kNoReg, 2, 4},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 2, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 7, 8},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 7, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 5, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 6, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 7, kNoReg, 9, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 8, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 9, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 10, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 11, kNoReg, 1, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 12, kNoReg, 2, 5},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 13, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 14, kNoReg, 5, 10},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 15, kNoReg, 2, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 16, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 17, kNoReg, 64, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 18, kNoReg, 1, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 19, kNoReg, 7, 5},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 20, kNoReg, 2, 13},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 21, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 22, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 23, kNoReg, 5, 6},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 24, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 25, kNoReg, 2, 4},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 26, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 27, kNoReg, 5, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 28, kNoReg, 2, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 29, kNoReg, 6, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 30, kNoReg, 2, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 31, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 32, kNoReg, 2, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 33, kNoReg, 1, 5},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 34, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 35, kNoReg, 9, 5},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 36, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 5, 9},
+// TenCaseOutputDigit9: a digit of DigitsLong, then 38 reads (12 of DigitSetA, 13 of DigitsLong,
+// 13 of DigitsShort).
+inline constexpr WalkOp kWalkTenCaseOutputDigit9Ops[] = {
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 408},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 0, kNoReg, 2, 17},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 1, kNoReg, 81, 3},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 2, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 3, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 4, kNoReg, 3, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 5, kNoReg, 30, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 6, kNoReg, 25, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 7, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 8, kNoReg, 2, 7},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 9, kNoReg, 1, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 10, kNoReg, 6, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 11, kNoReg, 2, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 12, kNoReg, 2, 6},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 13, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 14, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 15, kNoReg, 9, 12},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 16, kNoReg, 8, 6},
+    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 17, kNoReg, 1, 2},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 18, kNoReg, 3, 2},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 19, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 20, kNoReg, 5, 17},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 21, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 22, kNoReg, 8, 17},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 23, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 24, kNoReg, 2, 13},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 25, kNoReg, 1, 4},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 26, kNoReg, 1, 3},
+    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 27, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 28, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 29, kNoReg, 7, 17},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 30, kNoReg, 2, 2},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 31, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 32, kNoReg, 2, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 3, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 34, kNoReg, 4, 18},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 35, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 36, kNoReg, 9, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 6, 1},
 };
-inline constexpr WalkDef kWalkTenCaseOutput9 = {583, kWalkTenCaseOutput9Ops, "TenCaseOutput9"};
+inline constexpr WalkDef kWalkTenCaseOutputDigit9 = {576, kWalkTenCaseOutputDigit9Ops, "TenCaseOutputDigit9"};
 
 // TenCaseCompare10: a digit of DigitsShort, then 29 reads (9 of DigitSetA, 10 of DigitsLong, 10
 // of DigitsShort).
@@ -814,52 +576,85 @@ inline constexpr WalkOp kWalkTenCaseCompare10Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 5, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 28, kNoReg, 9, 6},
 };
-inline constexpr WalkDef kWalkTenCaseCompare10 = {584, kWalkTenCaseCompare10Ops, "TenCaseCompare10"};
+inline constexpr WalkDef kWalkTenCaseCompare10 = {577, kWalkTenCaseCompare10Ops, "TenCaseCompare10"};
 
-// TenCaseOutput10: a digit of DigitsLong, then 39 reads (13 of DigitSetA, 13 of DigitsLong, 13
-// of DigitsShort).
-inline constexpr WalkOp kWalkTenCaseOutput10Ops[] = {
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 867},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 0, kNoReg, 1, 5},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 1, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 2, kNoReg, 9, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 3, kNoReg, 2, 17},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 4, kNoReg, 1, 2},
-    {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 5, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 6, kNoReg, 2, 4},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 7, kNoReg, 32, 8},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 8, kNoReg, 2, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 9, kNoReg, 2, 2},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 10, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 11, kNoReg, 5, 3},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 12, kNoReg, 1, 1},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 13, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 14, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 15, kNoReg, 2, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 16, kNoReg, 3, 7},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 17, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 18, kNoReg, 1, 4},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 19, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 20, kNoReg, 7, 5},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 21, kNoReg, 2, 6},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 22, kNoReg, 2, 8},
-    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 23, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 24, kNoReg, 7, 2},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 25, kNoReg, 2, 7},
-    {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 26, kNoReg, 1, 4},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 27, kNoReg, 1, 9},
-    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 28, kNoReg, 1, 1},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 29, kNoReg, 81, 1},
-    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 30, kNoReg, 1, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 31, kNoReg, 2, 2},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 32, kNoReg, 9, 4},
-    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 33, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 34, kNoReg, 6, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 35, kNoReg, 2, 3},
-    {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 36, kNoReg, 1, 3},
-    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 37, kNoReg, 5, 3},
-    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 9, 1},
+// TenCaseOutputDigit10: a digit of DigitsLong, then 39 reads (13 of DigitSetA, 13 of
+// DigitsLong, 13 of DigitsShort).
+inline constexpr WalkOp kWalkTenCaseOutputDigit10Ops[] = {
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 857},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 8, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 1, kNoReg, 1, 9},
+    {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 2, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 3, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 4, kNoReg, 63, 6},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 5, kNoReg, 7, 14},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 6, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 7, kNoReg, 2, 2},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 8, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 9, kNoReg, 6, 4},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 10, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 11, kNoReg, 1, 1},
+    {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 12, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XB, 0, 13, kNoReg, 1, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 14, kNoReg, 9, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 15, kNoReg, 32, 7},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXBB, 0, 16, kNoReg, 3, 3},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 17, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 18, kNoReg, 9, 10},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 19, kNoReg, 2, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 20, kNoReg, 2, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 21, kNoReg, 1, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 22, kNoReg, 2, 9},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 23, kNoReg, 4, 9},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XB, 0, 24, kNoReg, 1, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 25, kNoReg, 2, 1},
+    {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 26, kNoReg, 1, 1},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::XXB, 0, 27, kNoReg, 2, 8},
+    {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 28, kNoReg, 1, 2},
+    {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 29, kNoReg, 1, 3},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXBB, 0, 30, kNoReg, 7, 3},
+    {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 31, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AAXB, 0, 32, kNoReg, 49, 8},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::XXB, 0, 33, kNoReg, 2, 4},
+    {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 34, kNoReg, 1, 4},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 35, kNoReg, 4, 3},
+    {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 36, kNoReg, 5, 6},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 2, 7},
+    {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 38, kNoReg, 1, 1},
 };
-inline constexpr WalkDef kWalkTenCaseOutput10 = {585, kWalkTenCaseOutput10Ops, "TenCaseOutput10"};
+inline constexpr WalkDef kWalkTenCaseOutputDigit10 = {578, kWalkTenCaseOutputDigit10Ops, "TenCaseOutputDigit10"};
+
+// TenCaseSlice: small number 5 less small number 3, added to the walk TenCaseSliceDigit.
+inline constexpr SmallNumberSum kSmallTenCaseSlice = {5, -1, 3};
+
+// TenCaseOutput1: small number 7 less small number 3.
+inline constexpr SmallNumberSum kSmallTenCaseOutput1 = {7, -1, 3};
+
+// TenCaseOutput2: small number 4 less small number 4.
+inline constexpr SmallNumberSum kSmallTenCaseOutput2 = {4, -1, 4};
+
+// TenCaseOutput3: small number 5 plus small number 3.
+inline constexpr SmallNumberSum kSmallTenCaseOutput3 = {5, 1, 3};
+
+// TenCaseOutput4: small number 1 plus small number 1.
+inline constexpr SmallNumberSum kSmallTenCaseOutput4 = {1, 1, 1};
+
+// TenCaseOutput5: small number 2 plus small number 5.
+inline constexpr SmallNumberSum kSmallTenCaseOutput5 = {2, 1, 5};
+
+// TenCaseOutput6: small number 1 plus small number 4.
+inline constexpr SmallNumberSum kSmallTenCaseOutput6 = {1, 1, 4};
+
+// TenCaseOutput7: small number 5 less small number 3, added to the walk TenCaseOutputDigit7.
+inline constexpr SmallNumberSum kSmallTenCaseOutput7 = {5, -1, 3};
+
+// TenCaseOutput8: small number 4 plus small number 2.
+inline constexpr SmallNumberSum kSmallTenCaseOutput8 = {4, 1, 2};
+
+// TenCaseOutput9: small number 1 less small number 7, added to the walk TenCaseOutputDigit9.
+inline constexpr SmallNumberSum kSmallTenCaseOutput9 = {1, -1, 7};
+
+// TenCaseOutput10: small number 7 less small number 5, added to the walk TenCaseOutputDigit10.
+inline constexpr SmallNumberSum kSmallTenCaseOutput10 = {7, -1, 5};
 
 } // namespace korimaru

@@ -12,6 +12,6 @@
 
 namespace korimaru {
 
-inline constexpr uint32_t kWalkCount = 1097;
+inline constexpr uint32_t kWalkCount = 1090;
 
 } // namespace korimaru

@@ -42,7 +42,7 @@ inline constexpr WalkOp kWalkCloseSplitXOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 16, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 17, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkCloseSplitX = {678, kWalkCloseSplitXOps, "CloseSplitX"};
+inline constexpr WalkDef kWalkCloseSplitX = {671, kWalkCloseSplitXOps, "CloseSplitX"};
 
 // CloseSplitY: a digit of DigitsLong, then 16 reads (5 of DigitSetA, 6 of DigitsLong, 5 of
 // DigitsShort).
@@ -65,7 +65,7 @@ inline constexpr WalkOp kWalkCloseSplitYOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 14, kNoReg, 4, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 7, 8},
 };
-inline constexpr WalkDef kWalkCloseSplitY = {679, kWalkCloseSplitYOps, "CloseSplitY"};
+inline constexpr WalkDef kWalkCloseSplitY = {672, kWalkCloseSplitYOps, "CloseSplitY"};
 
 // CloseSplitZ: a digit of DigitSetA[2], then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6 of
 // DigitsShort).
@@ -89,7 +89,7 @@ inline constexpr WalkOp kWalkCloseSplitZOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 15, kNoReg, 8, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 16, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkCloseSplitZ = {680, kWalkCloseSplitZOps, "CloseSplitZ"};
+inline constexpr WalkDef kWalkCloseSplitZ = {673, kWalkCloseSplitZOps, "CloseSplitZ"};
 
 // CloseSplitLimit: (a digit of DigitsShort, then 11 reads (3 of DigitSetA, 4 of DigitsLong, 4
 // of DigitsShort)) - (a digit of DigitsShort, then 11 reads (3 of DigitSetA, 4 of DigitsLong, 4
@@ -177,7 +177,7 @@ inline constexpr WalkOp kWalkCloseSplitLimitOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 74, 59, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 75, 71, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseSplitLimit = {681, kWalkCloseSplitLimitOps, "CloseSplitLimit"};
+inline constexpr WalkDef kWalkCloseSplitLimit = {674, kWalkCloseSplitLimitOps, "CloseSplitLimit"};
 
 // Shuffle4StartEnc: (a digit of DigitsShort, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7
 // of DigitsShort)) - (a digit of DigitsLong, then 19 reads (6 of DigitSetA, 7 of DigitsLong, 6
@@ -226,7 +226,7 @@ inline constexpr WalkOp kWalkShuffle4StartEncOps[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 39, kNoReg, 1, 1},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 20, 40, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4StartEnc = {682, kWalkShuffle4StartEncOps, "Shuffle4StartEnc"};
+inline constexpr WalkDef kWalkShuffle4StartEnc = {675, kWalkShuffle4StartEncOps, "Shuffle4StartEnc"};
 
 // Shuffle4Gate: (a digit of DigitsShort, then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6 of
 // DigitsShort)) + (a digit of DigitsShort, then 17 reads (5 of DigitSetA, 6 of DigitsLong, 6 of
@@ -290,7 +290,7 @@ inline constexpr WalkOp kWalkShuffle4GateOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 17, 35, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 54, 53, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Gate = {683, kWalkShuffle4GateOps, "Shuffle4Gate"};
+inline constexpr WalkDef kWalkShuffle4Gate = {676, kWalkShuffle4GateOps, "Shuffle4Gate"};
 
 // Shuffle4Drop1: (a digit of DigitsLong, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort)) - (a digit of DigitsLong, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5 of
@@ -348,7 +348,7 @@ inline constexpr WalkOp kWalkShuffle4Drop1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 31, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 48, 47, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Drop1 = {684, kWalkShuffle4Drop1Ops, "Shuffle4Drop1"};
+inline constexpr WalkDef kWalkShuffle4Drop1 = {677, kWalkShuffle4Drop1Ops, "Shuffle4Drop1"};
 
 // Shuffle4Take1: (a digit of DigitsShort, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort)) + (a digit of DigitsShort, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5 of
@@ -403,7 +403,7 @@ inline constexpr WalkOp kWalkShuffle4Take1Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 14, 29, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 45, 44, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Take1 = {685, kWalkShuffle4Take1Ops, "Shuffle4Take1"};
+inline constexpr WalkDef kWalkShuffle4Take1 = {678, kWalkShuffle4Take1Ops, "Shuffle4Take1"};
 
 // Shuffle4Drop2: (a digit of DigitsLong, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
 // DigitsShort)) + (a digit of DigitsLong, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
@@ -471,7 +471,7 @@ inline constexpr WalkOp kWalkShuffle4Drop2Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 56, 41, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 57, 55, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Drop2 = {686, kWalkShuffle4Drop2Ops, "Shuffle4Drop2"};
+inline constexpr WalkDef kWalkShuffle4Drop2 = {679, kWalkShuffle4Drop2Ops, "Shuffle4Drop2"};
 
 // Shuffle4Take2: (a digit of DigitsShort, then 16 reads (5 of DigitSetA, 6 of DigitsLong, 5 of
 // DigitsShort)) + (a digit of DigitsShort, then 16 reads (5 of DigitSetA, 6 of DigitsLong, 5 of
@@ -513,7 +513,7 @@ inline constexpr WalkOp kWalkShuffle4Take2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 1, 1},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 16, 33, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Take2 = {687, kWalkShuffle4Take2Ops, "Shuffle4Take2"};
+inline constexpr WalkDef kWalkShuffle4Take2 = {680, kWalkShuffle4Take2Ops, "Shuffle4Take2"};
 
 // Shuffle4Drop3: (a digit of DigitsShort, then 12 reads (4 of DigitSetA, 4 of DigitsLong, 4 of
 // DigitsShort)) + (a digit of DigitsShort, then 12 reads (4 of DigitSetA, 4 of DigitsLong, 4 of
@@ -577,7 +577,7 @@ inline constexpr WalkOp kWalkShuffle4Drop3Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 52, 38, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 53, 51, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Drop3 = {688, kWalkShuffle4Drop3Ops, "Shuffle4Drop3"};
+inline constexpr WalkDef kWalkShuffle4Drop3 = {681, kWalkShuffle4Drop3Ops, "Shuffle4Drop3"};
 
 // Shuffle4Take3: (a digit of DigitsLong, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort)) + (a digit of DigitsLong, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5 of
@@ -632,7 +632,7 @@ inline constexpr WalkOp kWalkShuffle4Take3Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 14, 29, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 45, 44, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Take3 = {689, kWalkShuffle4Take3Ops, "Shuffle4Take3"};
+inline constexpr WalkDef kWalkShuffle4Take3 = {682, kWalkShuffle4Take3Ops, "Shuffle4Take3"};
 
 // Shuffle4Drop4: (a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort)) - (a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5 of
@@ -690,7 +690,7 @@ inline constexpr WalkOp kWalkShuffle4Drop4Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 31, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 48, 47, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Drop4 = {690, kWalkShuffle4Drop4Ops, "Shuffle4Drop4"};
+inline constexpr WalkDef kWalkShuffle4Drop4 = {683, kWalkShuffle4Drop4Ops, "Shuffle4Drop4"};
 
 // Shuffle4Take4: (a digit of DigitsLong, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
 // DigitsShort)) + (a digit of DigitsLong, then 13 reads (4 of DigitSetA, 5 of DigitsLong, 4 of
@@ -742,7 +742,7 @@ inline constexpr WalkOp kWalkShuffle4Take4Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 13, 27, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 42, 41, 0, 0},
 };
-inline constexpr WalkDef kWalkShuffle4Take4 = {691, kWalkShuffle4Take4Ops, "Shuffle4Take4"};
+inline constexpr WalkDef kWalkShuffle4Take4 = {684, kWalkShuffle4Take4Ops, "Shuffle4Take4"};
 
 // Unshuffle4Start: |(a digit of DigitsShort, then 64 reads (1 of DigitSetB[0], 2 of
 // DigitSetB[2], 3 of DigitSetB[3], 3 of DigitSetB[4], 1 of DigitSetB[5], 3 of DigitSetB[6], 3
@@ -817,7 +817,7 @@ inline constexpr WalkOp kWalkUnshuffle4StartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 64, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnshuffle4Start = {692, kWalkUnshuffle4StartOps, "Unshuffle4Start"};
+inline constexpr WalkDef kWalkUnshuffle4Start = {685, kWalkUnshuffle4StartOps, "Unshuffle4Start"};
 
 // Unshuffle4Gate: a digit of DigitsLong, then 30 reads (1 of DigitSetB[0], 1 of DigitSetB[1], 1
 // of DigitSetB[3], 2 of DigitSetB[5], 2 of DigitSetB[6], 2 of DigitSetB[7], 1 of DigitSetB[9],
@@ -855,7 +855,7 @@ inline constexpr WalkOp kWalkUnshuffle4GateOps[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 28, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 8, 9},
 };
-inline constexpr WalkDef kWalkUnshuffle4Gate = {693, kWalkUnshuffle4GateOps, "Unshuffle4Gate"};
+inline constexpr WalkDef kWalkUnshuffle4Gate = {686, kWalkUnshuffle4GateOps, "Unshuffle4Gate"};
 
 // Unshuffle4Tail1: a digit of DigitsLong, then 62 reads (2 of DigitSetB[0], 2 of DigitSetB[1],
 // 3 of DigitSetB[2], 1 of DigitSetB[3], 1 of DigitSetB[4], 2 of DigitSetB[5], 2 of
@@ -926,7 +926,7 @@ inline constexpr WalkOp kWalkUnshuffle4Tail1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 60, kNoReg, 3, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 7, 8},
 };
-inline constexpr WalkDef kWalkUnshuffle4Tail1 = {694, kWalkUnshuffle4Tail1Ops, "Unshuffle4Tail1"};
+inline constexpr WalkDef kWalkUnshuffle4Tail1 = {687, kWalkUnshuffle4Tail1Ops, "Unshuffle4Tail1"};
 
 // Unshuffle4Cut1: a digit of DigitSetB[8], then x+x+b of DigitsLong, then a·x+b of DigitsShort,
 // then x+b of DigitSetB[0], then x+x+b of DigitsLong, then x+b of DigitsShort, then x+b of
@@ -941,7 +941,7 @@ inline constexpr WalkOp kWalkUnshuffle4Cut1Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 5, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkUnshuffle4Cut1 = {695, kWalkUnshuffle4Cut1Ops, "Unshuffle4Cut1"};
+inline constexpr WalkDef kWalkUnshuffle4Cut1 = {688, kWalkUnshuffle4Cut1Ops, "Unshuffle4Cut1"};
 
 // Unshuffle4Tail2: a digit of DigitSetB[5], then 61 reads (2 of DigitSetB[0], 4 of
 // DigitSetB[1], 1 of DigitSetB[4], 3 of DigitSetB[5], 1 of DigitSetB[6], 2 of DigitSetB[7], 4
@@ -1010,7 +1010,7 @@ inline constexpr WalkOp kWalkUnshuffle4Tail2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 59, kNoReg, 4, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 60, kNoReg, 4, 8},
 };
-inline constexpr WalkDef kWalkUnshuffle4Tail2 = {696, kWalkUnshuffle4Tail2Ops, "Unshuffle4Tail2"};
+inline constexpr WalkDef kWalkUnshuffle4Tail2 = {689, kWalkUnshuffle4Tail2Ops, "Unshuffle4Tail2"};
 
 // Unshuffle4Cut2: a digit of DigitsShort, then 62 reads (2 of DigitSetB[0], 1 of DigitSetB[1],
 // 3 of DigitSetB[2], 4 of DigitSetB[3], 1 of DigitSetB[4], 3 of DigitSetB[5], 1 of
@@ -1080,7 +1080,7 @@ inline constexpr WalkOp kWalkUnshuffle4Cut2Ops[] = {
     {WalkOpCode::Read, digitSetB(3), StepForm::XB, 0, 60, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 9, 5},
 };
-inline constexpr WalkDef kWalkUnshuffle4Cut2 = {697, kWalkUnshuffle4Cut2Ops, "Unshuffle4Cut2"};
+inline constexpr WalkDef kWalkUnshuffle4Cut2 = {690, kWalkUnshuffle4Cut2Ops, "Unshuffle4Cut2"};
 
 // Unshuffle4Tail3: a digit of DigitsShort, then 62 reads (1 of DigitSetB[0], 1 of DigitSetB[1],
 // 3 of DigitSetB[2], 2 of DigitSetB[3], 1 of DigitSetB[4], 3 of DigitSetB[5], 3 of
@@ -1151,7 +1151,7 @@ inline constexpr WalkOp kWalkUnshuffle4Tail3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 60, kNoReg, 7, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 7, 7},
 };
-inline constexpr WalkDef kWalkUnshuffle4Tail3 = {698, kWalkUnshuffle4Tail3Ops, "Unshuffle4Tail3"};
+inline constexpr WalkDef kWalkUnshuffle4Tail3 = {691, kWalkUnshuffle4Tail3Ops, "Unshuffle4Tail3"};
 
 // Unshuffle4Cut3: a digit of DigitSetB[2], then 61 reads (1 of DigitSetB[0], 4 of DigitSetB[1],
 // 2 of DigitSetB[2], 3 of DigitSetB[3], 2 of DigitSetB[4], 3 of DigitSetB[5], 3 of
@@ -1220,7 +1220,7 @@ inline constexpr WalkOp kWalkUnshuffle4Cut3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 59, kNoReg, 1, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 60, kNoReg, 7, 9},
 };
-inline constexpr WalkDef kWalkUnshuffle4Cut3 = {699, kWalkUnshuffle4Cut3Ops, "Unshuffle4Cut3"};
+inline constexpr WalkDef kWalkUnshuffle4Cut3 = {692, kWalkUnshuffle4Cut3Ops, "Unshuffle4Cut3"};
 
 // Unshuffle4Tail4: a digit of DigitsShort, then 62 reads (3 of DigitSetB[0], 3 of DigitSetB[1],
 // 1 of DigitSetB[2], 3 of DigitSetB[3], 2 of DigitSetB[4], 1 of DigitSetB[6], 2 of
@@ -1290,7 +1290,7 @@ inline constexpr WalkOp kWalkUnshuffle4Tail4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 60, kNoReg, 8, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkUnshuffle4Tail4 = {700, kWalkUnshuffle4Tail4Ops, "Unshuffle4Tail4"};
+inline constexpr WalkDef kWalkUnshuffle4Tail4 = {693, kWalkUnshuffle4Tail4Ops, "Unshuffle4Tail4"};
 
 // Unshuffle4Cut4: a digit of DigitSetB[7], then 62 reads (1 of DigitSetB[0], 2 of DigitSetB[1],
 // 1 of DigitSetB[3], 3 of DigitSetB[4], 3 of DigitSetB[5], 5 of DigitSetB[7], 1 of
@@ -1360,19 +1360,19 @@ inline constexpr WalkOp kWalkUnshuffle4Cut4Ops[] = {
     {WalkOpCode::Read, digitSetB(8), StepForm::XB, 0, 60, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 7, 4},
 };
-inline constexpr WalkDef kWalkUnshuffle4Cut4 = {701, kWalkUnshuffle4Cut4Ops, "Unshuffle4Cut4"};
+inline constexpr WalkDef kWalkUnshuffle4Cut4 = {694, kWalkUnshuffle4Cut4Ops, "Unshuffle4Cut4"};
 
 // CloseD1: a digit of DigitsLong.
 inline constexpr WalkOp kWalkCloseD1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 749},
 };
-inline constexpr WalkDef kWalkCloseD1 = {702, kWalkCloseD1Ops, "CloseD1"};
+inline constexpr WalkDef kWalkCloseD1 = {695, kWalkCloseD1Ops, "CloseD1"};
 
 // CloseD2: a digit of DigitsLong.
 inline constexpr WalkOp kWalkCloseD2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 89},
 };
-inline constexpr WalkDef kWalkCloseD2 = {703, kWalkCloseD2Ops, "CloseD2"};
+inline constexpr WalkDef kWalkCloseD2 = {696, kWalkCloseD2Ops, "CloseD2"};
 
 // CloseESum: (a digit of DigitsLong) + (a digit of DigitsLong) + (a digit of DigitsLong) + (a
 // digit of DigitsLong) + (a digit of DigitsLong).
@@ -1387,7 +1387,7 @@ inline constexpr WalkOp kWalkCloseESumOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 4, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseESum = {704, kWalkCloseESumOps, "CloseESum"};
+inline constexpr WalkDef kWalkCloseESum = {697, kWalkCloseESumOps, "CloseESum"};
 
 // CloseStart: |(a digit of DigitSetA[4]) - (a digit of DigitsShort, then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong)|.
@@ -1399,7 +1399,7 @@ inline constexpr WalkOp kWalkCloseStartOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 0, 3, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCloseStart = {705, kWalkCloseStartOps, "CloseStart"};
+inline constexpr WalkDef kWalkCloseStart = {698, kWalkCloseStartOps, "CloseStart"};
 
 // CloseRotateCut: (a digit of DigitsShort, then x+b of DigitSetA[2], then x+x+b of DigitsShort,
 // then x+b of DigitSetA[2], then x+x+b of DigitsShort, then a·x+b of DigitsLong, then a·x+b of
@@ -1422,7 +1422,7 @@ inline constexpr WalkOp kWalkCloseRotateCutOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 9, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 13, 10, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseRotateCut = {706, kWalkCloseRotateCutOps, "CloseRotateCut"};
+inline constexpr WalkDef kWalkCloseRotateCut = {699, kWalkCloseRotateCutOps, "CloseRotateCut"};
 
 // CloseRotateKeep: (a digit of DigitsLong) - (a digit of DigitsLong) - (a digit of DigitsLong)
 // - (a digit of DigitsLong) - (a digit of DigitsLong).
@@ -1437,7 +1437,7 @@ inline constexpr WalkOp kWalkCloseRotateKeepOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 4, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseRotateKeep = {707, kWalkCloseRotateKeepOps, "CloseRotateKeep"};
+inline constexpr WalkDef kWalkCloseRotateKeep = {700, kWalkCloseRotateKeepOps, "CloseRotateKeep"};
 
 // CloseReverseCut: (a digit of DigitsLong) + (a digit of DigitsLong) + (a digit of DigitsLong)
 // + (a digit of DigitsLong) + (a digit of DigitsLong).
@@ -1452,7 +1452,7 @@ inline constexpr WalkOp kWalkCloseReverseCutOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 4, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseReverseCut = {708, kWalkCloseReverseCutOps, "CloseReverseCut"};
+inline constexpr WalkDef kWalkCloseReverseCut = {701, kWalkCloseReverseCutOps, "CloseReverseCut"};
 
 // CloseReverseKeep: (a digit of DigitsLong) + (a digit of DigitsLong) - (a digit of DigitsLong)
 // - (a digit of DigitsLong) - (a digit of DigitsLong).
@@ -1467,7 +1467,7 @@ inline constexpr WalkOp kWalkCloseReverseKeepOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 4, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseReverseKeep = {709, kWalkCloseReverseKeepOps, "CloseReverseKeep"};
+inline constexpr WalkDef kWalkCloseReverseKeep = {702, kWalkCloseReverseKeepOps, "CloseReverseKeep"};
 
 // CloseUndoBound: joined: a digit of DigitsShort, then 14 reads (4 of DigitSetA, 5 of
 // DigitsLong, 5 of DigitsShort); a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of
@@ -1523,7 +1523,7 @@ inline constexpr WalkOp kWalkCloseUndoBoundOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 43, kNoReg, 7, 8},
     {WalkOpCode::Join, WalkSource::DigitsShort, StepForm::Fixed, 0, 44, 3, 0, 0},
 };
-inline constexpr WalkDef kWalkCloseUndoBound = {710, kWalkCloseUndoBoundOps, "CloseUndoBound"};
+inline constexpr WalkDef kWalkCloseUndoBound = {703, kWalkCloseUndoBoundOps, "CloseUndoBound"};
 
 // CloseUndoStart: |(a digit of DigitsLong, then 64 reads (21 of DigitSetA, 22 of DigitsLong, 21
 // of DigitsShort)) - 4|.
@@ -1596,7 +1596,7 @@ inline constexpr WalkOp kWalkCloseUndoStartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 64, kNoReg, 1, -4},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCloseUndoStart = {711, kWalkCloseUndoStartOps, "CloseUndoStart"};
+inline constexpr WalkDef kWalkCloseUndoStart = {704, kWalkCloseUndoStartOps, "CloseUndoStart"};
 
 // CloseUndoGuard: a digit of DigitsShort, then 14 reads (4 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort).
@@ -1617,7 +1617,7 @@ inline constexpr WalkOp kWalkCloseUndoGuardOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 12, kNoReg, 7, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 13, kNoReg, 9, 7},
 };
-inline constexpr WalkDef kWalkCloseUndoGuard = {712, kWalkCloseUndoGuardOps, "CloseUndoGuard"};
+inline constexpr WalkDef kWalkCloseUndoGuard = {705, kWalkCloseUndoGuardOps, "CloseUndoGuard"};
 
 // CloseUndoTail1: a digit of DigitsLong, then 63 reads (21 of DigitSetA, 21 of DigitsLong, 21
 // of DigitsShort).
@@ -1687,7 +1687,7 @@ inline constexpr WalkOp kWalkCloseUndoTail1Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 61, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkCloseUndoTail1 = {713, kWalkCloseUndoTail1Ops, "CloseUndoTail1"};
+inline constexpr WalkDef kWalkCloseUndoTail1 = {706, kWalkCloseUndoTail1Ops, "CloseUndoTail1"};
 
 // CloseUndoCut1: a digit of DigitsShort, then 62 reads (20 of DigitSetA, 21 of DigitsLong, 21
 // of DigitsShort).
@@ -1756,7 +1756,7 @@ inline constexpr WalkOp kWalkCloseUndoCut1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 60, kNoReg, 4, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 5, 4},
 };
-inline constexpr WalkDef kWalkCloseUndoCut1 = {714, kWalkCloseUndoCut1Ops, "CloseUndoCut1"};
+inline constexpr WalkDef kWalkCloseUndoCut1 = {707, kWalkCloseUndoCut1Ops, "CloseUndoCut1"};
 
 // CloseUndoTail2: a digit of DigitsShort, then 63 reads (21 of DigitSetA, 21 of DigitsLong, 21
 // of DigitsShort).
@@ -1826,7 +1826,7 @@ inline constexpr WalkOp kWalkCloseUndoTail2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 6, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 2, 2},
 };
-inline constexpr WalkDef kWalkCloseUndoTail2 = {715, kWalkCloseUndoTail2Ops, "CloseUndoTail2"};
+inline constexpr WalkDef kWalkCloseUndoTail2 = {708, kWalkCloseUndoTail2Ops, "CloseUndoTail2"};
 
 // CloseUndoCut2: a digit of DigitsShort, then 62 reads (20 of DigitSetA, 21 of DigitsLong, 21
 // of DigitsShort).
@@ -1895,6 +1895,6 @@ inline constexpr WalkOp kWalkCloseUndoCut2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 60, kNoReg, 8, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkCloseUndoCut2 = {716, kWalkCloseUndoCut2Ops, "CloseUndoCut2"};
+inline constexpr WalkDef kWalkCloseUndoCut2 = {709, kWalkCloseUndoCut2Ops, "CloseUndoCut2"};
 
 } // namespace korimaru

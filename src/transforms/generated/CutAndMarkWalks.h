@@ -30,7 +30,7 @@ inline constexpr WalkOp kWalkCutLoop1StartEncOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 2, 5, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCutLoop1StartEnc = {805, kWalkCutLoop1StartEncOps, "CutLoop1StartEnc"};
+inline constexpr WalkDef kWalkCutLoop1StartEnc = {798, kWalkCutLoop1StartEncOps, "CutLoop1StartEnc"};
 
 // CutLoop1HeadEnc1: a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of
 // DigitSetB[2], then a·x+b of DigitsLong.
@@ -40,7 +40,7 @@ inline constexpr WalkOp kWalkCutLoop1HeadEnc1Ops[] = {
     {WalkOpCode::Read, digitSetB(2), StepForm::XB, 0, 1, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkCutLoop1HeadEnc1 = {806, kWalkCutLoop1HeadEnc1Ops, "CutLoop1HeadEnc1"};
+inline constexpr WalkDef kWalkCutLoop1HeadEnc1 = {799, kWalkCutLoop1HeadEnc1Ops, "CutLoop1HeadEnc1"};
 
 // CutLoop1TailEnc1: a digit of DigitsLong, then x+b of DigitSetB[1], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong.
@@ -50,7 +50,7 @@ inline constexpr WalkOp kWalkCutLoop1TailEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 9, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 6, 4},
 };
-inline constexpr WalkDef kWalkCutLoop1TailEnc1 = {807, kWalkCutLoop1TailEnc1Ops, "CutLoop1TailEnc1"};
+inline constexpr WalkDef kWalkCutLoop1TailEnc1 = {800, kWalkCutLoop1TailEnc1Ops, "CutLoop1TailEnc1"};
 
 // CutLoop1HeadEnc2: a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetB[2], then a·x+b of DigitsLong.
@@ -60,7 +60,7 @@ inline constexpr WalkOp kWalkCutLoop1HeadEnc2Ops[] = {
     {WalkOpCode::Read, digitSetB(2), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 7, 8},
 };
-inline constexpr WalkDef kWalkCutLoop1HeadEnc2 = {808, kWalkCutLoop1HeadEnc2Ops, "CutLoop1HeadEnc2"};
+inline constexpr WalkDef kWalkCutLoop1HeadEnc2 = {801, kWalkCutLoop1HeadEnc2Ops, "CutLoop1HeadEnc2"};
 
 // CutLoop1TailEnc2: a digit of DigitsShort, then x+b of DigitSetB[1], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -70,7 +70,7 @@ inline constexpr WalkOp kWalkCutLoop1TailEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 2, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 1},
 };
-inline constexpr WalkDef kWalkCutLoop1TailEnc2 = {809, kWalkCutLoop1TailEnc2Ops, "CutLoop1TailEnc2"};
+inline constexpr WalkDef kWalkCutLoop1TailEnc2 = {802, kWalkCutLoop1TailEnc2Ops, "CutLoop1TailEnc2"};
 
 // CutLoop1HeadEnc3: a digit of DigitsShort, then x+b of DigitSetB[8], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -80,7 +80,7 @@ inline constexpr WalkOp kWalkCutLoop1HeadEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 9, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 5, 6},
 };
-inline constexpr WalkDef kWalkCutLoop1HeadEnc3 = {810, kWalkCutLoop1HeadEnc3Ops, "CutLoop1HeadEnc3"};
+inline constexpr WalkDef kWalkCutLoop1HeadEnc3 = {803, kWalkCutLoop1HeadEnc3Ops, "CutLoop1HeadEnc3"};
 
 // CutLoop1TailEnc3: a digit of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetB[4],
 // then a·x+b of DigitsLong.
@@ -90,7 +90,7 @@ inline constexpr WalkOp kWalkCutLoop1TailEnc3Ops[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 1, 5},
 };
-inline constexpr WalkDef kWalkCutLoop1TailEnc3 = {811, kWalkCutLoop1TailEnc3Ops, "CutLoop1TailEnc3"};
+inline constexpr WalkDef kWalkCutLoop1TailEnc3 = {804, kWalkCutLoop1TailEnc3Ops, "CutLoop1TailEnc3"};
 
 // CutLoop1HeadEnc4: a digit of DigitsLong, then x+x+b of DigitsShort, then x+b of DigitSetB[4],
 // then a·x+b of DigitsLong.
@@ -100,7 +100,7 @@ inline constexpr WalkOp kWalkCutLoop1HeadEnc4Ops[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 7},
 };
-inline constexpr WalkDef kWalkCutLoop1HeadEnc4 = {812, kWalkCutLoop1HeadEnc4Ops, "CutLoop1HeadEnc4"};
+inline constexpr WalkDef kWalkCutLoop1HeadEnc4 = {805, kWalkCutLoop1HeadEnc4Ops, "CutLoop1HeadEnc4"};
 
 // CutLoop1TailEnc4: a digit of DigitsShort, then x+b of DigitSetB[0], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -110,7 +110,7 @@ inline constexpr WalkOp kWalkCutLoop1TailEnc4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 3, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkCutLoop1TailEnc4 = {813, kWalkCutLoop1TailEnc4Ops, "CutLoop1TailEnc4"};
+inline constexpr WalkDef kWalkCutLoop1TailEnc4 = {806, kWalkCutLoop1TailEnc4Ops, "CutLoop1TailEnc4"};
 
 // CutLoop1HeadEnc5: a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of
 // DigitSetB[3], then a·x+b of DigitsLong.
@@ -120,7 +120,7 @@ inline constexpr WalkOp kWalkCutLoop1HeadEnc5Ops[] = {
     {WalkOpCode::Read, digitSetB(3), StepForm::XB, 0, 1, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 1, 9},
 };
-inline constexpr WalkDef kWalkCutLoop1HeadEnc5 = {814, kWalkCutLoop1HeadEnc5Ops, "CutLoop1HeadEnc5"};
+inline constexpr WalkDef kWalkCutLoop1HeadEnc5 = {807, kWalkCutLoop1HeadEnc5Ops, "CutLoop1HeadEnc5"};
 
 // CutLoop1TailEnc5: a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetB[9], then a·x+b of DigitsLong.
@@ -130,7 +130,7 @@ inline constexpr WalkOp kWalkCutLoop1TailEnc5Ops[] = {
     {WalkOpCode::Read, digitSetB(9), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkCutLoop1TailEnc5 = {815, kWalkCutLoop1TailEnc5Ops, "CutLoop1TailEnc5"};
+inline constexpr WalkDef kWalkCutLoop1TailEnc5 = {808, kWalkCutLoop1TailEnc5Ops, "CutLoop1TailEnc5"};
 
 // Rounds3Start: |(a digit of DigitsShort, then 65 reads (2 of DigitSetB[1], 2 of DigitSetB[2],
 // 1 of DigitSetB[3], 4 of DigitSetB[4], 1 of DigitSetB[5], 4 of DigitSetB[6], 2 of
@@ -206,7 +206,7 @@ inline constexpr WalkOp kWalkRounds3StartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, kNoReg, 1, -1},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 66, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkRounds3Start = {816, kWalkRounds3StartOps, "Rounds3Start"};
+inline constexpr WalkDef kWalkRounds3Start = {809, kWalkRounds3StartOps, "Rounds3Start"};
 
 // Rounds3Tail1: a digit of DigitsLong, then 126 reads (2 of DigitSetB[0], 1 of DigitSetB[1], 2
 // of DigitSetB[2], 1 of DigitSetB[3], 4 of DigitSetB[4], 4 of DigitSetB[5], 3 of DigitSetB[6],
@@ -341,7 +341,7 @@ inline constexpr WalkOp kWalkRounds3Tail1Ops[] = {
     {WalkOpCode::Read, digitSetB(6), StepForm::XB, 0, 124, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 125, kNoReg, 2, 5},
 };
-inline constexpr WalkDef kWalkRounds3Tail1 = {817, kWalkRounds3Tail1Ops, "Rounds3Tail1"};
+inline constexpr WalkDef kWalkRounds3Tail1 = {810, kWalkRounds3Tail1Ops, "Rounds3Tail1"};
 
 // Rounds3Cut1: a digit of DigitsLong, then 124 reads (3 of DigitSetB[0], 2 of DigitSetB[1], 9
 // of DigitSetB[2], 6 of DigitSetB[3], 6 of DigitSetB[4], 3 of DigitSetB[5], 4 of DigitSetB[6],
@@ -474,7 +474,7 @@ inline constexpr WalkOp kWalkRounds3Cut1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 122, kNoReg, 6, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 2, 1},
 };
-inline constexpr WalkDef kWalkRounds3Cut1 = {818, kWalkRounds3Cut1Ops, "Rounds3Cut1"};
+inline constexpr WalkDef kWalkRounds3Cut1 = {811, kWalkRounds3Cut1Ops, "Rounds3Cut1"};
 
 // Rounds3Tail2: a digit of DigitsShort, then 124 reads (2 of DigitSetB[0], 4 of DigitSetB[1], 6
 // of DigitSetB[2], 6 of DigitSetB[3], 2 of DigitSetB[4], 5 of DigitSetB[5], 3 of DigitSetB[6],
@@ -606,7 +606,7 @@ inline constexpr WalkOp kWalkRounds3Tail2Ops[] = {
     {WalkOpCode::Read, digitSetB(9), StepForm::XB, 0, 122, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 1, 3},
 };
-inline constexpr WalkDef kWalkRounds3Tail2 = {819, kWalkRounds3Tail2Ops, "Rounds3Tail2"};
+inline constexpr WalkDef kWalkRounds3Tail2 = {812, kWalkRounds3Tail2Ops, "Rounds3Tail2"};
 
 // Rounds3Cut2: a digit of DigitsShort, then 124 reads (1 of DigitSetB[0], 5 of DigitSetB[1], 5
 // of DigitSetB[2], 2 of DigitSetB[3], 7 of DigitSetB[4], 3 of DigitSetB[5], 2 of DigitSetB[6],
@@ -739,7 +739,7 @@ inline constexpr WalkOp kWalkRounds3Cut2Ops[] = {
     {WalkOpCode::Read, digitSetB(2), StepForm::XB, 0, 122, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 3, 1},
 };
-inline constexpr WalkDef kWalkRounds3Cut2 = {820, kWalkRounds3Cut2Ops, "Rounds3Cut2"};
+inline constexpr WalkDef kWalkRounds3Cut2 = {813, kWalkRounds3Cut2Ops, "Rounds3Cut2"};
 
 // Rounds3Tail3: a digit of DigitSetB[2], then 124 reads (4 of DigitSetB[0], 9 of DigitSetB[1],
 // 2 of DigitSetB[2], 3 of DigitSetB[4], 2 of DigitSetB[5], 3 of DigitSetB[6], 7 of
@@ -871,7 +871,7 @@ inline constexpr WalkOp kWalkRounds3Tail3Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 122, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 1, 7},
 };
-inline constexpr WalkDef kWalkRounds3Tail3 = {821, kWalkRounds3Tail3Ops, "Rounds3Tail3"};
+inline constexpr WalkDef kWalkRounds3Tail3 = {814, kWalkRounds3Tail3Ops, "Rounds3Tail3"};
 
 // Rounds3Cut3: a digit of DigitsShort, then 125 reads (1 of DigitSetB[0], 5 of DigitSetB[1], 5
 // of DigitSetB[2], 3 of DigitSetB[3], 5 of DigitSetB[4], 5 of DigitSetB[5], 4 of DigitSetB[6],
@@ -1005,7 +1005,7 @@ inline constexpr WalkOp kWalkRounds3Cut3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 123, kNoReg, 7, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 124, kNoReg, 4, 3},
 };
-inline constexpr WalkDef kWalkRounds3Cut3 = {822, kWalkRounds3Cut3Ops, "Rounds3Cut3"};
+inline constexpr WalkDef kWalkRounds3Cut3 = {815, kWalkRounds3Cut3Ops, "Rounds3Cut3"};
 
 // Rounds3Tail4: a digit of DigitSetB[5], then 124 reads (4 of DigitSetB[0], 7 of DigitSetB[1],
 // 4 of DigitSetB[2], 4 of DigitSetB[3], 2 of DigitSetB[4], 6 of DigitSetB[5], 2 of
@@ -1138,7 +1138,7 @@ inline constexpr WalkOp kWalkRounds3Tail4Ops[] = {
     {WalkOpCode::Read, digitSetB(6), StepForm::XB, 0, 122, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 6, 2},
 };
-inline constexpr WalkDef kWalkRounds3Tail4 = {823, kWalkRounds3Tail4Ops, "Rounds3Tail4"};
+inline constexpr WalkDef kWalkRounds3Tail4 = {816, kWalkRounds3Tail4Ops, "Rounds3Tail4"};
 
 // Rounds3Cut4: a digit of DigitSetB[8], then 124 reads (3 of DigitSetB[0], 4 of DigitSetB[1], 1
 // of DigitSetB[2], 11 of DigitSetB[3], 1 of DigitSetB[4], 4 of DigitSetB[5], 6 of DigitSetB[6],
@@ -1271,7 +1271,7 @@ inline constexpr WalkOp kWalkRounds3Cut4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 122, kNoReg, 6, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 5, 1},
 };
-inline constexpr WalkDef kWalkRounds3Cut4 = {824, kWalkRounds3Cut4Ops, "Rounds3Cut4"};
+inline constexpr WalkDef kWalkRounds3Cut4 = {817, kWalkRounds3Cut4Ops, "Rounds3Cut4"};
 
 // Rounds3Tail5: a digit of DigitsShort, then 127 reads (5 of DigitSetB[0], 2 of DigitSetB[2], 3
 // of DigitSetB[3], 8 of DigitSetB[4], 4 of DigitSetB[5], 5 of DigitSetB[6], 3 of DigitSetB[7],
@@ -1406,7 +1406,7 @@ inline constexpr WalkOp kWalkRounds3Tail5Ops[] = {
     {WalkOpCode::Read, digitSetB(5), StepForm::XB, 0, 125, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 126, kNoReg, 1, 3},
 };
-inline constexpr WalkDef kWalkRounds3Tail5 = {825, kWalkRounds3Tail5Ops, "Rounds3Tail5"};
+inline constexpr WalkDef kWalkRounds3Tail5 = {818, kWalkRounds3Tail5Ops, "Rounds3Tail5"};
 
 // Rounds3Cut5: a digit of DigitsLong, then 124 reads (4 of DigitSetB[0], 4 of DigitSetB[1], 5
 // of DigitSetB[2], 3 of DigitSetB[3], 5 of DigitSetB[4], 3 of DigitSetB[5], 6 of DigitSetB[6],
@@ -1539,7 +1539,7 @@ inline constexpr WalkOp kWalkRounds3Cut5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 122, kNoReg, 3, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 123, kNoReg, 3, 5},
 };
-inline constexpr WalkDef kWalkRounds3Cut5 = {826, kWalkRounds3Cut5Ops, "Rounds3Cut5"};
+inline constexpr WalkDef kWalkRounds3Cut5 = {819, kWalkRounds3Cut5Ops, "Rounds3Cut5"};
 
 // CutLoop2StartEnc: (a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b of
 // DigitsLong) - (a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong).
@@ -1552,7 +1552,7 @@ inline constexpr WalkOp kWalkCutLoop2StartEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 1, 9},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 2, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkCutLoop2StartEnc = {827, kWalkCutLoop2StartEncOps, "CutLoop2StartEnc"};
+inline constexpr WalkDef kWalkCutLoop2StartEnc = {820, kWalkCutLoop2StartEncOps, "CutLoop2StartEnc"};
 
 // CutLoop2HeadEnc1: a digit of DigitsShort, then x+b of DigitsShort, then x+b of DigitSetA[3],
 // then a·x+b of DigitsLong.
@@ -1562,7 +1562,7 @@ inline constexpr WalkOp kWalkCutLoop2HeadEnc1Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 1, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 1},
 };
-inline constexpr WalkDef kWalkCutLoop2HeadEnc1 = {828, kWalkCutLoop2HeadEnc1Ops, "CutLoop2HeadEnc1"};
+inline constexpr WalkDef kWalkCutLoop2HeadEnc1 = {821, kWalkCutLoop2HeadEnc1Ops, "CutLoop2HeadEnc1"};
 
 // CutLoop2TailEnc1: a digit of DigitsLong, then a·x+b of DigitsShort, then x+b of DigitSetA[5],
 // then a·x+b of DigitsLong.
@@ -1572,7 +1572,7 @@ inline constexpr WalkOp kWalkCutLoop2TailEnc1Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 7},
 };
-inline constexpr WalkDef kWalkCutLoop2TailEnc1 = {829, kWalkCutLoop2TailEnc1Ops, "CutLoop2TailEnc1"};
+inline constexpr WalkDef kWalkCutLoop2TailEnc1 = {822, kWalkCutLoop2TailEnc1Ops, "CutLoop2TailEnc1"};
 
 // CutLoop2HeadEnc2: a digit of DigitsLong, then x+x+b of DigitsShort, then x+b of DigitSetA[8],
 // then a·x+b of DigitsLong.
@@ -1582,7 +1582,7 @@ inline constexpr WalkOp kWalkCutLoop2HeadEnc2Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 4, 1},
 };
-inline constexpr WalkDef kWalkCutLoop2HeadEnc2 = {830, kWalkCutLoop2HeadEnc2Ops, "CutLoop2HeadEnc2"};
+inline constexpr WalkDef kWalkCutLoop2HeadEnc2 = {823, kWalkCutLoop2HeadEnc2Ops, "CutLoop2HeadEnc2"};
 
 // CutLoop2TailEnc2: a digit of DigitsShort, then x+b of DigitsShort, then x+b of DigitSetA[1],
 // then a·x+b of DigitsLong.
@@ -1592,7 +1592,7 @@ inline constexpr WalkOp kWalkCutLoop2TailEnc2Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 6},
 };
-inline constexpr WalkDef kWalkCutLoop2TailEnc2 = {831, kWalkCutLoop2TailEnc2Ops, "CutLoop2TailEnc2"};
+inline constexpr WalkDef kWalkCutLoop2TailEnc2 = {824, kWalkCutLoop2TailEnc2Ops, "CutLoop2TailEnc2"};
 
 // CutLoop2HeadEnc3: a digit of DigitsShort, then x+b of DigitsShort, then x+b of DigitSetA[5],
 // then a·x+b of DigitsLong.
@@ -1602,7 +1602,7 @@ inline constexpr WalkOp kWalkCutLoop2HeadEnc3Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 3, 3},
 };
-inline constexpr WalkDef kWalkCutLoop2HeadEnc3 = {832, kWalkCutLoop2HeadEnc3Ops, "CutLoop2HeadEnc3"};
+inline constexpr WalkDef kWalkCutLoop2HeadEnc3 = {825, kWalkCutLoop2HeadEnc3Ops, "CutLoop2HeadEnc3"};
 
 // CutLoop2TailEnc3: a digit of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetA[5],
 // then a·x+b of DigitsLong.
@@ -1612,7 +1612,7 @@ inline constexpr WalkOp kWalkCutLoop2TailEnc3Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 3, 3},
 };
-inline constexpr WalkDef kWalkCutLoop2TailEnc3 = {833, kWalkCutLoop2TailEnc3Ops, "CutLoop2TailEnc3"};
+inline constexpr WalkDef kWalkCutLoop2TailEnc3 = {826, kWalkCutLoop2TailEnc3Ops, "CutLoop2TailEnc3"};
 
 // CutLoop2HeadEnc4: a digit of DigitsLong, then a·x+b of DigitsShort, then x+b of DigitSetA[7],
 // then a·x+b of DigitsLong.
@@ -1622,7 +1622,7 @@ inline constexpr WalkOp kWalkCutLoop2HeadEnc4Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 5, 8},
 };
-inline constexpr WalkDef kWalkCutLoop2HeadEnc4 = {834, kWalkCutLoop2HeadEnc4Ops, "CutLoop2HeadEnc4"};
+inline constexpr WalkDef kWalkCutLoop2HeadEnc4 = {827, kWalkCutLoop2HeadEnc4Ops, "CutLoop2HeadEnc4"};
 
 // CutLoop2TailEnc4: a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of
 // DigitSetA[3], then a·x+b of DigitsLong.
@@ -1632,7 +1632,7 @@ inline constexpr WalkOp kWalkCutLoop2TailEnc4Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 1, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkCutLoop2TailEnc4 = {835, kWalkCutLoop2TailEnc4Ops, "CutLoop2TailEnc4"};
+inline constexpr WalkDef kWalkCutLoop2TailEnc4 = {828, kWalkCutLoop2TailEnc4Ops, "CutLoop2TailEnc4"};
 
 // CutLoop2HeadEnc5: a digit of DigitsShort, then x+b of DigitsShort, then x+b of DigitSetA[6],
 // then a·x+b of DigitsLong.
@@ -1642,7 +1642,7 @@ inline constexpr WalkOp kWalkCutLoop2HeadEnc5Ops[] = {
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 1, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 8},
 };
-inline constexpr WalkDef kWalkCutLoop2HeadEnc5 = {836, kWalkCutLoop2HeadEnc5Ops, "CutLoop2HeadEnc5"};
+inline constexpr WalkDef kWalkCutLoop2HeadEnc5 = {829, kWalkCutLoop2HeadEnc5Ops, "CutLoop2HeadEnc5"};
 
 // CutLoop2TailEnc5: a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetA[4], then a·x+b of DigitsLong.
@@ -1652,13 +1652,13 @@ inline constexpr WalkOp kWalkCutLoop2TailEnc5Ops[] = {
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 2},
 };
-inline constexpr WalkDef kWalkCutLoop2TailEnc5 = {837, kWalkCutLoop2TailEnc5Ops, "CutLoop2TailEnc5"};
+inline constexpr WalkDef kWalkCutLoop2TailEnc5 = {830, kWalkCutLoop2TailEnc5Ops, "CutLoop2TailEnc5"};
 
 // CutLoop2SwitchEnc: a digit of DigitsLong.
 inline constexpr WalkOp kWalkCutLoop2SwitchEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 23},
 };
-inline constexpr WalkDef kWalkCutLoop2SwitchEnc = {838, kWalkCutLoop2SwitchEncOps, "CutLoop2SwitchEnc"};
+inline constexpr WalkDef kWalkCutLoop2SwitchEnc = {831, kWalkCutLoop2SwitchEncOps, "CutLoop2SwitchEnc"};
 
 // CutLoop2Gate1: a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of DigitSetA[5],
 // then a·x+b of DigitsLong.
@@ -1668,7 +1668,7 @@ inline constexpr WalkOp kWalkCutLoop2Gate1Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 6, 8},
 };
-inline constexpr WalkDef kWalkCutLoop2Gate1 = {839, kWalkCutLoop2Gate1Ops, "CutLoop2Gate1"};
+inline constexpr WalkDef kWalkCutLoop2Gate1 = {832, kWalkCutLoop2Gate1Ops, "CutLoop2Gate1"};
 
 // CutLoop2Gate3: a digit of DigitsLong, then x+b of DigitSetA[7], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong.
@@ -1678,7 +1678,7 @@ inline constexpr WalkOp kWalkCutLoop2Gate3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 9, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 6, 6},
 };
-inline constexpr WalkDef kWalkCutLoop2Gate3 = {840, kWalkCutLoop2Gate3Ops, "CutLoop2Gate3"};
+inline constexpr WalkDef kWalkCutLoop2Gate3 = {833, kWalkCutLoop2Gate3Ops, "CutLoop2Gate3"};
 
 // Args1Start: |(a digit of DigitSetA[6], then 9 reads (3 of DigitSetA, 3 of DigitsLong, 3 of
 // DigitsShort))|.
@@ -1696,7 +1696,7 @@ inline constexpr WalkOp kWalkArgs1StartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkArgs1Start = {841, kWalkArgs1StartOps, "Args1Start"};
+inline constexpr WalkDef kWalkArgs1Start = {834, kWalkArgs1StartOps, "Args1Start"};
 
 // Args1Tail1: a digit of DigitsShort, then x+b of DigitSetA[6], then x+x+b of DigitsLong, then
 // x+b of DigitSetA[9], then a·x+b of DigitsLong, then a·x+b of DigitsShort, then a·x+b of
@@ -1712,7 +1712,7 @@ inline constexpr WalkOp kWalkArgs1Tail1Ops[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 6, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 5, 7},
 };
-inline constexpr WalkDef kWalkArgs1Tail1 = {842, kWalkArgs1Tail1Ops, "Args1Tail1"};
+inline constexpr WalkDef kWalkArgs1Tail1 = {835, kWalkArgs1Tail1Ops, "Args1Tail1"};
 
 // Args1Cut1: a digit of DigitsShort, then a·x+b+b' of DigitsLong, then a·x+b of DigitsShort,
 // then a·x+b+b' of DigitsShort, then a·a'·x+b of DigitsLong, then a·x+b+b' of DigitsShort, then
@@ -1728,7 +1728,7 @@ inline constexpr WalkOp kWalkArgs1Cut1Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 6, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 1, 9},
 };
-inline constexpr WalkDef kWalkArgs1Cut1 = {843, kWalkArgs1Cut1Ops, "Args1Cut1"};
+inline constexpr WalkDef kWalkArgs1Cut1 = {836, kWalkArgs1Cut1Ops, "Args1Cut1"};
 
 // Args1Tail2: a digit of DigitSetA[1], then a·x+b of DigitsLong, then x+b of DigitSetA[3], then
 // x+x+b of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsShort, then x+b of
@@ -1743,7 +1743,7 @@ inline constexpr WalkOp kWalkArgs1Tail2Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 5, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 4, 4},
 };
-inline constexpr WalkDef kWalkArgs1Tail2 = {844, kWalkArgs1Tail2Ops, "Args1Tail2"};
+inline constexpr WalkDef kWalkArgs1Tail2 = {837, kWalkArgs1Tail2Ops, "Args1Tail2"};
 
 // Args1Cut2: a digit of DigitsShort, then a·x+b+b' of DigitsShort, then x+b of DigitSetA[2],
 // then x+b of DigitSetA[5], then a·x+b of DigitsLong, then x+x+b of DigitsShort, then a·x+b of
@@ -1759,7 +1759,7 @@ inline constexpr WalkOp kWalkArgs1Cut2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 7, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkArgs1Cut2 = {845, kWalkArgs1Cut2Ops, "Args1Cut2"};
+inline constexpr WalkDef kWalkArgs1Cut2 = {838, kWalkArgs1Cut2Ops, "Args1Cut2"};
 
 // Args1Tail3: a digit of DigitsShort, then x+b of DigitSetA[9], then a·x+b of DigitsLong, then
 // x+b of DigitsShort, then x+b of DigitSetA[7], then a·x+b of DigitsShort, then x+x+b of
@@ -1775,7 +1775,7 @@ inline constexpr WalkOp kWalkArgs1Tail3Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 6, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkArgs1Tail3 = {846, kWalkArgs1Tail3Ops, "Args1Tail3"};
+inline constexpr WalkDef kWalkArgs1Tail3 = {839, kWalkArgs1Tail3Ops, "Args1Tail3"};
 
 // Args1Cut3: a digit of DigitsShort, then x+b of DigitSetA[4], then x+x+b of DigitsLong, then
 // a·x+b+b' of DigitsShort, then x+x+b of DigitsShort, then a·x+b+b' of DigitsShort, then x+x+b
@@ -1791,7 +1791,7 @@ inline constexpr WalkOp kWalkArgs1Cut3Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 6, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkArgs1Cut3 = {847, kWalkArgs1Cut3Ops, "Args1Cut3"};
+inline constexpr WalkDef kWalkArgs1Cut3 = {840, kWalkArgs1Cut3Ops, "Args1Cut3"};
 
 // Args1Tail4: a digit of DigitsShort, then a·a'·x+b of DigitsLong, then x+b of DigitSetA[3],
 // then a·x+b of DigitsShort, then a·x+b+b' of DigitsShort, then x+b of DigitsLong, then x+b of
@@ -1807,7 +1807,7 @@ inline constexpr WalkOp kWalkArgs1Tail4Ops[] = {
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 6, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkArgs1Tail4 = {848, kWalkArgs1Tail4Ops, "Args1Tail4"};
+inline constexpr WalkDef kWalkArgs1Tail4 = {841, kWalkArgs1Tail4Ops, "Args1Tail4"};
 
 // Args1Cut4: a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of DigitSetA[9], then
 // x+x+b of DigitsLong, then x+b of DigitSetA[1], then a·x+b+b' of DigitsLong, then x+b of
@@ -1823,7 +1823,7 @@ inline constexpr WalkOp kWalkArgs1Cut4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 6, kNoReg, 7, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkArgs1Cut4 = {849, kWalkArgs1Cut4Ops, "Args1Cut4"};
+inline constexpr WalkDef kWalkArgs1Cut4 = {842, kWalkArgs1Cut4Ops, "Args1Cut4"};
 
 // Args1Tail5: a digit of DigitSetA[9], then x+b of DigitsLong, then x+x+b of DigitsLong, then
 // x+b of DigitSetA[5], then a·x+b+b' of DigitsShort, then x+b of DigitSetA[3], then a·x+b+b' of
@@ -1839,7 +1839,7 @@ inline constexpr WalkOp kWalkArgs1Tail5Ops[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 6, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 7, 3},
 };
-inline constexpr WalkDef kWalkArgs1Tail5 = {850, kWalkArgs1Tail5Ops, "Args1Tail5"};
+inline constexpr WalkDef kWalkArgs1Tail5 = {843, kWalkArgs1Tail5Ops, "Args1Tail5"};
 
 // Args1Cut5: a digit of DigitsShort, then a·x+b of DigitsLong, then a·x+b+b' of DigitsLong,
 // then x+b of DigitsShort, then x+b of DigitSetA[1], then a·x+b of DigitsShort, then a·x+b+b'
@@ -1855,7 +1855,7 @@ inline constexpr WalkOp kWalkArgs1Cut5Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 6, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 6, 1},
 };
-inline constexpr WalkDef kWalkArgs1Cut5 = {851, kWalkArgs1Cut5Ops, "Args1Cut5"};
+inline constexpr WalkDef kWalkArgs1Cut5 = {844, kWalkArgs1Cut5Ops, "Args1Cut5"};
 
 // CutLoop3StartEnc: |(a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b of
 // DigitsLong) - (a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong)|.
@@ -1869,7 +1869,7 @@ inline constexpr WalkOp kWalkCutLoop3StartEncOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 2, 5, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkCutLoop3StartEnc = {852, kWalkCutLoop3StartEncOps, "CutLoop3StartEnc"};
+inline constexpr WalkDef kWalkCutLoop3StartEnc = {845, kWalkCutLoop3StartEncOps, "CutLoop3StartEnc"};
 
 // CutLoop3HeadEnc1: a digit of DigitsShort, then x+b of DigitSetB[2], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -1879,7 +1879,7 @@ inline constexpr WalkOp kWalkCutLoop3HeadEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 2, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkCutLoop3HeadEnc1 = {853, kWalkCutLoop3HeadEnc1Ops, "CutLoop3HeadEnc1"};
+inline constexpr WalkDef kWalkCutLoop3HeadEnc1 = {846, kWalkCutLoop3HeadEnc1Ops, "CutLoop3HeadEnc1"};
 
 // CutLoop3TailEnc1: a digit of DigitsLong, then a·x+b of DigitsShort, then x+b of DigitSetB[1],
 // then a·x+b of DigitsLong.
@@ -1889,7 +1889,7 @@ inline constexpr WalkOp kWalkCutLoop3TailEnc1Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 1, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 5, 9},
 };
-inline constexpr WalkDef kWalkCutLoop3TailEnc1 = {854, kWalkCutLoop3TailEnc1Ops, "CutLoop3TailEnc1"};
+inline constexpr WalkDef kWalkCutLoop3TailEnc1 = {847, kWalkCutLoop3TailEnc1Ops, "CutLoop3TailEnc1"};
 
 // CutLoop3HeadEnc2: a digit of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetB[8],
 // then a·x+b of DigitsLong.
@@ -1899,7 +1899,7 @@ inline constexpr WalkOp kWalkCutLoop3HeadEnc2Ops[] = {
     {WalkOpCode::Read, digitSetB(8), StepForm::XB, 0, 1, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 2, 1},
 };
-inline constexpr WalkDef kWalkCutLoop3HeadEnc2 = {855, kWalkCutLoop3HeadEnc2Ops, "CutLoop3HeadEnc2"};
+inline constexpr WalkDef kWalkCutLoop3HeadEnc2 = {848, kWalkCutLoop3HeadEnc2Ops, "CutLoop3HeadEnc2"};
 
 // CutLoop3TailEnc2: a digit of DigitsShort, then x+b of DigitsShort, then x+b of DigitSetB[3],
 // then a·x+b of DigitsLong.
@@ -1909,7 +1909,7 @@ inline constexpr WalkOp kWalkCutLoop3TailEnc2Ops[] = {
     {WalkOpCode::Read, digitSetB(3), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 5, 1},
 };
-inline constexpr WalkDef kWalkCutLoop3TailEnc2 = {856, kWalkCutLoop3TailEnc2Ops, "CutLoop3TailEnc2"};
+inline constexpr WalkDef kWalkCutLoop3TailEnc2 = {849, kWalkCutLoop3TailEnc2Ops, "CutLoop3TailEnc2"};
 
 // CutLoop3HeadEnc3: a digit of DigitsShort, then x+b of DigitSetB[0], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -1919,7 +1919,7 @@ inline constexpr WalkOp kWalkCutLoop3HeadEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 7, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 7, 7},
 };
-inline constexpr WalkDef kWalkCutLoop3HeadEnc3 = {857, kWalkCutLoop3HeadEnc3Ops, "CutLoop3HeadEnc3"};
+inline constexpr WalkDef kWalkCutLoop3HeadEnc3 = {850, kWalkCutLoop3HeadEnc3Ops, "CutLoop3HeadEnc3"};
 
 // CutLoop3TailEnc3: a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetB[5], then a·x+b of DigitsLong.
@@ -1929,7 +1929,7 @@ inline constexpr WalkOp kWalkCutLoop3TailEnc3Ops[] = {
     {WalkOpCode::Read, digitSetB(5), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 1, 4},
 };
-inline constexpr WalkDef kWalkCutLoop3TailEnc3 = {858, kWalkCutLoop3TailEnc3Ops, "CutLoop3TailEnc3"};
+inline constexpr WalkDef kWalkCutLoop3TailEnc3 = {851, kWalkCutLoop3TailEnc3Ops, "CutLoop3TailEnc3"};
 
 // CutLoop3HeadEnc4: a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetB[1], then a·x+b of DigitsLong.
@@ -1939,7 +1939,7 @@ inline constexpr WalkOp kWalkCutLoop3HeadEnc4Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 1, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 4},
 };
-inline constexpr WalkDef kWalkCutLoop3HeadEnc4 = {859, kWalkCutLoop3HeadEnc4Ops, "CutLoop3HeadEnc4"};
+inline constexpr WalkDef kWalkCutLoop3HeadEnc4 = {852, kWalkCutLoop3HeadEnc4Ops, "CutLoop3HeadEnc4"};
 
 // CutLoop3TailEnc4: a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of
 // DigitSetB[4], then a·x+b of DigitsLong.
@@ -1949,7 +1949,7 @@ inline constexpr WalkOp kWalkCutLoop3TailEnc4Ops[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 1, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 5, 7},
 };
-inline constexpr WalkDef kWalkCutLoop3TailEnc4 = {860, kWalkCutLoop3TailEnc4Ops, "CutLoop3TailEnc4"};
+inline constexpr WalkDef kWalkCutLoop3TailEnc4 = {853, kWalkCutLoop3TailEnc4Ops, "CutLoop3TailEnc4"};
 
 // CutLoop3HeadEnc5: a digit of DigitsShort, then x+b of DigitSetB[8], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -1959,7 +1959,7 @@ inline constexpr WalkOp kWalkCutLoop3HeadEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 9, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 7, 5},
 };
-inline constexpr WalkDef kWalkCutLoop3HeadEnc5 = {861, kWalkCutLoop3HeadEnc5Ops, "CutLoop3HeadEnc5"};
+inline constexpr WalkDef kWalkCutLoop3HeadEnc5 = {854, kWalkCutLoop3HeadEnc5Ops, "CutLoop3HeadEnc5"};
 
 // CutLoop3TailEnc5: a digit of DigitsLong, then x+b of DigitSetB[3], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong.
@@ -1969,7 +1969,7 @@ inline constexpr WalkOp kWalkCutLoop3TailEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 7, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 3, 3},
 };
-inline constexpr WalkDef kWalkCutLoop3TailEnc5 = {862, kWalkCutLoop3TailEnc5Ops, "CutLoop3TailEnc5"};
+inline constexpr WalkDef kWalkCutLoop3TailEnc5 = {855, kWalkCutLoop3TailEnc5Ops, "CutLoop3TailEnc5"};
 
 // Args2Start: |(a digit of DigitSetA[3], then 65 reads (21 of DigitSetA, 22 of DigitsLong, 22
 // of DigitsShort))|.
@@ -2043,7 +2043,7 @@ inline constexpr WalkOp kWalkArgs2StartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 66, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkArgs2Start = {863, kWalkArgs2StartOps, "Args2Start"};
+inline constexpr WalkDef kWalkArgs2Start = {856, kWalkArgs2StartOps, "Args2Start"};
 
 // Args2Tail1: a digit of DigitSetA[0], then 63 reads (22 of DigitSetA, 21 of DigitsLong, 20 of
 // DigitsShort).
@@ -2113,7 +2113,7 @@ inline constexpr WalkOp kWalkArgs2Tail1Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 61, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 7, 9},
 };
-inline constexpr WalkDef kWalkArgs2Tail1 = {864, kWalkArgs2Tail1Ops, "Args2Tail1"};
+inline constexpr WalkDef kWalkArgs2Tail1 = {857, kWalkArgs2Tail1Ops, "Args2Tail1"};
 
 // Args2Cut1: a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of DigitsShort, then
 // x+b of DigitsLong, then x+b of DigitSetA[8], then x+b of DigitSetA[7], then a·x+b of
@@ -2127,7 +2127,7 @@ inline constexpr WalkOp kWalkArgs2Cut1Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 4, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 3, 3},
 };
-inline constexpr WalkDef kWalkArgs2Cut1 = {865, kWalkArgs2Cut1Ops, "Args2Cut1"};
+inline constexpr WalkDef kWalkArgs2Cut1 = {858, kWalkArgs2Cut1Ops, "Args2Cut1"};
 
 // Args2Tail2: a digit of DigitSetA[4], then 19 reads (6 of DigitSetA, 7 of DigitsLong, 6 of
 // DigitsShort).
@@ -2153,7 +2153,7 @@ inline constexpr WalkOp kWalkArgs2Tail2Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 17, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 3, 3},
 };
-inline constexpr WalkDef kWalkArgs2Tail2 = {866, kWalkArgs2Tail2Ops, "Args2Tail2"};
+inline constexpr WalkDef kWalkArgs2Tail2 = {859, kWalkArgs2Tail2Ops, "Args2Tail2"};
 
 // Args2Cut2: a digit of DigitsShort, then a·x+b+b' of DigitsShort, then x+b of DigitSetA[6],
 // then x+x+b of DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -2165,7 +2165,7 @@ inline constexpr WalkOp kWalkArgs2Cut2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 2, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 2, 7},
 };
-inline constexpr WalkDef kWalkArgs2Cut2 = {867, kWalkArgs2Cut2Ops, "Args2Cut2"};
+inline constexpr WalkDef kWalkArgs2Cut2 = {860, kWalkArgs2Cut2Ops, "Args2Cut2"};
 
 // Args2Tail3: a digit of DigitsLong, then x+b of DigitSetA[7], then x+b of DigitSetA[2], then
 // a·x+b of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetA[2], then a·x+b of
@@ -2179,7 +2179,7 @@ inline constexpr WalkOp kWalkArgs2Tail3Ops[] = {
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 4, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 9, 5},
 };
-inline constexpr WalkDef kWalkArgs2Tail3 = {868, kWalkArgs2Tail3Ops, "Args2Tail3"};
+inline constexpr WalkDef kWalkArgs2Tail3 = {861, kWalkArgs2Tail3Ops, "Args2Tail3"};
 
 // Args2Cut3: a digit of DigitsLong, then a·x+b+b' of DigitsLong, then x+b of DigitSetA[2], then
 // a·x+b of DigitsShort, then x+b of DigitsShort, then x+b of DigitSetA[5], then a·x+b of
@@ -2193,7 +2193,7 @@ inline constexpr WalkOp kWalkArgs2Cut3Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 4, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 9, 2},
 };
-inline constexpr WalkDef kWalkArgs2Cut3 = {869, kWalkArgs2Cut3Ops, "Args2Cut3"};
+inline constexpr WalkDef kWalkArgs2Cut3 = {862, kWalkArgs2Cut3Ops, "Args2Cut3"};
 
 // Args2Tail4: a digit of DigitsShort, then x+b of DigitSetA[3], then a·x+b of DigitsShort, then
 // x+b of DigitsLong, then x+b of DigitSetA[8], then a·x+b of DigitsLong.
@@ -2205,7 +2205,7 @@ inline constexpr WalkOp kWalkArgs2Tail4Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 3, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 9, 9},
 };
-inline constexpr WalkDef kWalkArgs2Tail4 = {870, kWalkArgs2Tail4Ops, "Args2Tail4"};
+inline constexpr WalkDef kWalkArgs2Tail4 = {863, kWalkArgs2Tail4Ops, "Args2Tail4"};
 
 // Args2Cut4: a digit of DigitsShort, then a·x+b+b' of DigitsLong, then x+x+b of DigitsShort,
 // then x+b of DigitSetA[0], then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -2217,7 +2217,7 @@ inline constexpr WalkOp kWalkArgs2Cut4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 7, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkArgs2Cut4 = {871, kWalkArgs2Cut4Ops, "Args2Cut4"};
+inline constexpr WalkDef kWalkArgs2Cut4 = {864, kWalkArgs2Cut4Ops, "Args2Cut4"};
 
 // Args2Tail5: a digit of DigitsLong, then x+x+b of DigitsLong, then x+b of DigitSetA[9], then
 // x+b of DigitSetA[8], then x+b of DigitsShort, then x+b of DigitSetA[7], then a·x+b of
@@ -2231,7 +2231,7 @@ inline constexpr WalkOp kWalkArgs2Tail5Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 4, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 7, 5},
 };
-inline constexpr WalkDef kWalkArgs2Tail5 = {872, kWalkArgs2Tail5Ops, "Args2Tail5"};
+inline constexpr WalkDef kWalkArgs2Tail5 = {865, kWalkArgs2Tail5Ops, "Args2Tail5"};
 
 // Args2Cut5: a digit of DigitsShort, then x+b of DigitSetA[6], then x+x+b of DigitsShort, then
 // a·x+b+b' of DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong.
@@ -2243,6 +2243,6 @@ inline constexpr WalkOp kWalkArgs2Cut5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 7, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 8, 4},
 };
-inline constexpr WalkDef kWalkArgs2Cut5 = {873, kWalkArgs2Cut5Ops, "Args2Cut5"};
+inline constexpr WalkDef kWalkArgs2Cut5 = {866, kWalkArgs2Cut5Ops, "Args2Cut5"};
 
 } // namespace korimaru

@@ -97,7 +97,7 @@ inline constexpr WalkOp kWalkCutBlockHeadOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 72, kNoReg, 5, 4},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 35, 73, 0, 0},
 };
-inline constexpr WalkDef kWalkCutBlockHead = {936, kWalkCutBlockHeadOps, "CutBlockHead"};
+inline constexpr WalkDef kWalkCutBlockHead = {929, kWalkCutBlockHeadOps, "CutBlockHead"};
 
 // CutBlockEnd: (a digit of DigitsShort, then 35 reads (11 of DigitSetA, 12 of DigitsLong, 12 of
 // DigitsShort)) + (a digit of DigitSetA[6], then 37 reads (12 of DigitSetA, 13 of DigitsLong,
@@ -299,6 +299,6 @@ inline constexpr WalkOp kWalkCutBlockEndOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 189, 149, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 190, 187, 0, 0},
 };
-inline constexpr WalkDef kWalkCutBlockEnd = {937, kWalkCutBlockEndOps, "CutBlockEnd"};
+inline constexpr WalkDef kWalkCutBlockEnd = {930, kWalkCutBlockEndOps, "CutBlockEnd"};
 
 } // namespace korimaru

@@ -42,7 +42,7 @@ inline constexpr WalkOp kWalkGroupTestStartOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 18, kNoReg, 2, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 19, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkGroupTestStart = {616, kWalkGroupTestStartOps, "GroupTestStart"};
+inline constexpr WalkDef kWalkGroupTestStart = {609, kWalkGroupTestStartOps, "GroupTestStart"};
 
 // GroupTestLength: (a digit of DigitsLong, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort)) - 1.
@@ -70,7 +70,7 @@ inline constexpr WalkOp kWalkGroupTestLengthOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 4, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 20, kNoReg, 1, -1},
 };
-inline constexpr WalkDef kWalkGroupTestLength = {617, kWalkGroupTestLengthOps, "GroupTestLength"};
+inline constexpr WalkDef kWalkGroupTestLength = {610, kWalkGroupTestLengthOps, "GroupTestLength"};
 
 // GroupThreshold: (a digit of DigitsShort, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort)) - 7.
@@ -99,7 +99,7 @@ inline constexpr WalkOp kWalkGroupThresholdOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 1, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 21, kNoReg, 1, -7},
 };
-inline constexpr WalkDef kWalkGroupThreshold = {618, kWalkGroupThresholdOps, "GroupThreshold"};
+inline constexpr WalkDef kWalkGroupThreshold = {611, kWalkGroupThresholdOps, "GroupThreshold"};
 
 // GroupHeadEnc: (a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
 // DigitsShort)) - 6.
@@ -129,7 +129,7 @@ inline constexpr WalkOp kWalkGroupHeadEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 6, 9},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 22, kNoReg, 1, -6},
 };
-inline constexpr WalkDef kWalkGroupHeadEnc = {619, kWalkGroupHeadEncOps, "GroupHeadEnc"};
+inline constexpr WalkDef kWalkGroupHeadEnc = {612, kWalkGroupHeadEncOps, "GroupHeadEnc"};
 
 // GroupValueStart: (a digit of DigitsShort, then 23 reads (7 of DigitSetA, 8 of DigitsLong, 8
 // of DigitsShort)) - 7.
@@ -160,7 +160,7 @@ inline constexpr WalkOp kWalkGroupValueStartOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 8, 5},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 23, kNoReg, 1, -7},
 };
-inline constexpr WalkDef kWalkGroupValueStart = {620, kWalkGroupValueStartOps, "GroupValueStart"};
+inline constexpr WalkDef kWalkGroupValueStart = {613, kWalkGroupValueStartOps, "GroupValueStart"};
 
 // GroupValueLength: (a digit of DigitsLong, then 24 reads (8 of DigitSetA, 8 of DigitsLong, 8
 // of DigitsShort)) - 1.
@@ -192,7 +192,7 @@ inline constexpr WalkOp kWalkGroupValueLengthOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 23, kNoReg, 3, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 24, kNoReg, 1, -1},
 };
-inline constexpr WalkDef kWalkGroupValueLength = {621, kWalkGroupValueLengthOps, "GroupValueLength"};
+inline constexpr WalkDef kWalkGroupValueLength = {614, kWalkGroupValueLengthOps, "GroupValueLength"};
 
 // GroupOffset: (a digit of DigitsShort, then 25 reads (8 of DigitSetA, 9 of DigitsLong, 8 of
 // DigitsShort)).
@@ -225,7 +225,7 @@ inline constexpr WalkOp kWalkGroupOffsetOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 5, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 25, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkGroupOffset = {622, kWalkGroupOffsetOps, "GroupOffset"};
+inline constexpr WalkDef kWalkGroupOffset = {615, kWalkGroupOffsetOps, "GroupOffset"};
 
 // GroupPieceEnc1: (a digit of DigitsLong, then 26 reads (8 of DigitSetA, 9 of DigitsLong, 9 of
 // DigitsShort)) - 6.
@@ -259,7 +259,7 @@ inline constexpr WalkOp kWalkGroupPieceEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 6, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 26, kNoReg, 1, -6},
 };
-inline constexpr WalkDef kWalkGroupPieceEnc1 = {623, kWalkGroupPieceEnc1Ops, "GroupPieceEnc1"};
+inline constexpr WalkDef kWalkGroupPieceEnc1 = {616, kWalkGroupPieceEnc1Ops, "GroupPieceEnc1"};
 
 // GroupPieceEnc2: (a digit of DigitsShort, then 27 reads (9 of DigitSetA, 9 of DigitsLong, 9 of
 // DigitsShort)) - 4.
@@ -294,7 +294,7 @@ inline constexpr WalkOp kWalkGroupPieceEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 26, kNoReg, 7, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 27, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkGroupPieceEnc2 = {624, kWalkGroupPieceEnc2Ops, "GroupPieceEnc2"};
+inline constexpr WalkDef kWalkGroupPieceEnc2 = {617, kWalkGroupPieceEnc2Ops, "GroupPieceEnc2"};
 
 // GroupPieceEnc3: (a digit of DigitsLong, then 28 reads (9 of DigitSetA, 10 of DigitsLong, 9 of
 // DigitsShort)) - 8.
@@ -330,7 +330,7 @@ inline constexpr WalkOp kWalkGroupPieceEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 27, kNoReg, 9, 9},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 28, kNoReg, 1, -8},
 };
-inline constexpr WalkDef kWalkGroupPieceEnc3 = {625, kWalkGroupPieceEnc3Ops, "GroupPieceEnc3"};
+inline constexpr WalkDef kWalkGroupPieceEnc3 = {618, kWalkGroupPieceEnc3Ops, "GroupPieceEnc3"};
 
 // GroupPieceEnc4: (a digit of DigitsShort, then 29 reads (9 of DigitSetA, 10 of DigitsLong, 10
 // of DigitsShort)) - 5.
@@ -367,7 +367,7 @@ inline constexpr WalkOp kWalkGroupPieceEnc4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 28, kNoReg, 5, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 29, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkGroupPieceEnc4 = {626, kWalkGroupPieceEnc4Ops, "GroupPieceEnc4"};
+inline constexpr WalkDef kWalkGroupPieceEnc4 = {619, kWalkGroupPieceEnc4Ops, "GroupPieceEnc4"};
 
 // GroupPieceEnc5: (a digit of DigitsLong, then 30 reads (10 of DigitSetA, 10 of DigitsLong, 10
 // of DigitsShort)) - 1.
@@ -405,7 +405,7 @@ inline constexpr WalkOp kWalkGroupPieceEnc5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 29, kNoReg, 2, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, kNoReg, 1, -1},
 };
-inline constexpr WalkDef kWalkGroupPieceEnc5 = {627, kWalkGroupPieceEnc5Ops, "GroupPieceEnc5"};
+inline constexpr WalkDef kWalkGroupPieceEnc5 = {620, kWalkGroupPieceEnc5Ops, "GroupPieceEnc5"};
 
 // GroupCutEnc: (a digit of DigitsShort, then 31 reads (10 of DigitSetA, 11 of DigitsLong, 10 of
 // DigitsShort)) - 6.
@@ -444,7 +444,7 @@ inline constexpr WalkOp kWalkGroupCutEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 30, kNoReg, 7, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 31, kNoReg, 1, -6},
 };
-inline constexpr WalkDef kWalkGroupCutEnc = {628, kWalkGroupCutEncOps, "GroupCutEnc"};
+inline constexpr WalkDef kWalkGroupCutEnc = {621, kWalkGroupCutEncOps, "GroupCutEnc"};
 
 // GroupGuardStart: (a digit of DigitsLong, then 32 reads (10 of DigitSetA, 11 of DigitsLong, 11
 // of DigitsShort)) - 4.
@@ -484,7 +484,7 @@ inline constexpr WalkOp kWalkGroupGuardStartOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 31, kNoReg, 1, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 32, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkGroupGuardStart = {629, kWalkGroupGuardStartOps, "GroupGuardStart"};
+inline constexpr WalkDef kWalkGroupGuardStart = {622, kWalkGroupGuardStartOps, "GroupGuardStart"};
 
 // GroupGuardLength: (a digit of DigitsShort, then 33 reads (11 of DigitSetA, 11 of DigitsLong,
 // 11 of DigitsShort)) - 5.
@@ -525,7 +525,7 @@ inline constexpr WalkOp kWalkGroupGuardLengthOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 32, kNoReg, 2, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 33, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkGroupGuardLength = {630, kWalkGroupGuardLengthOps, "GroupGuardLength"};
+inline constexpr WalkDef kWalkGroupGuardLength = {623, kWalkGroupGuardLengthOps, "GroupGuardLength"};
 
 // GroupGuardLimit: (a digit of DigitsLong, then 34 reads (11 of DigitSetA, 12 of DigitsLong, 11
 // of DigitsShort)) - 7.
@@ -567,7 +567,7 @@ inline constexpr WalkOp kWalkGroupGuardLimitOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 33, kNoReg, 8, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 34, kNoReg, 1, -7},
 };
-inline constexpr WalkDef kWalkGroupGuardLimit = {631, kWalkGroupGuardLimitOps, "GroupGuardLimit"};
+inline constexpr WalkDef kWalkGroupGuardLimit = {624, kWalkGroupGuardLimitOps, "GroupGuardLimit"};
 
 // GroupHeadDec: (a digit of DigitsShort, then 35 reads (11 of DigitSetA, 12 of DigitsLong, 12
 // of DigitsShort)) - 4.
@@ -610,7 +610,7 @@ inline constexpr WalkOp kWalkGroupHeadDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 34, kNoReg, 4, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 35, kNoReg, 1, -4},
 };
-inline constexpr WalkDef kWalkGroupHeadDec = {632, kWalkGroupHeadDecOps, "GroupHeadDec"};
+inline constexpr WalkDef kWalkGroupHeadDec = {625, kWalkGroupHeadDecOps, "GroupHeadDec"};
 
 // GroupFieldStartDec: (a digit of DigitsShort, then 39 reads (13 of DigitSetA, 13 of
 // DigitsLong, 13 of DigitsShort)) + (a digit of DigitsLong, then 40 reads (13 of DigitSetA, 14
@@ -699,7 +699,7 @@ inline constexpr WalkOp kWalkGroupFieldStartDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 79, kNoReg, 5, 4},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 39, 80, 0, 0},
 };
-inline constexpr WalkDef kWalkGroupFieldStartDec = {633, kWalkGroupFieldStartDecOps, "GroupFieldStartDec"};
+inline constexpr WalkDef kWalkGroupFieldStartDec = {626, kWalkGroupFieldStartDecOps, "GroupFieldStartDec"};
 
 // GroupFieldLengthDec: (a digit of DigitsLong, then 36 reads (12 of DigitSetA, 12 of
 // DigitsLong, 12 of DigitsShort)) - 3.
@@ -743,7 +743,7 @@ inline constexpr WalkOp kWalkGroupFieldLengthDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 35, kNoReg, 1, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkGroupFieldLengthDec = {634, kWalkGroupFieldLengthDecOps, "GroupFieldLengthDec"};
+inline constexpr WalkDef kWalkGroupFieldLengthDec = {627, kWalkGroupFieldLengthDecOps, "GroupFieldLengthDec"};
 
 // GroupShift: (a digit of DigitsShort, then 37 reads (12 of DigitSetA, 13 of DigitsLong, 12 of
 // DigitsShort)) - 5.
@@ -788,7 +788,7 @@ inline constexpr WalkOp kWalkGroupShiftOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 36, kNoReg, 2, 6},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 37, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkGroupShift = {635, kWalkGroupShiftOps, "GroupShift"};
+inline constexpr WalkDef kWalkGroupShift = {628, kWalkGroupShiftOps, "GroupShift"};
 
 // GroupTailCutDec: (a digit of DigitsShort, then 41 reads (13 of DigitSetA, 14 of DigitsLong,
 // 14 of DigitsShort)) + (a digit of DigitsLong, then 42 reads (14 of DigitSetA, 14 of
@@ -881,7 +881,7 @@ inline constexpr WalkOp kWalkGroupTailCutDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 83, kNoReg, 8, 8},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 41, 84, 0, 0},
 };
-inline constexpr WalkDef kWalkGroupTailCutDec = {636, kWalkGroupTailCutDecOps, "GroupTailCutDec"};
+inline constexpr WalkDef kWalkGroupTailCutDec = {629, kWalkGroupTailCutDecOps, "GroupTailCutDec"};
 
 // GroupPieceDec1: (a digit of DigitsShort, then 49 reads (16 of DigitSetA, 17 of DigitsLong, 16
 // of DigitsShort)).
@@ -938,7 +938,7 @@ inline constexpr WalkOp kWalkGroupPieceDec1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 48, kNoReg, 8, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 49, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkGroupPieceDec1 = {637, kWalkGroupPieceDec1Ops, "GroupPieceDec1"};
+inline constexpr WalkDef kWalkGroupPieceDec1 = {630, kWalkGroupPieceDec1Ops, "GroupPieceDec1"};
 
 // GroupPieceDec2: (a digit of DigitsLong, then 50 reads (16 of DigitSetA, 17 of DigitsLong, 17
 // of DigitsShort)) - 1.
@@ -996,7 +996,7 @@ inline constexpr WalkOp kWalkGroupPieceDec2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 49, kNoReg, 8, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 50, kNoReg, 1, -1},
 };
-inline constexpr WalkDef kWalkGroupPieceDec2 = {638, kWalkGroupPieceDec2Ops, "GroupPieceDec2"};
+inline constexpr WalkDef kWalkGroupPieceDec2 = {631, kWalkGroupPieceDec2Ops, "GroupPieceDec2"};
 
 // GroupPieceDec3: (a digit of DigitsShort, then 51 reads (17 of DigitSetA, 17 of DigitsLong, 17
 // of DigitsShort)) - 2.
@@ -1055,7 +1055,7 @@ inline constexpr WalkOp kWalkGroupPieceDec3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 50, kNoReg, 5, 8},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 51, kNoReg, 1, -2},
 };
-inline constexpr WalkDef kWalkGroupPieceDec3 = {639, kWalkGroupPieceDec3Ops, "GroupPieceDec3"};
+inline constexpr WalkDef kWalkGroupPieceDec3 = {632, kWalkGroupPieceDec3Ops, "GroupPieceDec3"};
 
 // GroupPieceDec4: (a digit of DigitsLong, then 52 reads (17 of DigitSetA, 18 of DigitsLong, 17
 // of DigitsShort)) - 5.
@@ -1115,7 +1115,7 @@ inline constexpr WalkOp kWalkGroupPieceDec4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 51, kNoReg, 7, 7},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 52, kNoReg, 1, -5},
 };
-inline constexpr WalkDef kWalkGroupPieceDec4 = {640, kWalkGroupPieceDec4Ops, "GroupPieceDec4"};
+inline constexpr WalkDef kWalkGroupPieceDec4 = {633, kWalkGroupPieceDec4Ops, "GroupPieceDec4"};
 
 // GroupPieceDec5: (a digit of DigitsShort, then 53 reads (17 of DigitSetA, 18 of DigitsLong, 18
 // of DigitsShort)).
@@ -1176,6 +1176,6 @@ inline constexpr WalkOp kWalkGroupPieceDec5Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 52, kNoReg, 2, 4},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 53, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkGroupPieceDec5 = {641, kWalkGroupPieceDec5Ops, "GroupPieceDec5"};
+inline constexpr WalkDef kWalkGroupPieceDec5 = {634, kWalkGroupPieceDec5Ops, "GroupPieceDec5"};
 
 } // namespace korimaru

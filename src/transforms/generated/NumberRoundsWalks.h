@@ -44,7 +44,7 @@ inline constexpr WalkOp kWalkNumRoundStartEncOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 18, 20, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 21, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkNumRoundStartEnc = {1043, kWalkNumRoundStartEncOps, "NumRoundStartEnc"};
+inline constexpr WalkDef kWalkNumRoundStartEnc = {1036, kWalkNumRoundStartEncOps, "NumRoundStartEnc"};
 
 // NumRoundTermEnc: a digit of DigitsLong at the position (((a digit of DigitsShort, then x+b of
 // DigitSetA[7]) times (a digit of DigitsShort, then x+b of DigitSetA[8])) - 5).
@@ -57,7 +57,7 @@ inline constexpr WalkOp kWalkNumRoundTermEncOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, 1, -5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Derived, 0, 5, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTermEnc = {1044, kWalkNumRoundTermEncOps, "NumRoundTermEnc"};
+inline constexpr WalkDef kWalkNumRoundTermEnc = {1037, kWalkNumRoundTermEncOps, "NumRoundTermEnc"};
 
 // NumRoundTailEnc: (a digit of DigitsShort, then 107 reads (35 of DigitSetA, 36 of DigitsLong,
 // 36 of DigitsShort)) - (a digit of DigitsShort, then x+b of DigitSetA[7]).
@@ -174,7 +174,7 @@ inline constexpr WalkOp kWalkNumRoundTailEncOps[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 108, kNoReg, 1, 1},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 107, 109, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTailEnc = {1045, kWalkNumRoundTailEncOps, "NumRoundTailEnc"};
+inline constexpr WalkDef kWalkNumRoundTailEnc = {1038, kWalkNumRoundTailEncOps, "NumRoundTailEnc"};
 
 // NumRoundCaseEnc1: a digit of DigitsShort, then 91 reads (30 of DigitSetA, 31 of DigitsLong,
 // 30 of DigitsShort).
@@ -272,19 +272,19 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc1Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 89, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 90, kNoReg, 9, 7},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc1 = {1046, kWalkNumRoundCaseEnc1Ops, "NumRoundCaseEnc1"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc1 = {1039, kWalkNumRoundCaseEnc1Ops, "NumRoundCaseEnc1"};
 
 // NumRoundCaseEnc2: a digit of DigitsLong.
 inline constexpr WalkOp kWalkNumRoundCaseEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 833},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc2 = {1047, kWalkNumRoundCaseEnc2Ops, "NumRoundCaseEnc2"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc2 = {1040, kWalkNumRoundCaseEnc2Ops, "NumRoundCaseEnc2"};
 
 // NumRoundCaseEnc3: a digit of DigitsLong.
 inline constexpr WalkOp kWalkNumRoundCaseEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 79},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc3 = {1048, kWalkNumRoundCaseEnc3Ops, "NumRoundCaseEnc3"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc3 = {1041, kWalkNumRoundCaseEnc3Ops, "NumRoundCaseEnc3"};
 
 // NumRoundCaseEnc4: a digit of DigitsShort, then 105 reads (35 of DigitSetA, 35 of DigitsLong,
 // 35 of DigitsShort).
@@ -396,7 +396,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 103, kNoReg, 2, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 104, kNoReg, 5, 7},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc4 = {1049, kWalkNumRoundCaseEnc4Ops, "NumRoundCaseEnc4"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc4 = {1042, kWalkNumRoundCaseEnc4Ops, "NumRoundCaseEnc4"};
 
 // NumRoundCaseEnc5: a digit of DigitsLong, then x+b of DigitsLong, then a·x+b of DigitsShort,
 // then x+x+b of DigitsLong, then x+x+b of DigitsShort, then x+x+b of DigitsShort, then x+b of
@@ -412,7 +412,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc5Ops[] = {
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 6, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 7, kNoReg, 6, 6},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc5 = {1050, kWalkNumRoundCaseEnc5Ops, "NumRoundCaseEnc5"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc5 = {1043, kWalkNumRoundCaseEnc5Ops, "NumRoundCaseEnc5"};
 
 // NumRoundCaseEnc6: a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b+b' of
 // DigitsLong, then x+b of DigitSetA[0], then x+x+b of DigitsShort, then a·x+b+b' of DigitsLong,
@@ -427,7 +427,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc6Ops[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 5, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 6, kNoReg, 4, 4},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc6 = {1051, kWalkNumRoundCaseEnc6Ops, "NumRoundCaseEnc6"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc6 = {1044, kWalkNumRoundCaseEnc6Ops, "NumRoundCaseEnc6"};
 
 // NumRoundCaseEnc7: a digit of DigitsShort, then 55 reads (18 of DigitSetA, 19 of DigitsLong,
 // 18 of DigitsShort).
@@ -489,7 +489,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc7Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 53, kNoReg, 4, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 54, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc7 = {1052, kWalkNumRoundCaseEnc7Ops, "NumRoundCaseEnc7"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc7 = {1045, kWalkNumRoundCaseEnc7Ops, "NumRoundCaseEnc7"};
 
 // NumRoundCaseEnc8: a digit of DigitsShort, then x+b of DigitSetA[1], then x+x+b of DigitsLong,
 // then x+b of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
@@ -501,7 +501,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc8Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 3, kNoReg, 3, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 9, 6},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc8 = {1053, kWalkNumRoundCaseEnc8Ops, "NumRoundCaseEnc8"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc8 = {1046, kWalkNumRoundCaseEnc8Ops, "NumRoundCaseEnc8"};
 
 // NumRoundCaseEnc9: a digit of DigitsShort, then 55 reads (18 of DigitSetA, 19 of DigitsLong,
 // 18 of DigitsShort).
@@ -563,7 +563,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc9Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 53, kNoReg, 1, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 54, kNoReg, 7, 5},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc9 = {1054, kWalkNumRoundCaseEnc9Ops, "NumRoundCaseEnc9"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc9 = {1047, kWalkNumRoundCaseEnc9Ops, "NumRoundCaseEnc9"};
 
 // NumRoundCaseEnc10: a digit of DigitsShort, then x+b of DigitSetA[4], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong.
@@ -573,7 +573,7 @@ inline constexpr WalkOp kWalkNumRoundCaseEnc10Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 4, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 9, 4},
 };
-inline constexpr WalkDef kWalkNumRoundCaseEnc10 = {1055, kWalkNumRoundCaseEnc10Ops, "NumRoundCaseEnc10"};
+inline constexpr WalkDef kWalkNumRoundCaseEnc10 = {1048, kWalkNumRoundCaseEnc10Ops, "NumRoundCaseEnc10"};
 
 // NumRoundNumberEnc1:  - ((a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of
 // DigitSetA[3], then x+x+b of DigitsLong, then a·a'·x+b of DigitsLong, then x+x+b of
@@ -887,7 +887,7 @@ inline constexpr WalkOp kWalkNumRoundNumberEnc1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 262, 194, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 263, 261, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundNumberEnc1 = {1056, kWalkNumRoundNumberEnc1Ops, "NumRoundNumberEnc1"};
+inline constexpr WalkDef kWalkNumRoundNumberEnc1 = {1049, kWalkNumRoundNumberEnc1Ops, "NumRoundNumberEnc1"};
 
 // NumRoundNumberEnc2:  - ((a digit of DigitsShort, then x+b of DigitSetA[1]) - (a digit of
 // DigitsShort, then x+b of DigitSetA[8]) + (a digit of DigitsShort, then x+b of DigitSetA[3]) -
@@ -1027,7 +1027,7 @@ inline constexpr WalkOp kWalkNumRoundNumberEnc2Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, -1, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 110, 109, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundNumberEnc2 = {1057, kWalkNumRoundNumberEnc2Ops, "NumRoundNumberEnc2"};
+inline constexpr WalkDef kWalkNumRoundNumberEnc2 = {1050, kWalkNumRoundNumberEnc2Ops, "NumRoundNumberEnc2"};
 
 // NumRoundNumberEnc3: ((a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) - (a digit of DigitsShort, then a·x+b of DigitsLong))
@@ -1146,7 +1146,7 @@ inline constexpr WalkOp kWalkNumRoundNumberEnc3Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 45, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 93, 92, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundNumberEnc3 = {1058, kWalkNumRoundNumberEnc3Ops, "NumRoundNumberEnc3"};
+inline constexpr WalkDef kWalkNumRoundNumberEnc3 = {1051, kWalkNumRoundNumberEnc3Ops, "NumRoundNumberEnc3"};
 
 // NumRoundNumberEnc4: ((a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong)) - (((a digit of DigitsShort, then x+b of
@@ -1262,7 +1262,7 @@ inline constexpr WalkOp kWalkNumRoundNumberEnc4Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 42, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 90, 89, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundNumberEnc4 = {1059, kWalkNumRoundNumberEnc4Ops, "NumRoundNumberEnc4"};
+inline constexpr WalkDef kWalkNumRoundNumberEnc4 = {1052, kWalkNumRoundNumberEnc4Ops, "NumRoundNumberEnc4"};
 
 // NumRoundFactorEnc: a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of
 // DigitsLong.
@@ -1271,7 +1271,7 @@ inline constexpr WalkOp kWalkNumRoundFactorEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 6, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 7, 9},
 };
-inline constexpr WalkDef kWalkNumRoundFactorEnc = {1060, kWalkNumRoundFactorEncOps, "NumRoundFactorEnc"};
+inline constexpr WalkDef kWalkNumRoundFactorEnc = {1053, kWalkNumRoundFactorEncOps, "NumRoundFactorEnc"};
 
 // NumRoundHeadEnc: a digit of DigitsLong, then 38 reads (12 of DigitSetA, 13 of DigitsLong, 13
 // of DigitsShort).
@@ -1316,7 +1316,7 @@ inline constexpr WalkOp kWalkNumRoundHeadEncOps[] = {
     {WalkOpCode::Read, digitSetA(3), StepForm::XB, 0, 36, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 37, kNoReg, 5, 3},
 };
-inline constexpr WalkDef kWalkNumRoundHeadEnc = {1061, kWalkNumRoundHeadEncOps, "NumRoundHeadEnc"};
+inline constexpr WalkDef kWalkNumRoundHeadEnc = {1054, kWalkNumRoundHeadEncOps, "NumRoundHeadEnc"};
 
 // NumRoundPieceEnc1:  - (a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsShort, then x+b of DigitSetA[7],
@@ -1334,7 +1334,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 8, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, 7, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc1 = {1062, kWalkNumRoundPieceEnc1Ops, "NumRoundPieceEnc1"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc1 = {1055, kWalkNumRoundPieceEnc1Ops, "NumRoundPieceEnc1"};
 
 // NumRoundPieceEnc2:  - (a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1349,7 +1349,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc2Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc2 = {1063, kWalkNumRoundPieceEnc2Ops, "NumRoundPieceEnc2"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc2 = {1056, kWalkNumRoundPieceEnc2Ops, "NumRoundPieceEnc2"};
 
 // NumRoundPieceEnc3:  - ((a digit of DigitsShort, then a·x+b of DigitsLong) times (a digit of
 // DigitsShort, then a·x+b of DigitsLong)) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1364,7 +1364,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, -1, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 6, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc3 = {1064, kWalkNumRoundPieceEnc3Ops, "NumRoundPieceEnc3"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc3 = {1057, kWalkNumRoundPieceEnc3Ops, "NumRoundPieceEnc3"};
 
 // NumRoundPieceEnc4:  - (a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1379,7 +1379,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc4Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc4 = {1065, kWalkNumRoundPieceEnc4Ops, "NumRoundPieceEnc4"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc4 = {1058, kWalkNumRoundPieceEnc4Ops, "NumRoundPieceEnc4"};
 
 // NumRoundPieceEnc5:  - (a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1394,7 +1394,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc5Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc5 = {1066, kWalkNumRoundPieceEnc5Ops, "NumRoundPieceEnc5"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc5 = {1059, kWalkNumRoundPieceEnc5Ops, "NumRoundPieceEnc5"};
 
 // NumRoundPieceEnc6:  - (a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1409,7 +1409,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc6Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc6 = {1067, kWalkNumRoundPieceEnc6Ops, "NumRoundPieceEnc6"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc6 = {1060, kWalkNumRoundPieceEnc6Ops, "NumRoundPieceEnc6"};
 
 // NumRoundPieceEnc7:  - (a digit of DigitsShort, then a·x+b of DigitsLong) - (a digit of
 // DigitsShort, then a·x+b of DigitsLong) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1424,7 +1424,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc7Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 3, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc7 = {1068, kWalkNumRoundPieceEnc7Ops, "NumRoundPieceEnc7"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc7 = {1061, kWalkNumRoundPieceEnc7Ops, "NumRoundPieceEnc7"};
 
 // NumRoundPieceEnc8:  - ((a digit of DigitsShort, then a·x+b of DigitsLong) times (a digit of
 // DigitsShort, then a·x+b of DigitsLong)) + (a digit of DigitsShort, then a·x+b of DigitsLong).
@@ -1439,7 +1439,7 @@ inline constexpr WalkOp kWalkNumRoundPieceEnc8Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, kNoReg, -1, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 6, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceEnc8 = {1069, kWalkNumRoundPieceEnc8Ops, "NumRoundPieceEnc8"};
+inline constexpr WalkDef kWalkNumRoundPieceEnc8 = {1062, kWalkNumRoundPieceEnc8Ops, "NumRoundPieceEnc8"};
 
 // NumRoundKeepEnc: a digit of DigitsShort, then x+b of DigitSetA[7], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong.
@@ -1449,7 +1449,7 @@ inline constexpr WalkOp kWalkNumRoundKeepEncOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 6, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 8, 3},
 };
-inline constexpr WalkDef kWalkNumRoundKeepEnc = {1070, kWalkNumRoundKeepEncOps, "NumRoundKeepEnc"};
+inline constexpr WalkDef kWalkNumRoundKeepEnc = {1063, kWalkNumRoundKeepEncOps, "NumRoundKeepEnc"};
 
 // NumRoundDropEnc1: a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
 // DigitsShort).
@@ -1478,7 +1478,7 @@ inline constexpr WalkOp kWalkNumRoundDropEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 20, kNoReg, 1, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 7, 4},
 };
-inline constexpr WalkDef kWalkNumRoundDropEnc1 = {1071, kWalkNumRoundDropEnc1Ops, "NumRoundDropEnc1"};
+inline constexpr WalkDef kWalkNumRoundDropEnc1 = {1064, kWalkNumRoundDropEnc1Ops, "NumRoundDropEnc1"};
 
 // NumRoundMoveEnc1: a digit of DigitsShort, then 23 reads (7 of DigitSetA, 8 of DigitsLong, 8
 // of DigitsShort).
@@ -1508,7 +1508,7 @@ inline constexpr WalkOp kWalkNumRoundMoveEnc1Ops[] = {
     {WalkOpCode::Read, digitSetA(1), StepForm::XB, 0, 21, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 22, kNoReg, 9, 7},
 };
-inline constexpr WalkDef kWalkNumRoundMoveEnc1 = {1072, kWalkNumRoundMoveEnc1Ops, "NumRoundMoveEnc1"};
+inline constexpr WalkDef kWalkNumRoundMoveEnc1 = {1065, kWalkNumRoundMoveEnc1Ops, "NumRoundMoveEnc1"};
 
 // NumRoundDropEnc2: a digit of DigitsLong, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort).
@@ -1535,7 +1535,7 @@ inline constexpr WalkOp kWalkNumRoundDropEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 9, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 5, 8},
 };
-inline constexpr WalkDef kWalkNumRoundDropEnc2 = {1073, kWalkNumRoundDropEnc2Ops, "NumRoundDropEnc2"};
+inline constexpr WalkDef kWalkNumRoundDropEnc2 = {1066, kWalkNumRoundDropEnc2Ops, "NumRoundDropEnc2"};
 
 // NumRoundMoveEnc2: a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
 // DigitsShort).
@@ -1564,7 +1564,7 @@ inline constexpr WalkOp kWalkNumRoundMoveEnc2Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 20, kNoReg, 1, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 2, 5},
 };
-inline constexpr WalkDef kWalkNumRoundMoveEnc2 = {1074, kWalkNumRoundMoveEnc2Ops, "NumRoundMoveEnc2"};
+inline constexpr WalkDef kWalkNumRoundMoveEnc2 = {1067, kWalkNumRoundMoveEnc2Ops, "NumRoundMoveEnc2"};
 
 // NumRoundDropEnc3: a digit of DigitsLong, then 22 reads (7 of DigitSetA, 8 of DigitsLong, 7 of
 // DigitsShort).
@@ -1593,7 +1593,7 @@ inline constexpr WalkOp kWalkNumRoundDropEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 20, kNoReg, 5, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 21, kNoReg, 2, 4},
 };
-inline constexpr WalkDef kWalkNumRoundDropEnc3 = {1075, kWalkNumRoundDropEnc3Ops, "NumRoundDropEnc3"};
+inline constexpr WalkDef kWalkNumRoundDropEnc3 = {1068, kWalkNumRoundDropEnc3Ops, "NumRoundDropEnc3"};
 
 // NumRoundMoveEnc3: a digit of DigitsLong, then 20 reads (6 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort).
@@ -1620,7 +1620,7 @@ inline constexpr WalkOp kWalkNumRoundMoveEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 18, kNoReg, 7, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 5, 2},
 };
-inline constexpr WalkDef kWalkNumRoundMoveEnc3 = {1076, kWalkNumRoundMoveEnc3Ops, "NumRoundMoveEnc3"};
+inline constexpr WalkDef kWalkNumRoundMoveEnc3 = {1069, kWalkNumRoundMoveEnc3Ops, "NumRoundMoveEnc3"};
 
 // NumRoundUndoStartDec: |(a digit of DigitsShort, then 43 reads (4 of DigitSetB[0], 2 of
 // DigitSetB[2], 1 of DigitSetB[3], 2 of DigitSetB[5], 1 of DigitSetB[6], 3 of DigitSetB[7], 1
@@ -1673,7 +1673,7 @@ inline constexpr WalkOp kWalkNumRoundUndoStartDecOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 43, kNoReg, 1, -5},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 44, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkNumRoundUndoStartDec = {1077, kWalkNumRoundUndoStartDecOps, "NumRoundUndoStartDec"};
+inline constexpr WalkDef kWalkNumRoundUndoStartDec = {1070, kWalkNumRoundUndoStartDecOps, "NumRoundUndoStartDec"};
 
 // NumRoundUndoTermDec: (a digit of DigitsShort, then 15 reads (1 of DigitSetB[0], 1 of
 // DigitSetB[2], 1 of DigitSetB[6], 1 of DigitSetB[8], 1 of DigitSetB[9], 5 of DigitsLong, 5 of
@@ -1714,7 +1714,7 @@ inline constexpr WalkOp kWalkNumRoundUndoTermDecOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 30, kNoReg, 6, 4},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 31, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundUndoTermDec = {1078, kWalkNumRoundUndoTermDecOps, "NumRoundUndoTermDec"};
+inline constexpr WalkDef kWalkNumRoundUndoTermDec = {1071, kWalkNumRoundUndoTermDecOps, "NumRoundUndoTermDec"};
 
 // NumRoundTailDec1: (a digit of DigitsShort, then 61 reads (2 of DigitSetB[0], 3 of
 // DigitSetB[1], 3 of DigitSetB[2], 1 of DigitSetB[3], 1 of DigitSetB[4], 3 of DigitSetB[6], 1
@@ -1834,7 +1834,7 @@ inline constexpr WalkOp kWalkNumRoundTailDec1Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 104, 89, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 105, 103, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTailDec1 = {1079, kWalkNumRoundTailDec1Ops, "NumRoundTailDec1"};
+inline constexpr WalkDef kWalkNumRoundTailDec1 = {1072, kWalkNumRoundTailDec1Ops, "NumRoundTailDec1"};
 
 // NumRoundTrimDec1: (a digit of DigitsShort, then 13 reads (2 of DigitSetB[1], 1 of
 // DigitSetB[2], 1 of DigitSetB[7], 5 of DigitsLong, 4 of DigitsShort)) - (a digit of
@@ -1935,7 +1935,7 @@ inline constexpr WalkOp kWalkNumRoundTrimDec1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 84, 67, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 85, 81, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTrimDec1 = {1080, kWalkNumRoundTrimDec1Ops, "NumRoundTrimDec1"};
+inline constexpr WalkDef kWalkNumRoundTrimDec1 = {1073, kWalkNumRoundTrimDec1Ops, "NumRoundTrimDec1"};
 
 // NumRoundTailDec2: (a digit of DigitsShort, then 63 reads (3 of DigitSetB[0], 3 of
 // DigitSetB[1], 1 of DigitSetB[2], 1 of DigitSetB[3], 2 of DigitSetB[4], 3 of DigitSetB[5], 3
@@ -2060,7 +2060,7 @@ inline constexpr WalkOp kWalkNumRoundTailDec2Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 110, 93, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 111, 109, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTailDec2 = {1081, kWalkNumRoundTailDec2Ops, "NumRoundTailDec2"};
+inline constexpr WalkDef kWalkNumRoundTailDec2 = {1074, kWalkNumRoundTailDec2Ops, "NumRoundTailDec2"};
 
 // NumRoundTrimDec2: (a digit of DigitsShort, then 13 reads (1 of DigitSetB[2], 2 of
 // DigitSetB[4], 1 of DigitSetB[9], 5 of DigitsLong, 4 of DigitsShort)) + (a digit of
@@ -2130,7 +2130,7 @@ inline constexpr WalkOp kWalkNumRoundTrimDec2Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 56, 40, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 57, 55, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTrimDec2 = {1082, kWalkNumRoundTrimDec2Ops, "NumRoundTrimDec2"};
+inline constexpr WalkDef kWalkNumRoundTrimDec2 = {1075, kWalkNumRoundTrimDec2Ops, "NumRoundTrimDec2"};
 
 // NumRoundTailDec3: (a digit of DigitsShort, then 61 reads (3 of DigitSetB[0], 1 of
 // DigitSetB[1], 3 of DigitSetB[2], 3 of DigitSetB[4], 2 of DigitSetB[7], 2 of DigitSetB[8], 6
@@ -2272,7 +2272,7 @@ inline constexpr WalkOp kWalkNumRoundTailDec3Ops[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 126, 109, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 127, 124, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTailDec3 = {1083, kWalkNumRoundTailDec3Ops, "NumRoundTailDec3"};
+inline constexpr WalkDef kWalkNumRoundTailDec3 = {1076, kWalkNumRoundTailDec3Ops, "NumRoundTailDec3"};
 
 // NumRoundTrimDec3: (a digit of DigitsLong, then 12 reads (1 of DigitSetB[0], 1 of
 // DigitSetB[1], 1 of DigitSetB[5], 1 of DigitSetB[7], 4 of DigitsLong, 4 of DigitsShort)) - (a
@@ -2344,7 +2344,7 @@ inline constexpr WalkOp kWalkNumRoundTrimDec3Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 58, 42, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 59, 57, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundTrimDec3 = {1084, kWalkNumRoundTrimDec3Ops, "NumRoundTrimDec3"};
+inline constexpr WalkDef kWalkNumRoundTrimDec3 = {1077, kWalkNumRoundTrimDec3Ops, "NumRoundTrimDec3"};
 
 // NumRoundWidthDec: (a digit of DigitsShort, then 191 reads (4 of DigitSetB[0], 4 of
 // DigitSetB[1], 6 of DigitSetB[2], 6 of DigitSetB[3], 9 of DigitSetB[4], 3 of DigitSetB[5], 6
@@ -2600,7 +2600,7 @@ inline constexpr WalkOp kWalkNumRoundWidthDecOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 240, 223, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 241, 239, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundWidthDec = {1085, kWalkNumRoundWidthDecOps, "NumRoundWidthDec"};
+inline constexpr WalkDef kWalkNumRoundWidthDec = {1078, kWalkNumRoundWidthDecOps, "NumRoundWidthDec"};
 
 // NumRoundDivisorDec: (a digit of DigitsShort, then 193 reads (2 of DigitSetB[0], 6 of
 // DigitSetB[1], 5 of DigitSetB[2], 8 of DigitSetB[3], 9 of DigitSetB[4], 4 of DigitSetB[5], 10
@@ -2886,7 +2886,7 @@ inline constexpr WalkOp kWalkNumRoundDivisorDecOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 268, 248, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 269, 266, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundDivisorDec = {1086, kWalkNumRoundDivisorDecOps, "NumRoundDivisorDec"};
+inline constexpr WalkDef kWalkNumRoundDivisorDec = {1079, kWalkNumRoundDivisorDecOps, "NumRoundDivisorDec"};
 
 // NumRoundPieceDec1:  - (a digit of DigitsShort, then x+x+b of DigitsShort, then x+b of
 // DigitSetB[7], then a·x+b of DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong)
@@ -2985,7 +2985,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 85, 21, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 86, 84, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec1 = {1087, kWalkNumRoundPieceDec1Ops, "NumRoundPieceDec1"};
+inline constexpr WalkDef kWalkNumRoundPieceDec1 = {1080, kWalkNumRoundPieceDec1Ops, "NumRoundPieceDec1"};
 
 // NumRoundPieceDec2:  - (a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b+b' of
 // DigitsLong, then x+b of DigitSetB[9], then a·x+b of DigitsShort, then a·x+b of DigitsLong) -
@@ -3012,7 +3012,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec2Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 9, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 16, 14, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec2 = {1088, kWalkNumRoundPieceDec2Ops, "NumRoundPieceDec2"};
+inline constexpr WalkDef kWalkNumRoundPieceDec2 = {1081, kWalkNumRoundPieceDec2Ops, "NumRoundPieceDec2"};
 
 // NumRoundPieceDec3:  - ((a digit of DigitsShort, then x+b of DigitSetB[6], then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong) times (a digit of DigitsShort, then x+b of
@@ -3038,7 +3038,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec3Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, -1, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 14, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec3 = {1089, kWalkNumRoundPieceDec3Ops, "NumRoundPieceDec3"};
+inline constexpr WalkDef kWalkNumRoundPieceDec3 = {1082, kWalkNumRoundPieceDec3Ops, "NumRoundPieceDec3"};
 
 // NumRoundPieceDec4:  - (a digit of DigitsLong, then x+b of DigitSetB[5], then x+x+b of
 // DigitsLong, then a·x+b+b' of DigitsShort, then x+b of DigitSetB[5], then a·x+b of
@@ -3067,7 +3067,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec4Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 16, 9, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 17, 15, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec4 = {1090, kWalkNumRoundPieceDec4Ops, "NumRoundPieceDec4"};
+inline constexpr WalkDef kWalkNumRoundPieceDec4 = {1083, kWalkNumRoundPieceDec4Ops, "NumRoundPieceDec4"};
 
 // NumRoundPieceDec5:  - (a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of
 // DigitsLong) - (a digit of DigitsShort, then x+b of DigitSetB[4], then a·x+b+b' of
@@ -3090,7 +3090,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec5Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 8, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 13, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec5 = {1091, kWalkNumRoundPieceDec5Ops, "NumRoundPieceDec5"};
+inline constexpr WalkDef kWalkNumRoundPieceDec5 = {1084, kWalkNumRoundPieceDec5Ops, "NumRoundPieceDec5"};
 
 // NumRoundPieceDec6:  - (a digit of DigitsLong, then x+b of DigitSetB[6], then x+b of
 // DigitsShort, then x+b of DigitSetB[1], then a·x+b of DigitsShort, then a·x+b of DigitsLong,
@@ -3118,7 +3118,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec6Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 16, 9, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 17, 15, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec6 = {1092, kWalkNumRoundPieceDec6Ops, "NumRoundPieceDec6"};
+inline constexpr WalkDef kWalkNumRoundPieceDec6 = {1085, kWalkNumRoundPieceDec6Ops, "NumRoundPieceDec6"};
 
 // NumRoundPieceDec7:  - (a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of
 // DigitsLong) - (a digit of DigitsLong, then x+b of DigitSetB[3], then x+b of DigitsShort, then
@@ -3142,7 +3142,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec7Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 13, 9, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 14, 12, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec7 = {1093, kWalkNumRoundPieceDec7Ops, "NumRoundPieceDec7"};
+inline constexpr WalkDef kWalkNumRoundPieceDec7 = {1086, kWalkNumRoundPieceDec7Ops, "NumRoundPieceDec7"};
 
 // NumRoundPieceDec8:  - ((a digit of DigitsShort, then x+x+b of DigitsLong, then a·x+b of
 // DigitsShort, then a·x+b of DigitsLong, then x+b of DigitSetB[0], then a·x+b of DigitsShort,
@@ -3173,7 +3173,7 @@ inline constexpr WalkOp kWalkNumRoundPieceDec8Ops[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 11, kNoReg, -1, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 19, 18, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundPieceDec8 = {1094, kWalkNumRoundPieceDec8Ops, "NumRoundPieceDec8"};
+inline constexpr WalkDef kWalkNumRoundPieceDec8 = {1087, kWalkNumRoundPieceDec8Ops, "NumRoundPieceDec8"};
 
 // NumRoundCutDec: (a digit of DigitsShort, then x+b of DigitSetB[6], then x+b of DigitsShort,
 // then x+b of DigitsLong, then x+b of DigitsShort, then x+b of DigitSetB[2], then a·x+b of
@@ -3259,7 +3259,7 @@ inline constexpr WalkOp kWalkNumRoundCutDecOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 62, 46, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 63, 55, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundCutDec = {1095, kWalkNumRoundCutDecOps, "NumRoundCutDec"};
+inline constexpr WalkDef kWalkNumRoundCutDec = {1088, kWalkNumRoundCutDecOps, "NumRoundCutDec"};
 
 // NumRoundFrontDec: (a digit of DigitsLong, then 12 reads (3 of DigitSetB[4], 1 of
 // DigitSetB[7], 4 of DigitsLong, 4 of DigitsShort)) + (a digit of DigitsLong, then 190 reads (3
@@ -3518,6 +3518,6 @@ inline constexpr WalkOp kWalkNumRoundFrontDecOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 243, 230, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 244, 241, 0, 0},
 };
-inline constexpr WalkDef kWalkNumRoundFrontDec = {1096, kWalkNumRoundFrontDecOps, "NumRoundFrontDec"};
+inline constexpr WalkDef kWalkNumRoundFrontDec = {1089, kWalkNumRoundFrontDecOps, "NumRoundFrontDec"};
 
 } // namespace korimaru

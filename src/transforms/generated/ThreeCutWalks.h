@@ -106,7 +106,7 @@ inline constexpr WalkOp kWalkRunsStartOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 79, kNoReg, 8, 4},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 40, 80, 0, 0},
 };
-inline constexpr WalkDef kWalkRunsStart = {717, kWalkRunsStartOps, "RunsStart"};
+inline constexpr WalkDef kWalkRunsStart = {710, kWalkRunsStartOps, "RunsStart"};
 
 // RunsLength: a digit of DigitsShort, then 209 reads (69 of DigitSetA, 70 of DigitsLong, 70 of
 // DigitsShort).
@@ -322,7 +322,7 @@ inline constexpr WalkOp kWalkRunsLengthOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 207, kNoReg, 8, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 208, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkRunsLength = {718, kWalkRunsLengthOps, "RunsLength"};
+inline constexpr WalkDef kWalkRunsLength = {711, kWalkRunsLengthOps, "RunsLength"};
 
 // RunsKey1: a digit of DigitsLong, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -408,7 +408,7 @@ inline constexpr WalkOp kWalkRunsKey1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 77, kNoReg, 2, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 3, 9},
 };
-inline constexpr WalkDef kWalkRunsKey1 = {719, kWalkRunsKey1Ops, "RunsKey1"};
+inline constexpr WalkDef kWalkRunsKey1 = {712, kWalkRunsKey1Ops, "RunsKey1"};
 
 // RunsKey2: a digit of DigitsShort, then 78 reads (26 of DigitSetA, 26 of DigitsLong, 26 of
 // DigitsShort).
@@ -493,7 +493,7 @@ inline constexpr WalkOp kWalkRunsKey2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 76, kNoReg, 2, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 77, kNoReg, 3, 8},
 };
-inline constexpr WalkDef kWalkRunsKey2 = {720, kWalkRunsKey2Ops, "RunsKey2"};
+inline constexpr WalkDef kWalkRunsKey2 = {713, kWalkRunsKey2Ops, "RunsKey2"};
 
 // RunsKey3: a digit of DigitsLong at the position ((a digit of DigitsLong, then 79 reads (26 of
 // DigitSetA, 27 of DigitsLong, 26 of DigitsShort)) times (a digit of DigitsShort, then a·x+b of
@@ -585,7 +585,7 @@ inline constexpr WalkOp kWalkRunsKey3Ops[] = {
     {WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed, 0, 79, 82, 0, 0},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Derived, 0, 83, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkRunsKey3 = {721, kWalkRunsKey3Ops, "RunsKey3"};
+inline constexpr WalkDef kWalkRunsKey3 = {714, kWalkRunsKey3Ops, "RunsKey3"};
 
 // RunsKey4: a digit of DigitSetA[2], then 80 reads (26 of DigitSetA, 27 of DigitsLong, 27 of
 // DigitsShort).
@@ -672,7 +672,7 @@ inline constexpr WalkOp kWalkRunsKey4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 4, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 79, kNoReg, 1, 7},
 };
-inline constexpr WalkDef kWalkRunsKey4 = {722, kWalkRunsKey4Ops, "RunsKey4"};
+inline constexpr WalkDef kWalkRunsKey4 = {715, kWalkRunsKey4Ops, "RunsKey4"};
 
 // RunsKey5: a digit of DigitsShort, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -758,7 +758,7 @@ inline constexpr WalkOp kWalkRunsKey5Ops[] = {
     {WalkOpCode::Read, digitSetA(0), StepForm::XB, 0, 77, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkRunsKey5 = {723, kWalkRunsKey5Ops, "RunsKey5"};
+inline constexpr WalkDef kWalkRunsKey5 = {716, kWalkRunsKey5Ops, "RunsKey5"};
 
 // RunsKey6: a digit of DigitsLong, then 77 reads (25 of DigitSetA, 26 of DigitsLong, 26 of
 // DigitsShort).
@@ -842,7 +842,7 @@ inline constexpr WalkOp kWalkRunsKey6Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 75, kNoReg, 8, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 76, kNoReg, 8, 2},
 };
-inline constexpr WalkDef kWalkRunsKey6 = {724, kWalkRunsKey6Ops, "RunsKey6"};
+inline constexpr WalkDef kWalkRunsKey6 = {717, kWalkRunsKey6Ops, "RunsKey6"};
 
 // RunsKey7: a digit of DigitSetA[5], then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -928,7 +928,7 @@ inline constexpr WalkOp kWalkRunsKey7Ops[] = {
     {WalkOpCode::Read, digitSetA(6), StepForm::XB, 0, 77, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 1, 6},
 };
-inline constexpr WalkDef kWalkRunsKey7 = {725, kWalkRunsKey7Ops, "RunsKey7"};
+inline constexpr WalkDef kWalkRunsKey7 = {718, kWalkRunsKey7Ops, "RunsKey7"};
 
 // RunsKey8: a digit of DigitsShort, then 81 reads (27 of DigitSetA, 27 of DigitsLong, 27 of
 // DigitsShort).
@@ -1016,7 +1016,7 @@ inline constexpr WalkOp kWalkRunsKey8Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 79, kNoReg, 8, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 80, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkRunsKey8 = {726, kWalkRunsKey8Ops, "RunsKey8"};
+inline constexpr WalkDef kWalkRunsKey8 = {719, kWalkRunsKey8Ops, "RunsKey8"};
 
 // RunsKey9: a digit of DigitsLong, then 49 reads (16 of DigitSetA, 17 of DigitsLong, 16 of
 // DigitsShort).
@@ -1072,7 +1072,7 @@ inline constexpr WalkOp kWalkRunsKey9Ops[] = {
     {WalkOpCode::Read, digitSetA(2), StepForm::XB, 0, 47, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 48, kNoReg, 8, 4},
 };
-inline constexpr WalkDef kWalkRunsKey9 = {727, kWalkRunsKey9Ops, "RunsKey9"};
+inline constexpr WalkDef kWalkRunsKey9 = {720, kWalkRunsKey9Ops, "RunsKey9"};
 
 // RunsKey10: a digit of DigitsShort, then 15 reads (5 of DigitSetA, 5 of DigitsLong, 5 of
 // DigitsShort).
@@ -1094,7 +1094,7 @@ inline constexpr WalkOp kWalkRunsKey10Ops[] = {
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 13, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 14, kNoReg, 7, 1},
 };
-inline constexpr WalkDef kWalkRunsKey10 = {728, kWalkRunsKey10Ops, "RunsKey10"};
+inline constexpr WalkDef kWalkRunsKey10 = {721, kWalkRunsKey10Ops, "RunsKey10"};
 
 // RunsGuard2: (a digit of DigitsLong, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort)) times (a digit of DigitsShort).
@@ -1182,7 +1182,7 @@ inline constexpr WalkOp kWalkRunsGuard2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 31},
     {WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed, 0, 79, 80, 0, 0},
 };
-inline constexpr WalkDef kWalkRunsGuard2 = {729, kWalkRunsGuard2Ops, "RunsGuard2"};
+inline constexpr WalkDef kWalkRunsGuard2 = {722, kWalkRunsGuard2Ops, "RunsGuard2"};
 
 // RunsGuard4: (a digit of DigitsShort, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort)) + (a digit of DigitsLong).
@@ -1270,7 +1270,7 @@ inline constexpr WalkOp kWalkRunsGuard4Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 520},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 79, 80, 0, 0},
 };
-inline constexpr WalkDef kWalkRunsGuard4 = {730, kWalkRunsGuard4Ops, "RunsGuard4"};
+inline constexpr WalkDef kWalkRunsGuard4 = {723, kWalkRunsGuard4Ops, "RunsGuard4"};
 
 // RunsOut1: a digit of DigitsLong, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -1356,7 +1356,7 @@ inline constexpr WalkOp kWalkRunsOut1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 77, kNoReg, 8, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 7, 6},
 };
-inline constexpr WalkDef kWalkRunsOut1 = {731, kWalkRunsOut1Ops, "RunsOut1"};
+inline constexpr WalkDef kWalkRunsOut1 = {724, kWalkRunsOut1Ops, "RunsOut1"};
 
 // RunsOut2: a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
 inline constexpr WalkOp kWalkRunsOut2Ops[] = {
@@ -1364,7 +1364,7 @@ inline constexpr WalkOp kWalkRunsOut2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 9, 5},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 7, 5},
 };
-inline constexpr WalkDef kWalkRunsOut2 = {732, kWalkRunsOut2Ops, "RunsOut2"};
+inline constexpr WalkDef kWalkRunsOut2 = {725, kWalkRunsOut2Ops, "RunsOut2"};
 
 // RunsOut3: a digit of DigitsLong, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -1450,7 +1450,7 @@ inline constexpr WalkOp kWalkRunsOut3Ops[] = {
     {WalkOpCode::Read, digitSetA(5), StepForm::XB, 0, 77, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 5, 6},
 };
-inline constexpr WalkDef kWalkRunsOut3 = {733, kWalkRunsOut3Ops, "RunsOut3"};
+inline constexpr WalkDef kWalkRunsOut3 = {726, kWalkRunsOut3Ops, "RunsOut3"};
 
 // RunsOut4: a digit of DigitsShort, then a·x+b of DigitsShort, then x+b of DigitSetA[8], then
 // a·x+b of DigitsLong.
@@ -1460,7 +1460,7 @@ inline constexpr WalkOp kWalkRunsOut4Ops[] = {
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 1, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 7, 7},
 };
-inline constexpr WalkDef kWalkRunsOut4 = {734, kWalkRunsOut4Ops, "RunsOut4"};
+inline constexpr WalkDef kWalkRunsOut4 = {727, kWalkRunsOut4Ops, "RunsOut4"};
 
 // RunsOut5: a digit of DigitsLong, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -1546,7 +1546,7 @@ inline constexpr WalkOp kWalkRunsOut5Ops[] = {
     {WalkOpCode::Read, digitSetA(9), StepForm::XB, 0, 77, kNoReg, 1, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 5, 4},
 };
-inline constexpr WalkDef kWalkRunsOut5 = {735, kWalkRunsOut5Ops, "RunsOut5"};
+inline constexpr WalkDef kWalkRunsOut5 = {728, kWalkRunsOut5Ops, "RunsOut5"};
 
 // RunsOut6: a digit of DigitsShort, then 79 reads (26 of DigitSetA, 27 of DigitsLong, 26 of
 // DigitsShort).
@@ -1632,7 +1632,7 @@ inline constexpr WalkOp kWalkRunsOut6Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 77, kNoReg, 9, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 78, kNoReg, 1, 8},
 };
-inline constexpr WalkDef kWalkRunsOut6 = {736, kWalkRunsOut6Ops, "RunsOut6"};
+inline constexpr WalkDef kWalkRunsOut6 = {729, kWalkRunsOut6Ops, "RunsOut6"};
 
 // RunsOut7: a digit of DigitsLong, then x+b of DigitSetA[6], then a·x+b of DigitsShort, then
 // x+b of DigitSetA[0], then a·x+b+b' of DigitsShort, then a·x+b of DigitsLong, then a·x+b of
@@ -1646,7 +1646,7 @@ inline constexpr WalkOp kWalkRunsOut7Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 4, kNoReg, 3, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 5, kNoReg, 4, 5},
 };
-inline constexpr WalkDef kWalkRunsOut7 = {737, kWalkRunsOut7Ops, "RunsOut7"};
+inline constexpr WalkDef kWalkRunsOut7 = {730, kWalkRunsOut7Ops, "RunsOut7"};
 
 // RunsOut8: a digit of DigitsShort, then 26 reads (8 of DigitSetA, 9 of DigitsLong, 9 of
 // DigitsShort).
@@ -1679,7 +1679,7 @@ inline constexpr WalkOp kWalkRunsOut8Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 24, kNoReg, 1, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 25, kNoReg, 5, 1},
 };
-inline constexpr WalkDef kWalkRunsOut8 = {738, kWalkRunsOut8Ops, "RunsOut8"};
+inline constexpr WalkDef kWalkRunsOut8 = {731, kWalkRunsOut8Ops, "RunsOut8"};
 
 // RunsOut9: a digit of DigitsLong, then 12 reads (4 of DigitSetA, 4 of DigitsLong, 4 of
 // DigitsShort).
@@ -1698,7 +1698,7 @@ inline constexpr WalkOp kWalkRunsOut9Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 10, kNoReg, 3, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 11, kNoReg, 8, 9},
 };
-inline constexpr WalkDef kWalkRunsOut9 = {739, kWalkRunsOut9Ops, "RunsOut9"};
+inline constexpr WalkDef kWalkRunsOut9 = {732, kWalkRunsOut9Ops, "RunsOut9"};
 
 // RunsOut10: a digit of DigitsLong, then 21 reads (7 of DigitSetA, 7 of DigitsLong, 7 of
 // DigitsShort).
@@ -1726,7 +1726,7 @@ inline constexpr WalkOp kWalkRunsOut10Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 19, kNoReg, 7, 8},
     {WalkOpCode::Read, digitSetA(7), StepForm::XB, 0, 20, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkRunsOut10 = {740, kWalkRunsOut10Ops, "RunsOut10"};
+inline constexpr WalkDef kWalkRunsOut10 = {733, kWalkRunsOut10Ops, "RunsOut10"};
 
 // UnrunsStart: |(a digit of DigitsLong, then 67 reads (2 of DigitSetB[0], 5 of DigitSetB[1], 4
 // of DigitSetB[2], 3 of DigitSetB[3], 1 of DigitSetB[4], 1 of DigitSetB[5], 2 of DigitSetB[6],
@@ -1803,7 +1803,7 @@ inline constexpr WalkOp kWalkUnrunsStartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 67, kNoReg, 1, -2},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 68, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsStart = {741, kWalkUnrunsStartOps, "UnrunsStart"};
+inline constexpr WalkDef kWalkUnrunsStart = {734, kWalkUnrunsStartOps, "UnrunsStart"};
 
 // UnrunsFetch: |(a digit of DigitsLong, then 63 reads (3 of DigitSetB[0], 3 of DigitSetB[1], 2
 // of DigitSetB[2], 1 of DigitSetB[3], 3 of DigitSetB[4], 2 of DigitSetB[5], 1 of DigitSetB[6],
@@ -1877,7 +1877,7 @@ inline constexpr WalkOp kWalkUnrunsFetchOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 63, kNoReg, 1, -2},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 64, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsFetch = {742, kWalkUnrunsFetchOps, "UnrunsFetch"};
+inline constexpr WalkDef kWalkUnrunsFetch = {735, kWalkUnrunsFetchOps, "UnrunsFetch"};
 
 // UnrunsComparand1: (a digit of DigitSetB[1], then 66 reads (2 of DigitSetB[1], 1 of
 // DigitSetB[2], 2 of DigitSetB[3], 3 of DigitSetB[4], 1 of DigitSetB[5], 4 of DigitSetB[6], 2
@@ -1953,7 +1953,7 @@ inline constexpr WalkOp kWalkUnrunsComparand1Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 65, kNoReg, 1, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 66, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkUnrunsComparand1 = {743, kWalkUnrunsComparand1Ops, "UnrunsComparand1"};
+inline constexpr WalkDef kWalkUnrunsComparand1 = {736, kWalkUnrunsComparand1Ops, "UnrunsComparand1"};
 
 // UnrunsComparand2: (a digit of DigitsShort, then 10 reads (1 of DigitSetB[2], 1 of
 // DigitSetB[8], 1 of DigitSetB[9], 4 of DigitsLong, 3 of DigitsShort)) - 3.
@@ -1971,7 +1971,7 @@ inline constexpr WalkOp kWalkUnrunsComparand2Ops[] = {
     {WalkOpCode::Read, digitSetB(2), StepForm::XB, 0, 9, kNoReg, 1, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 10, kNoReg, 1, -3},
 };
-inline constexpr WalkDef kWalkUnrunsComparand2 = {744, kWalkUnrunsComparand2Ops, "UnrunsComparand2"};
+inline constexpr WalkDef kWalkUnrunsComparand2 = {737, kWalkUnrunsComparand2Ops, "UnrunsComparand2"};
 
 // UnrunsComparand3: (a digit of DigitSetB[3], then 9 reads (1 of DigitSetB[2], 1 of
 // DigitSetB[3], 1 of DigitSetB[6], 3 of DigitsLong, 3 of DigitsShort)).
@@ -1988,7 +1988,7 @@ inline constexpr WalkOp kWalkUnrunsComparand3Ops[] = {
     {WalkOpCode::Read, digitSetB(3), StepForm::XB, 0, 8, kNoReg, 1, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand3 = {745, kWalkUnrunsComparand3Ops, "UnrunsComparand3"};
+inline constexpr WalkDef kWalkUnrunsComparand3 = {738, kWalkUnrunsComparand3Ops, "UnrunsComparand3"};
 
 // UnrunsComparand4: (a digit of DigitsLong, then 9 reads (1 of DigitSetB[1], 1 of DigitSetB[4],
 // 1 of DigitSetB[7], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2005,7 +2005,7 @@ inline constexpr WalkOp kWalkUnrunsComparand4Ops[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 8, kNoReg, 1, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand4 = {746, kWalkUnrunsComparand4Ops, "UnrunsComparand4"};
+inline constexpr WalkDef kWalkUnrunsComparand4 = {739, kWalkUnrunsComparand4Ops, "UnrunsComparand4"};
 
 // UnrunsComparand5: (a digit of DigitSetB[4], then 9 reads (2 of DigitSetB[5], 1 of
 // DigitSetB[9], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2022,7 +2022,7 @@ inline constexpr WalkOp kWalkUnrunsComparand5Ops[] = {
     {WalkOpCode::Read, digitSetB(5), StepForm::XB, 0, 8, kNoReg, 1, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand5 = {747, kWalkUnrunsComparand5Ops, "UnrunsComparand5"};
+inline constexpr WalkDef kWalkUnrunsComparand5 = {740, kWalkUnrunsComparand5Ops, "UnrunsComparand5"};
 
 // UnrunsComparand6: (a digit of DigitSetB[6], then 9 reads (1 of DigitSetB[5], 1 of
 // DigitSetB[6], 1 of DigitSetB[8], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2039,7 +2039,7 @@ inline constexpr WalkOp kWalkUnrunsComparand6Ops[] = {
     {WalkOpCode::Read, digitSetB(6), StepForm::XB, 0, 8, kNoReg, 1, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand6 = {748, kWalkUnrunsComparand6Ops, "UnrunsComparand6"};
+inline constexpr WalkDef kWalkUnrunsComparand6 = {741, kWalkUnrunsComparand6Ops, "UnrunsComparand6"};
 
 // UnrunsComparand7: (a digit of DigitSetB[7], then 9 reads (1 of DigitSetB[4], 1 of
 // DigitSetB[5], 1 of DigitSetB[7], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2056,7 +2056,7 @@ inline constexpr WalkOp kWalkUnrunsComparand7Ops[] = {
     {WalkOpCode::Read, digitSetB(7), StepForm::XB, 0, 8, kNoReg, 1, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand7 = {749, kWalkUnrunsComparand7Ops, "UnrunsComparand7"};
+inline constexpr WalkDef kWalkUnrunsComparand7 = {742, kWalkUnrunsComparand7Ops, "UnrunsComparand7"};
 
 // UnrunsComparand8: (a digit of DigitSetB[8], then 9 reads (1 of DigitSetB[0], 1 of
 // DigitSetB[4], 1 of DigitSetB[8], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2073,7 +2073,7 @@ inline constexpr WalkOp kWalkUnrunsComparand8Ops[] = {
     {WalkOpCode::Read, digitSetB(8), StepForm::XB, 0, 8, kNoReg, 1, 1},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand8 = {750, kWalkUnrunsComparand8Ops, "UnrunsComparand8"};
+inline constexpr WalkDef kWalkUnrunsComparand8 = {743, kWalkUnrunsComparand8Ops, "UnrunsComparand8"};
 
 // UnrunsComparand9: (a digit of DigitSetB[9], then 9 reads (1 of DigitSetB[5], 1 of
 // DigitSetB[8], 1 of DigitSetB[9], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2090,7 +2090,7 @@ inline constexpr WalkOp kWalkUnrunsComparand9Ops[] = {
     {WalkOpCode::Read, digitSetB(9), StepForm::XB, 0, 8, kNoReg, 1, 2},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand9 = {751, kWalkUnrunsComparand9Ops, "UnrunsComparand9"};
+inline constexpr WalkDef kWalkUnrunsComparand9 = {744, kWalkUnrunsComparand9Ops, "UnrunsComparand9"};
 
 // UnrunsComparand10: (a digit of DigitSetB[0], then 9 reads (1 of DigitSetB[1], 1 of
 // DigitSetB[2], 1 of DigitSetB[6], 3 of DigitsLong, 3 of DigitsShort)).
@@ -2107,7 +2107,7 @@ inline constexpr WalkOp kWalkUnrunsComparand10Ops[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 8, kNoReg, 1, 3},
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 9, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkUnrunsComparand10 = {752, kWalkUnrunsComparand10Ops, "UnrunsComparand10"};
+inline constexpr WalkDef kWalkUnrunsComparand10 = {745, kWalkUnrunsComparand10Ops, "UnrunsComparand10"};
 
 // UnrunsRun1: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·x+b+b' of DigitsLong, then x+b of DigitSetB[7], then x+b of DigitsLong,
@@ -2128,7 +2128,7 @@ inline constexpr WalkOp kWalkUnrunsRun1Ops[] = {
     {WalkOpCode::Read, digitSetB(4), StepForm::XB, 0, 10, kNoReg, 1, 1},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 11, 3, 2, -2},
 };
-inline constexpr WalkDef kWalkUnrunsRun1 = {753, kWalkUnrunsRun1Ops, "UnrunsRun1"};
+inline constexpr WalkDef kWalkUnrunsRun1 = {746, kWalkUnrunsRun1Ops, "UnrunsRun1"};
 
 // UnrunsRun2: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·a'·x+b of DigitsLong, then a·x+b of DigitsShort, then x+b of
@@ -2151,7 +2151,7 @@ inline constexpr WalkOp kWalkUnrunsRun2Ops[] = {
     {WalkOpCode::Read, digitSetB(5), StepForm::XB, 0, 11, kNoReg, 1, 2},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 4, 4},
 };
-inline constexpr WalkDef kWalkUnrunsRun2 = {754, kWalkUnrunsRun2Ops, "UnrunsRun2"};
+inline constexpr WalkDef kWalkUnrunsRun2 = {747, kWalkUnrunsRun2Ops, "UnrunsRun2"};
 
 // UnrunsRun3: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·x+b+b' of DigitsLong, then x+b of DigitsLong, then x+x+b of DigitsShort,
@@ -2174,7 +2174,7 @@ inline constexpr WalkOp kWalkUnrunsRun3Ops[] = {
     {WalkOpCode::Read, digitSetB(6), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 9, 5},
 };
-inline constexpr WalkDef kWalkUnrunsRun3 = {755, kWalkUnrunsRun3Ops, "UnrunsRun3"};
+inline constexpr WalkDef kWalkUnrunsRun3 = {748, kWalkUnrunsRun3Ops, "UnrunsRun3"};
 
 // UnrunsRun4: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsShort, then a·x+b+b' of
@@ -2197,7 +2197,7 @@ inline constexpr WalkOp kWalkUnrunsRun4Ops[] = {
     {WalkOpCode::Read, digitSetB(7), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 8, 5},
 };
-inline constexpr WalkDef kWalkUnrunsRun4 = {756, kWalkUnrunsRun4Ops, "UnrunsRun4"};
+inline constexpr WalkDef kWalkUnrunsRun4 = {749, kWalkUnrunsRun4Ops, "UnrunsRun4"};
 
 // UnrunsRun5: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·a'·x+b of DigitsLong, then a·x+b+b' of DigitsLong, then x+b of
@@ -2220,7 +2220,7 @@ inline constexpr WalkOp kWalkUnrunsRun5Ops[] = {
     {WalkOpCode::Read, digitSetB(8), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 7, 1},
 };
-inline constexpr WalkDef kWalkUnrunsRun5 = {757, kWalkUnrunsRun5Ops, "UnrunsRun5"};
+inline constexpr WalkDef kWalkUnrunsRun5 = {750, kWalkUnrunsRun5Ops, "UnrunsRun5"};
 
 // UnrunsRun6: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then x+x+b of DigitsLong, then x+b of DigitsLong, then x+b of DigitSetB[6], then
@@ -2243,7 +2243,7 @@ inline constexpr WalkOp kWalkUnrunsRun6Ops[] = {
     {WalkOpCode::Read, digitSetB(9), StepForm::XB, 0, 11, kNoReg, 1, 4},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 6, 2},
 };
-inline constexpr WalkDef kWalkUnrunsRun6 = {758, kWalkUnrunsRun6Ops, "UnrunsRun6"};
+inline constexpr WalkDef kWalkUnrunsRun6 = {751, kWalkUnrunsRun6Ops, "UnrunsRun6"};
 
 // UnrunsRun7: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then x+b of DigitsShort, then x+x+b of DigitsShort, then a·x+b+b' of DigitsLong,
@@ -2266,7 +2266,7 @@ inline constexpr WalkOp kWalkUnrunsRun7Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 2, 1},
 };
-inline constexpr WalkDef kWalkUnrunsRun7 = {759, kWalkUnrunsRun7Ops, "UnrunsRun7"};
+inline constexpr WalkDef kWalkUnrunsRun7 = {752, kWalkUnrunsRun7Ops, "UnrunsRun7"};
 
 // UnrunsRun8: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then x+x+b of DigitsShort, then a·x+b+b' of DigitsLong, then a·a'·x+b of
@@ -2289,7 +2289,7 @@ inline constexpr WalkOp kWalkUnrunsRun8Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 11, kNoReg, 1, 1},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 4, -7},
 };
-inline constexpr WalkDef kWalkUnrunsRun8 = {760, kWalkUnrunsRun8Ops, "UnrunsRun8"};
+inline constexpr WalkDef kWalkUnrunsRun8 = {753, kWalkUnrunsRun8Ops, "UnrunsRun8"};
 
 // UnrunsRun9: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·x+b of DigitsLong, then x+x+b of DigitsShort, then a·x+b of DigitsLong,
@@ -2312,7 +2312,7 @@ inline constexpr WalkOp kWalkUnrunsRun9Ops[] = {
     {WalkOpCode::Read, digitSetB(2), StepForm::XB, 0, 11, kNoReg, 1, 2},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 6, -9},
 };
-inline constexpr WalkDef kWalkUnrunsRun9 = {761, kWalkUnrunsRun9Ops, "UnrunsRun9"};
+inline constexpr WalkDef kWalkUnrunsRun9 = {754, kWalkUnrunsRun9Ops, "UnrunsRun9"};
 
 // UnrunsRun10: 1 characters of DigitsLong read as a number, from a·x+b of (a digit of
 // DigitsShort, then a·x+b+b' of DigitsLong, then x+b of DigitsLong, then x+b of DigitSetB[4],
@@ -2335,7 +2335,7 @@ inline constexpr WalkOp kWalkUnrunsRun10Ops[] = {
     {WalkOpCode::Read, digitSetB(3), StepForm::XB, 0, 11, kNoReg, 1, 3},
     {WalkOpCode::Run, WalkSource::DigitsLong, StepForm::AXB, 0, 12, 4, 2, -7},
 };
-inline constexpr WalkDef kWalkUnrunsRun10 = {762, kWalkUnrunsRun10Ops, "UnrunsRun10"};
+inline constexpr WalkDef kWalkUnrunsRun10 = {755, kWalkUnrunsRun10Ops, "UnrunsRun10"};
 
 // ThreeCutGateA: a digit of DigitsLong, then x+x+b of DigitsShort, then a·a'·x+b of DigitsLong,
 // then a·x+b of DigitsShort, then a·x+b of DigitsLong, then x+b of DigitSetA[4].
@@ -2347,14 +2347,14 @@ inline constexpr WalkOp kWalkThreeCutGateAOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 3, kNoReg, 4, 1},
     {WalkOpCode::Read, digitSetA(4), StepForm::XB, 0, 4, kNoReg, 1, 2},
 };
-inline constexpr WalkDef kWalkThreeCutGateA = {763, kWalkThreeCutGateAOps, "ThreeCutGateA"};
+inline constexpr WalkDef kWalkThreeCutGateA = {756, kWalkThreeCutGateAOps, "ThreeCutGateA"};
 
 // ThreeCutGateB: a digit of DigitsShort, then x+b of DigitSetA[8].
 inline constexpr WalkOp kWalkThreeCutGateBOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0, 167},
     {WalkOpCode::Read, digitSetA(8), StepForm::XB, 0, 0, kNoReg, 1, 1},
 };
-inline constexpr WalkDef kWalkThreeCutGateB = {764, kWalkThreeCutGateBOps, "ThreeCutGateB"};
+inline constexpr WalkDef kWalkThreeCutGateB = {757, kWalkThreeCutGateBOps, "ThreeCutGateB"};
 
 // ThreeCutStartEnc: |(a digit of DigitSetA[1], then x+b of DigitSetA[6]) - (a digit of
 // DigitsShort, then a·x+b of DigitsShort, then x+b of DigitSetA[9])|.
@@ -2367,7 +2367,7 @@ inline constexpr WalkOp kWalkThreeCutStartEncOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 1, 4, 0, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 5, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkThreeCutStartEnc = {765, kWalkThreeCutStartEncOps, "ThreeCutStartEnc"};
+inline constexpr WalkDef kWalkThreeCutStartEnc = {758, kWalkThreeCutStartEncOps, "ThreeCutStartEnc"};
 
 // ThreeCutCutEnc1: a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
 inline constexpr WalkOp kWalkThreeCutCutEnc1Ops[] = {
@@ -2375,7 +2375,7 @@ inline constexpr WalkOp kWalkThreeCutCutEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 7, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 2, 8},
 };
-inline constexpr WalkDef kWalkThreeCutCutEnc1 = {766, kWalkThreeCutCutEnc1Ops, "ThreeCutCutEnc1"};
+inline constexpr WalkDef kWalkThreeCutCutEnc1 = {759, kWalkThreeCutCutEnc1Ops, "ThreeCutCutEnc1"};
 
 // ThreeCutKeepEnc1: a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
 inline constexpr WalkOp kWalkThreeCutKeepEnc1Ops[] = {
@@ -2383,7 +2383,7 @@ inline constexpr WalkOp kWalkThreeCutKeepEnc1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 7, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 4, 6},
 };
-inline constexpr WalkDef kWalkThreeCutKeepEnc1 = {767, kWalkThreeCutKeepEnc1Ops, "ThreeCutKeepEnc1"};
+inline constexpr WalkDef kWalkThreeCutKeepEnc1 = {760, kWalkThreeCutKeepEnc1Ops, "ThreeCutKeepEnc1"};
 
 // ThreeCutCutEnc2: a digit of DigitsLong, then x+b of DigitSetA[2], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong.
@@ -2393,7 +2393,7 @@ inline constexpr WalkOp kWalkThreeCutCutEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 1, kNoReg, 2, 8},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 2, kNoReg, 2, 2},
 };
-inline constexpr WalkDef kWalkThreeCutCutEnc2 = {768, kWalkThreeCutCutEnc2Ops, "ThreeCutCutEnc2"};
+inline constexpr WalkDef kWalkThreeCutCutEnc2 = {761, kWalkThreeCutCutEnc2Ops, "ThreeCutCutEnc2"};
 
 // ThreeCutKeepEnc2: a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
 inline constexpr WalkOp kWalkThreeCutKeepEnc2Ops[] = {
@@ -2401,7 +2401,7 @@ inline constexpr WalkOp kWalkThreeCutKeepEnc2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 4, 9},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 2, 4},
 };
-inline constexpr WalkDef kWalkThreeCutKeepEnc2 = {769, kWalkThreeCutKeepEnc2Ops, "ThreeCutKeepEnc2"};
+inline constexpr WalkDef kWalkThreeCutKeepEnc2 = {762, kWalkThreeCutKeepEnc2Ops, "ThreeCutKeepEnc2"};
 
 // ThreeCutCutEnc3: a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong.
 inline constexpr WalkOp kWalkThreeCutCutEnc3Ops[] = {
@@ -2409,7 +2409,7 @@ inline constexpr WalkOp kWalkThreeCutCutEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 6, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 3, 4},
 };
-inline constexpr WalkDef kWalkThreeCutCutEnc3 = {770, kWalkThreeCutCutEnc3Ops, "ThreeCutCutEnc3"};
+inline constexpr WalkDef kWalkThreeCutCutEnc3 = {763, kWalkThreeCutCutEnc3Ops, "ThreeCutCutEnc3"};
 
 // ThreeCutKeepEnc3: a digit of DigitsShort, then a·x+b of DigitsShort, then a·x+b of
 // DigitsLong.
@@ -2418,7 +2418,7 @@ inline constexpr WalkOp kWalkThreeCutKeepEnc3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 0, kNoReg, 2, 2},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 1, kNoReg, 5, 3},
 };
-inline constexpr WalkDef kWalkThreeCutKeepEnc3 = {771, kWalkThreeCutKeepEnc3Ops, "ThreeCutKeepEnc3"};
+inline constexpr WalkDef kWalkThreeCutKeepEnc3 = {764, kWalkThreeCutKeepEnc3Ops, "ThreeCutKeepEnc3"};
 
 // Rounds2Start: |(a digit of DigitsShort, then 64 reads (2 of DigitSetB[0], 1 of DigitSetB[1],
 // 1 of DigitSetB[2], 3 of DigitSetB[5], 4 of DigitSetB[6], 3 of DigitSetB[7], 6 of
@@ -2492,7 +2492,7 @@ inline constexpr WalkOp kWalkRounds2StartOps[] = {
     {WalkOpCode::Lin, WalkSource::DigitsShort, StepForm::Fixed, 0, 64, kNoReg, 1, 0},
     {WalkOpCode::Abs, WalkSource::DigitsShort, StepForm::Fixed, 0, 65, kNoReg, 1, 0},
 };
-inline constexpr WalkDef kWalkRounds2Start = {772, kWalkRounds2StartOps, "Rounds2Start"};
+inline constexpr WalkDef kWalkRounds2Start = {765, kWalkRounds2StartOps, "Rounds2Start"};
 
 // Rounds2Tail1: a digit of DigitsShort, then 62 reads (3 of DigitSetB[0], 2 of DigitSetB[1], 3
 // of DigitSetB[2], 1 of DigitSetB[3], 3 of DigitSetB[4], 3 of DigitSetB[6], 1 of DigitSetB[7],
@@ -2562,7 +2562,7 @@ inline constexpr WalkOp kWalkRounds2Tail1Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 60, kNoReg, 7, 4},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 5, 1},
 };
-inline constexpr WalkDef kWalkRounds2Tail1 = {773, kWalkRounds2Tail1Ops, "Rounds2Tail1"};
+inline constexpr WalkDef kWalkRounds2Tail1 = {766, kWalkRounds2Tail1Ops, "Rounds2Tail1"};
 
 // Rounds2Cut1: a digit of DigitSetB[2], then 63 reads (2 of DigitSetB[0], 1 of DigitSetB[1], 2
 // of DigitSetB[2], 2 of DigitSetB[3], 4 of DigitSetB[4], 3 of DigitSetB[5], 2 of DigitSetB[6],
@@ -2634,7 +2634,7 @@ inline constexpr WalkOp kWalkRounds2Cut1Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 61, kNoReg, 1, 3},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 9, 3},
 };
-inline constexpr WalkDef kWalkRounds2Cut1 = {774, kWalkRounds2Cut1Ops, "Rounds2Cut1"};
+inline constexpr WalkDef kWalkRounds2Cut1 = {767, kWalkRounds2Cut1Ops, "Rounds2Cut1"};
 
 // Rounds2Tail2: a digit of DigitsLong, then 63 reads (5 of DigitSetB[0], 2 of DigitSetB[1], 1
 // of DigitSetB[2], 2 of DigitSetB[3], 2 of DigitSetB[4], 1 of DigitSetB[5], 2 of DigitSetB[6],
@@ -2705,7 +2705,7 @@ inline constexpr WalkOp kWalkRounds2Tail2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 61, kNoReg, 4, 7},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 4, 4},
 };
-inline constexpr WalkDef kWalkRounds2Tail2 = {775, kWalkRounds2Tail2Ops, "Rounds2Tail2"};
+inline constexpr WalkDef kWalkRounds2Tail2 = {768, kWalkRounds2Tail2Ops, "Rounds2Tail2"};
 
 // Rounds2Cut2: a digit of DigitsLong, then 63 reads (2 of DigitSetB[0], 1 of DigitSetB[1], 1 of
 // DigitSetB[2], 1 of DigitSetB[3], 3 of DigitSetB[4], 3 of DigitSetB[5], 2 of DigitSetB[6], 2
@@ -2776,7 +2776,7 @@ inline constexpr WalkOp kWalkRounds2Cut2Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 61, kNoReg, 3, 6},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 8, 7},
 };
-inline constexpr WalkDef kWalkRounds2Cut2 = {776, kWalkRounds2Cut2Ops, "Rounds2Cut2"};
+inline constexpr WalkDef kWalkRounds2Cut2 = {769, kWalkRounds2Cut2Ops, "Rounds2Cut2"};
 
 // Rounds2Tail3: a digit of DigitsLong, then 62 reads (4 of DigitSetB[0], 3 of DigitSetB[1], 1
 // of DigitSetB[2], 3 of DigitSetB[3], 2 of DigitSetB[5], 3 of DigitSetB[7], 3 of DigitSetB[8],
@@ -2846,7 +2846,7 @@ inline constexpr WalkOp kWalkRounds2Tail3Ops[] = {
     {WalkOpCode::Read, digitSetB(1), StepForm::XB, 0, 60, kNoReg, 1, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 61, kNoReg, 6, 7},
 };
-inline constexpr WalkDef kWalkRounds2Tail3 = {777, kWalkRounds2Tail3Ops, "Rounds2Tail3"};
+inline constexpr WalkDef kWalkRounds2Tail3 = {770, kWalkRounds2Tail3Ops, "Rounds2Tail3"};
 
 // Rounds2Cut3: a digit of DigitsShort, then 63 reads (4 of DigitSetB[0], 3 of DigitSetB[2], 2
 // of DigitSetB[3], 1 of DigitSetB[4], 2 of DigitSetB[5], 4 of DigitSetB[6], 2 of DigitSetB[7],
@@ -2917,7 +2917,7 @@ inline constexpr WalkOp kWalkRounds2Cut3Ops[] = {
     {WalkOpCode::Read, WalkSource::DigitsShort, StepForm::AXB, 0, 61, kNoReg, 2, 1},
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 62, kNoReg, 6, 3},
 };
-inline constexpr WalkDef kWalkRounds2Cut3 = {778, kWalkRounds2Cut3Ops, "Rounds2Cut3"};
+inline constexpr WalkDef kWalkRounds2Cut3 = {771, kWalkRounds2Cut3Ops, "Rounds2Cut3"};
 
 // NumberGateAt: (a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of DigitsLong,
 // then x+b of DigitSetA[5], then x+b of DigitSetA[7], then a·x+b of DigitsShort, then a·x+b+b'
@@ -2945,7 +2945,7 @@ inline constexpr WalkOp kWalkNumberGateAtOps[] = {
     {WalkOpCode::Read, WalkSource::DigitsLong, StepForm::AXB, 0, 15, kNoReg, 8, 6},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 8, 16, 0, 0},
 };
-inline constexpr WalkDef kWalkNumberGateAt = {779, kWalkNumberGateAtOps, "NumberGateAt"};
+inline constexpr WalkDef kWalkNumberGateAt = {772, kWalkNumberGateAtOps, "NumberGateAt"};
 
 // NumberGateLength: (a digit of DigitsShort, then x+b of DigitSetA[1], then a·x+b+b' of
 // DigitsShort, then a·x+b of DigitsLong, then a·x+b of DigitsLong) + (a digit of DigitsShort,
@@ -2971,7 +2971,7 @@ inline constexpr WalkOp kWalkNumberGateLengthOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 4, 9, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 15, 14, 0, 0},
 };
-inline constexpr WalkDef kWalkNumberGateLength = {780, kWalkNumberGateLengthOps, "NumberGateLength"};
+inline constexpr WalkDef kWalkNumberGateLength = {773, kWalkNumberGateLengthOps, "NumberGateLength"};
 
 // NumberGateLimit: (a digit of DigitsLong, then x+x+b of DigitsShort, then a·x+b of DigitsLong,
 // then x+b of DigitSetA[8], then a·x+b of DigitsLong) + (a digit of DigitsLong, then x+b of
@@ -3019,7 +3019,7 @@ inline constexpr WalkOp kWalkNumberGateLimitOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 32, 24, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 33, 29, 0, 0},
 };
-inline constexpr WalkDef kWalkNumberGateLimit = {781, kWalkNumberGateLimitOps, "NumberGateLimit"};
+inline constexpr WalkDef kWalkNumberGateLimit = {774, kWalkNumberGateLimitOps, "NumberGateLimit"};
 
 // NumInsTestStart: (a digit of DigitsLong, then 57 reads (19 of DigitSetA, 19 of DigitsLong, 19
 // of DigitsShort)) + (a digit of DigitSetA[0], then a·x+b of DigitsLong) + (a digit of
@@ -3133,7 +3133,7 @@ inline constexpr WalkOp kWalkNumInsTestStartOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 97, 83, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 98, 85, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsTestStart = {782, kWalkNumInsTestStartOps, "NumInsTestStart"};
+inline constexpr WalkDef kWalkNumInsTestStart = {775, kWalkNumInsTestStartOps, "NumInsTestStart"};
 
 // NumInsTestLength: (a digit of DigitSetA[1], then a·x+b of DigitsLong) + (a digit of
 // DigitSetA[2], then a·x+b of DigitsLong) + (a digit of DigitSetA[3], then a·x+b of DigitsLong)
@@ -3173,7 +3173,7 @@ inline constexpr WalkOp kWalkNumInsTestLengthOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 26, 17, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 27, 19, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsTestLength = {783, kWalkNumInsTestLengthOps, "NumInsTestLength"};
+inline constexpr WalkDef kWalkNumInsTestLength = {776, kWalkNumInsTestLengthOps, "NumInsTestLength"};
 
 // NumInsThreshold: (a digit of DigitsLong, then 10 reads (3 of DigitSetA, 4 of DigitsLong, 3 of
 // DigitsShort)) + (a digit of DigitSetA[2], then a·x+b of DigitsLong) + (a digit of
@@ -3251,7 +3251,7 @@ inline constexpr WalkOp kWalkNumInsThresholdOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 59, 42, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 60, 44, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsThreshold = {784, kWalkNumInsThresholdOps, "NumInsThreshold"};
+inline constexpr WalkDef kWalkNumInsThreshold = {777, kWalkNumInsThresholdOps, "NumInsThreshold"};
 
 // NumInsHead: (a digit of DigitSetA[5], then 148 reads (49 of DigitSetA, 50 of DigitsLong, 49
 // of DigitsShort)) + (a digit of DigitSetA[3], then a·x+b of DigitsLong) + (a digit of
@@ -3431,7 +3431,7 @@ inline constexpr WalkOp kWalkNumInsHeadOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 167, 160, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 168, 162, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsHead = {785, kWalkNumInsHeadOps, "NumInsHead"};
+inline constexpr WalkDef kWalkNumInsHead = {778, kWalkNumInsHeadOps, "NumInsHead"};
 
 // NumInsFieldStart: (a digit of DigitsLong, then 18 reads (6 of DigitSetA, 6 of DigitsLong, 6
 // of DigitsShort)) + (a digit of DigitSetA[4], then a·x+b of DigitsLong) + (a digit of
@@ -3488,7 +3488,7 @@ inline constexpr WalkOp kWalkNumInsFieldStartOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 43, 34, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 44, 36, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsFieldStart = {786, kWalkNumInsFieldStartOps, "NumInsFieldStart"};
+inline constexpr WalkDef kWalkNumInsFieldStart = {779, kWalkNumInsFieldStartOps, "NumInsFieldStart"};
 
 // NumInsFieldLength: (a digit of DigitSetA[5], then a·x+b of DigitsLong) + (a digit of
 // DigitSetA[6], then a·x+b of DigitsLong) + (a digit of DigitSetA[7], then a·x+b of DigitsLong)
@@ -3531,7 +3531,7 @@ inline constexpr WalkOp kWalkNumInsFieldLengthOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 29, 19, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 21, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsFieldLength = {787, kWalkNumInsFieldLengthOps, "NumInsFieldLength"};
+inline constexpr WalkDef kWalkNumInsFieldLength = {780, kWalkNumInsFieldLengthOps, "NumInsFieldLength"};
 
 // NumInsOffset: (a digit of DigitSetA[6], then a·x+b of DigitsLong) + (a digit of DigitSetA[7],
 // then a·x+b of DigitsLong) + (a digit of DigitSetA[8], then a·x+b of DigitsLong) + (a digit of
@@ -3567,7 +3567,7 @@ inline constexpr WalkOp kWalkNumInsOffsetOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 23, 15, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 24, 17, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsOffset = {788, kWalkNumInsOffsetOps, "NumInsOffset"};
+inline constexpr WalkDef kWalkNumInsOffset = {781, kWalkNumInsOffsetOps, "NumInsOffset"};
 
 // NumInsPiece1: (a digit of DigitSetA[7], then a·x+b of DigitsLong) - (a digit of DigitSetA[8],
 // then a·x+b of DigitsLong) - (a digit of DigitSetA[9], then a·x+b of DigitsLong).
@@ -3581,7 +3581,7 @@ inline constexpr WalkOp kWalkNumInsPiece1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 1, 3, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsPiece1 = {789, kWalkNumInsPiece1Ops, "NumInsPiece1"};
+inline constexpr WalkDef kWalkNumInsPiece1 = {782, kWalkNumInsPiece1Ops, "NumInsPiece1"};
 
 // NumInsPiece2: (a digit of DigitSetA[8], then a·x+b of DigitsLong) - (a digit of DigitSetA[9],
 // then a·x+b of DigitsLong) - (a digit of DigitSetA[0], then a·x+b of DigitsLong).
@@ -3595,7 +3595,7 @@ inline constexpr WalkOp kWalkNumInsPiece2Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 1, 3, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsPiece2 = {790, kWalkNumInsPiece2Ops, "NumInsPiece2"};
+inline constexpr WalkDef kWalkNumInsPiece2 = {783, kWalkNumInsPiece2Ops, "NumInsPiece2"};
 
 // NumInsPiece3: (a digit of DigitSetA[9], then a·x+b of DigitsLong) - ((a digit of
 // DigitSetA[0], then a·x+b of DigitsLong) times (a digit of DigitSetA[1], then a·x+b of
@@ -3610,7 +3610,7 @@ inline constexpr WalkOp kWalkNumInsPiece3Ops[] = {
     {WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 5, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 1, 6, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsPiece3 = {791, kWalkNumInsPiece3Ops, "NumInsPiece3"};
+inline constexpr WalkDef kWalkNumInsPiece3 = {784, kWalkNumInsPiece3Ops, "NumInsPiece3"};
 
 // NumInsPiece4: (a digit of DigitSetA[0], then a·x+b of DigitsLong) - (a digit of DigitSetA[1],
 // then a·x+b of DigitsLong) - (a digit of DigitSetA[2], then a·x+b of DigitsLong).
@@ -3624,7 +3624,7 @@ inline constexpr WalkOp kWalkNumInsPiece4Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 1, 3, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsPiece4 = {792, kWalkNumInsPiece4Ops, "NumInsPiece4"};
+inline constexpr WalkDef kWalkNumInsPiece4 = {785, kWalkNumInsPiece4Ops, "NumInsPiece4"};
 
 // NumInsPiece5: (a digit of DigitSetA[1], then a·x+b of DigitsLong) - (a digit of DigitSetA[2],
 // then a·x+b of DigitsLong) - (a digit of DigitSetA[3], then a·x+b of DigitsLong).
@@ -3638,7 +3638,7 @@ inline constexpr WalkOp kWalkNumInsPiece5Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 1, 3, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 6, 5, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsPiece5 = {793, kWalkNumInsPiece5Ops, "NumInsPiece5"};
+inline constexpr WalkDef kWalkNumInsPiece5 = {786, kWalkNumInsPiece5Ops, "NumInsPiece5"};
 
 // NumInsCut: (a digit of DigitSetA[7], then a·x+b of DigitsLong) + (a digit of DigitSetA[8],
 // then a·x+b of DigitsLong) + (a digit of DigitSetA[9], then a·x+b of DigitsLong) + (a digit of
@@ -3681,7 +3681,7 @@ inline constexpr WalkOp kWalkNumInsCutOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 29, 19, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 21, 0, 0},
 };
-inline constexpr WalkDef kWalkNumInsCut = {794, kWalkNumInsCutOps, "NumInsCut"};
+inline constexpr WalkDef kWalkNumInsCut = {787, kWalkNumInsCutOps, "NumInsCut"};
 
 // NumUndoHead: (a digit of DigitsLong, then 63 reads (21 of DigitSetA, 21 of DigitsLong, 21 of
 // DigitsShort)) + (a digit of DigitsLong, then x+b of DigitSetA[1], then a·x+b of DigitsShort,
@@ -3763,7 +3763,7 @@ inline constexpr WalkOp kWalkNumUndoHeadOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 63, 67, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 72, 71, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoHead = {795, kWalkNumUndoHeadOps, "NumUndoHead"};
+inline constexpr WalkDef kWalkNumUndoHead = {788, kWalkNumUndoHeadOps, "NumUndoHead"};
 
 // NumUndoFieldStart: (a digit of DigitsLong, then 57 reads (19 of DigitSetA, 19 of DigitsLong,
 // 19 of DigitsShort)) - (a digit of DigitsLong, then x+b of DigitSetA[0], then a·x+b of
@@ -3845,7 +3845,7 @@ inline constexpr WalkOp kWalkNumUndoFieldStartOps[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 70, 65, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 71, 69, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoFieldStart = {796, kWalkNumUndoFieldStartOps, "NumUndoFieldStart"};
+inline constexpr WalkDef kWalkNumUndoFieldStart = {789, kWalkNumUndoFieldStartOps, "NumUndoFieldStart"};
 
 // NumUndoFieldLength: (a digit of DigitsLong, then x+x+b of DigitsShort, then x+b of
 // DigitSetA[4], then a·x+b of DigitsLong) - (a digit of DigitsLong, then a·x+b+b' of
@@ -3892,7 +3892,7 @@ inline constexpr WalkOp kWalkNumUndoFieldLengthOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 31, 23, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 32, 27, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoFieldLength = {797, kWalkNumUndoFieldLengthOps, "NumUndoFieldLength"};
+inline constexpr WalkDef kWalkNumUndoFieldLength = {790, kWalkNumUndoFieldLengthOps, "NumUndoFieldLength"};
 
 // NumUndoShift: (a digit of DigitsLong, then a·x+b of DigitsShort, then a·x+b of DigitsLong) +
 // (a digit of DigitsLong, then x+b of DigitSetA[0], then a·x+b of DigitsShort, then a·x+b of
@@ -3937,7 +3937,7 @@ inline constexpr WalkOp kWalkNumUndoShiftOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 30, 22, 0, 0},
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 31, 26, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoShift = {798, kWalkNumUndoShiftOps, "NumUndoShift"};
+inline constexpr WalkDef kWalkNumUndoShift = {791, kWalkNumUndoShiftOps, "NumUndoShift"};
 
 // NumUndoPiece1: (a digit of DigitsLong, then a·x+b of DigitsShort, then x+b of DigitSetA[1],
 // then a·x+b of DigitsLong) - (a digit of DigitsLong, then x+b of DigitsShort, then x+b of
@@ -3959,7 +3959,7 @@ inline constexpr WalkOp kWalkNumUndoPiece1Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 7, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoPiece1 = {799, kWalkNumUndoPiece1Ops, "NumUndoPiece1"};
+inline constexpr WalkDef kWalkNumUndoPiece1 = {792, kWalkNumUndoPiece1Ops, "NumUndoPiece1"};
 
 // NumUndoPiece2: (a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
 // DigitSetA[7], then a·x+b of DigitsLong) - (a digit of DigitsLong, then x+b of DigitSetA[9],
@@ -3981,7 +3981,7 @@ inline constexpr WalkOp kWalkNumUndoPiece2Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 7, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoPiece2 = {800, kWalkNumUndoPiece2Ops, "NumUndoPiece2"};
+inline constexpr WalkDef kWalkNumUndoPiece2 = {793, kWalkNumUndoPiece2Ops, "NumUndoPiece2"};
 
 // NumUndoPiece3: (a digit of DigitsLong, then x+b of DigitSetA[4], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong) - ((a digit of DigitsLong, then x+b of DigitSetA[3], then a·x+b of
@@ -4002,7 +4002,7 @@ inline constexpr WalkOp kWalkNumUndoPiece3Ops[] = {
     {WalkOpCode::Mul, WalkSource::DigitsShort, StepForm::Fixed, 0, 7, 10, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoPiece3 = {801, kWalkNumUndoPiece3Ops, "NumUndoPiece3"};
+inline constexpr WalkDef kWalkNumUndoPiece3 = {794, kWalkNumUndoPiece3Ops, "NumUndoPiece3"};
 
 // NumUndoPiece4: (a digit of DigitsLong, then x+b of DigitSetA[9], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong) - (a digit of DigitsLong, then x+b of DigitSetA[0], then a·x+b of
@@ -4024,7 +4024,7 @@ inline constexpr WalkOp kWalkNumUndoPiece4Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 7, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoPiece4 = {802, kWalkNumUndoPiece4Ops, "NumUndoPiece4"};
+inline constexpr WalkDef kWalkNumUndoPiece4 = {795, kWalkNumUndoPiece4Ops, "NumUndoPiece4"};
 
 // NumUndoPiece5: (a digit of DigitsLong, then x+b of DigitSetA[5], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong) - (a digit of DigitsLong, then x+b of DigitSetA[9], then a·x+b of
@@ -4046,7 +4046,7 @@ inline constexpr WalkOp kWalkNumUndoPiece5Ops[] = {
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 3, 7, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 12, 11, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoPiece5 = {803, kWalkNumUndoPiece5Ops, "NumUndoPiece5"};
+inline constexpr WalkDef kWalkNumUndoPiece5 = {796, kWalkNumUndoPiece5Ops, "NumUndoPiece5"};
 
 // NumUndoTailCut: (a digit of DigitsLong, then x+b of DigitSetA[5], then a·x+b of DigitsShort,
 // then a·x+b of DigitsLong) + (a digit of DigitsLong, then a·x+b+b' of DigitsShort, then x+b of
@@ -4099,6 +4099,6 @@ inline constexpr WalkOp kWalkNumUndoTailCutOps[] = {
     {WalkOpCode::Add, WalkSource::DigitsShort, StepForm::Fixed, 0, 36, 27, 0, 0},
     {WalkOpCode::Sub, WalkSource::DigitsShort, StepForm::Fixed, 0, 37, 31, 0, 0},
 };
-inline constexpr WalkDef kWalkNumUndoTailCut = {804, kWalkNumUndoTailCutOps, "NumUndoTailCut"};
+inline constexpr WalkDef kWalkNumUndoTailCut = {797, kWalkNumUndoTailCutOps, "NumUndoTailCut"};
 
 } // namespace korimaru

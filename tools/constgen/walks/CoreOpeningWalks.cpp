@@ -22,7 +22,10 @@
 //
 // Two-move rounds: the encrypt walks (on DigitsLong) and the decrypt walks
 // (read inside the AltTableStretch, so they give their value with either long
-// string) share one start, one bound term and two cut counts of 1-9.
+// string) share one start, one bound term and two cut counts of 1-9. The bound
+// term and the cut counts are numbers from digits: runs of DigitsLong whose
+// start and length are walk digits (the encrypt side's bound term three such
+// runs joined).
 //
 // Leading-digit field: one leading digit (u = 1, L = 1) picks one of ten
 // starts in PoolDigits. The ten test digits are a permutation of 0..9, drawn
@@ -62,9 +65,13 @@ Shape lessConst(Shape d, int32_t c) {
     return combine({{+1, std::move(d)}}, -c);
 }
 
-// A number from digits: a digit of DigitsLong at a walk-given place.
-Shape numberFromDigits(const std::string& name, int reads) {
-    return runFrom(DL, walkA(name, reads), step(DL, StepForm::AXB), 1);
+// A number from digits: the number a run of DigitsLong spells, from a place a
+// walk digit gives (a·a'·x + b of it, so that a two-digit run finds its
+// digits), as long as a second walk digit says (`width` characters: a run of
+// two spells its digit with a leading zero).
+Shape numberFromDigits(const std::string& name, int reads, int width) {
+    return runAt(DL, walkA(name, reads), step(DL, StepForm::AAXB), walkA(name + "/length", 7),
+                 width);
 }
 
 // The ranges StripWalkMarker's test forms give, and its start forms: the
@@ -142,6 +149,10 @@ WalkGroup coreOpeningWalks() {
                                       "drawn within the start form's range, at least 1"));
     }
 
+    // The lengths of the numbers from digits, one or two characters each.
+    Rng widths = Rng::stream("Width/CoreOpening");
+    auto width = [&]() { return static_cast<int>(widths.range(1, 2)); };
+
     const SolveOptions bothTables{.sameWithAlt = true};
     auto absLess = [](Shape d, int32_t c) { return absolute(lessConst(std::move(d), c)); };
     // RunLengthEncode: seventeen walks, each d - c or |d - c| of a walk of the
@@ -199,19 +210,27 @@ WalkGroup coreOpeningWalks() {
     g.walks.push_back(WalkSpec{
         "TwoMoveStartEnc", "TwoMoveStart",
         absolute(difference(walkA("TwoMoveStartEnc/a", 19), walkA("TwoMoveStartEnc/b", 17)))});
+    // N joins three numbers from digits (its leading ones zeros).
+    std::vector<Shape> boundRuns;
+    for (int part = 1; part <= 3; ++part) {
+        boundRuns.push_back(numberFromDigits(nth("TwoMoveBoundEnc/", part), 22 + part, width()));
+    }
+    g.walks.push_back(WalkSpec{"TwoMoveBoundEnc", "TwoMoveBoundTerm", join(std::move(boundRuns))});
     g.walks.push_back(
-        WalkSpec{"TwoMoveBoundEnc", "TwoMoveBoundTerm", numberFromDigits("TwoMoveBoundEnc", 23)});
-    g.walks.push_back(WalkSpec{"TwoMoveCut1Enc", "TwoMoveCut1", numberFromDigits("TwoMoveC1", 21)});
+        WalkSpec{"TwoMoveCut1Enc", "TwoMoveCut1", numberFromDigits("TwoMoveC1", 21, width())});
     g.walks.push_back(
-        WalkSpec{"TwoMoveKeep1Enc", "TwoMoveCut1", numberFromDigits("TwoMoveG1", 22)});
-    g.walks.push_back(WalkSpec{"TwoMoveCut2Enc", "TwoMoveCut2", numberFromDigits("TwoMoveC2", 20)});
+        WalkSpec{"TwoMoveKeep1Enc", "TwoMoveCut1", numberFromDigits("TwoMoveG1", 22, width())});
     g.walks.push_back(
-        WalkSpec{"TwoMoveKeep2Enc", "TwoMoveCut2", numberFromDigits("TwoMoveG2", 24)});
+        WalkSpec{"TwoMoveCut2Enc", "TwoMoveCut2", numberFromDigits("TwoMoveC2", 20, width())});
+    g.walks.push_back(
+        WalkSpec{"TwoMoveKeep2Enc", "TwoMoveCut2", numberFromDigits("TwoMoveG2", 24, width())});
     g.walks.push_back(WalkSpec{"TwoMoveStartDec", "TwoMoveStart",
                                absLess(walkInStretch("TwoMoveStartDec", 26), 7), bothTables});
-    g.walks.push_back(WalkSpec{
-        "TwoMoveBoundDec", "TwoMoveBoundTerm",
-        runFrom(DL, walkInStretch("TwoMoveBoundDec", 25), step(DL, StepForm::AXB), 1), bothTables});
+    g.walks.push_back(
+        WalkSpec{"TwoMoveBoundDec", "TwoMoveBoundTerm",
+                 runAt(DL, walkInStretch("TwoMoveBoundDec", 25), step(DL, StepForm::AAXB),
+                       walkInStretch("TwoMoveBoundDec/length", 8), width()),
+                 bothTables});
     g.walks.push_back(
         WalkSpec{"TwoMoveCut1Dec", "TwoMoveCut1", walkInStretch("TwoMoveD1", 27), bothTables});
     g.walks.push_back(
