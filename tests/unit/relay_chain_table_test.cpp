@@ -7,8 +7,8 @@
 // The chains are listed from the sources themselves (SourceScan.h), not from a
 // registry the chains would have to join: a chain constant kept file-local, a
 // head called through a stage table or a function pointer, and a core calling
-// a worker past its chain are all seen. The sources are read from ../src, the
-// unit tests' working directory being tests/.
+// a worker past its chain are all seen. The sources are read from the tree's
+// src folder, wherever the tests run.
 //
 // Callers are compared by the code unit that realises them: the commands are
 // one unit (the encrypt command, the decrypt command and its second attempt
@@ -306,7 +306,7 @@ std::optional<int> literalAt(const SourceFile& f, std::ptrdiff_t i) {
 
 class Sources {
 public:
-    // The program's sources, read from ../src (nothing when it is not there).
+    // The program's sources, read from src (nothing when it is not there).
     Sources() : Sources(readProgramSources()) {}
     explicit Sources(std::vector<SourceFile> files) : files_(std::move(files)) {
         for (const auto& f : files_) {
@@ -384,7 +384,7 @@ private:
     }
 
     static std::vector<SourceFile> readProgramSources() {
-        const auto root = std::filesystem::path("..") / "src";
+        const auto root = std::filesystem::path(KORIMARU_TESTS_DIR).parent_path() / "src";
         return std::filesystem::is_directory(root) ? testing::scanSources(root)
                                                    : std::vector<SourceFile>{};
     }
@@ -565,7 +565,7 @@ class RelayChainTable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(sources().chains().empty())
-            << "no relay chain found under ../src (the unit tests run in tests/)";
+            << "no relay chain found under " KORIMARU_TESTS_DIR "/../src";
     }
 };
 
