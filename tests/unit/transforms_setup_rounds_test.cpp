@@ -175,36 +175,30 @@ TEST_F(SetupRounds, AStopInAnyRoundEndsItWithTheEmptyText) {
 // A flag already set: with no round to run it is never tested and the text
 // comes back; with rounds to run the first round runs, then the empty text.
 TEST_F(SetupRounds, AFlagSetOnEntryIsTestedOnlyAfterARound) {
-    const Text text = distinctText(40);
-    for (const bool quit : {false, true}) {
-        for (const auto& [b, count] : {std::pair{0, -27}, std::pair{60, 0}}) {
-            const auto byte = static_cast<uint8_t>(b);
-            for (const auto& [name, loop] :
-                 {std::pair<std::string, Loop>{"ShuffleRounds2",
-                                               [byte](Session&ss, UiPort&ui, const Text&t) {
-                                                   return ShuffleRounds2(ss, ui, t, byte);
-                                               }},
-                  std::pair<std::string, Loop>{
-                      "WalkTransposeArgs5", [byte, c = count](Session&ss, UiPort&ui, const Text&t) {
-                          return WalkTransposeArgs5(ss, ui, t, byte, c);
-                      }}}) {
-                // The same call without a flag tells whether rounds run.
-                FakeUi counting;
-                s->AbortOrError = false;
-                s->QuitRequested = false;
-                const Text unstopped = loop(*s, counting, text);
+    struct FlagCase {
+        Text text;
+        uint8_t b;
+        int32_t count;
+        bool runsRounds;
+    };
+    // Two characters, no byte count and the lowest count: the bound lies
+    // below the first round of both loops.
+    const FlagCase cases[] = {{distinctText(2), 0, -27, false}, {distinctText(40), 60, 0, true}};
+    for (const FlagCase& c : cases) {
+        const Loop loops[] = {
+            [&c](Session& ss, UiPort& ui, const Text& t) { return ShuffleRounds2(ss, ui, t, c.b); },
+            [&c](Session& ss, UiPort& ui, const Text& t) {
+                return WalkTransposeArgs5(ss, ui, t, c.b, c.count);
+            }};
+        for (const Loop& loop : loops) {
+            for (const bool quit : {false, true}) {
                 FakeUi ui;
                 (quit ? s->QuitRequested : s->AbortOrError) = true;
-                const Text result = loop(*s, ui, text);
+                const Text result = loop(*s, ui, c.text);
                 s->AbortOrError = false;
                 s->QuitRequested = false;
-                if (counting.pumpCount() == 0) {
-                    EXPECT_EQ(result, text) << name << " " << b;
-                    EXPECT_EQ(ui.pumpCount(), 0u) << name;
-                } else {
-                    EXPECT_EQ(result, u"") << name << " " << b;
-                    EXPECT_EQ(ui.pumpCount(), 1u) << name;
-                }
+                EXPECT_EQ(result, c.runsRounds ? Text() : c.text) << len(c.text) << quit;
+                EXPECT_EQ(ui.pumpCount(), c.runsRounds ? 1u : 0u) << len(c.text) << quit;
             }
         }
     }
