@@ -805,6 +805,85 @@ inline constexpr JumpRelayChain RelayNamedJumpChain{kRelays};
     EXPECT_EQ(read.problems().size(), 5u) << problems;
 }
 
+// The trace follows the stage table from its member to the commands that call
+// it, a helper of another file of the unit, a constant table of steps and a
+// switch arm, and stops at the first caller of the table.
+TEST(CallerTrace, FollowsStageTablesConstantTablesAndSwitchArms) {
+    const Sources read({
+        SourceFile("src/commands/CommandStages.cpp", R"x(
+CommandStages CommandStages::standard() {
+    CommandStages st;
+    st.encodeText = &RelayEncodeText;
+    st.digestPoolAndKeyFive = [](Session& s, UiPort&, const Text& key) {
+        digestKeyFive(s, key);
+        digestPool(s);
+    };
+    return st;
+}
+)x"),
+        SourceFile("src/commands/EncryptCommand.cpp", R"x(
+void EncryptRun::run() {
+    st_.digestPoolAndKeyFive(s_, ui_, key);
+    working = st_.encodeText(s_, ui_, working);
+}
+void Command1_Click(Session& s, UiPort& ui, const CommandStages& stages) {
+    EncryptRun run(s, ui, stages);
+    run.run();
+}
+)x"),
+        SourceFile("src/commands/DecryptCommand.cpp", R"x(
+std::optional<Text> DecryptRun::road(bool firstAttempt) {
+    st_.digestPoolAndKeyFive(s_, ui_, key);
+}
+RoadEnd DecryptRun::DecryptRetry() { return road(false); }
+void DecryptRun::run() { road(true); }
+void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages) {
+    DecryptRun run(s, ui, stages);
+    run.run();
+}
+)x"),
+        SourceFile("src/key/KeyDigest.cpp", R"x(
+void digestPool(Session& s) { s.PoolDigits = RelayLongDigitPool(s.PoolDigits); }
+)x"),
+        SourceFile("src/transforms/selectors/WalkSelectors.cpp", R"x(
+enum class Step : uint8_t { Split, Merge };
+Text applyStep(Session& s, UiPort& ui, const Text& text, Step step) {
+    switch (step) {
+    case Step::Split:
+        return RelaySplitTwoStreams(s, ui, text);
+    case Step::Merge:
+        return MergeTwoStreams(s, ui, text);
+    }
+    return text;
+}
+constexpr Step kSplit[] = {Step::Split};
+constexpr Step kMerge[] = {Step::Merge};
+constexpr std::array<Link, 2> kSplitOnly = {kSplit, kSplit};
+constexpr std::array<Link, 2> kBoth = {kSplit, kMerge};
+Text PipeInsertMarker(Session& s, UiPort& ui, const Text& text) {
+    return runLink(s, ui, std::span<const Link>(kBoth), 0, text);
+}
+Text PipePickFromEnd(Session& s, UiPort& ui, const Text& text) {
+    return runLink(s, ui, std::span<const Link>(kSplitOnly), 0, text);
+}
+)x"),
+    });
+    const CallerTrace traced(read);
+    const auto callersOfUse = [&](const std::string& name) {
+        std::set<std::string> callers;
+        for (const Site& use : read.uses(name)) {
+            for (const auto& c : traced.callersOf(use)) {
+                callers.insert(c);
+            }
+        }
+        return joined(callers);
+    };
+    EXPECT_EQ(callersOfUse("RelayEncodeText"), "{Command1_Click}");
+    EXPECT_EQ(callersOfUse("RelayLongDigitPool"), "{Command1_Click, Command2_Click, DecryptRetry}");
+    EXPECT_EQ(callersOfUse("MergeTwoStreams"), "{PipeInsertMarker}");
+    EXPECT_EQ(callersOfUse("RelaySplitTwoStreams"), "{PipeInsertMarker, PipePickFromEnd}");
+}
+
 // ---- The checks -------------------------------------------------------------------
 
 // Every check first makes sure the sources were found: with no chains read
