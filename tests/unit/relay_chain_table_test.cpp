@@ -685,7 +685,8 @@ private:
             std::vector<Piece> inFile;
             std::vector<Piece> inUnit;
             for (const Piece& p : named->second) {
-                if (p.second != target && lastPart(p.second) != target) { // Class::name
+                // EncryptRun::run answers to run.
+                if (p.second != target && lastPart(p.second) != target) {
                     continue;
                 }
                 if (p.first == &f) {
@@ -1013,11 +1014,13 @@ TEST_F(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
             sites += "\n  " + use.where() + " <- " + joined(callers);
         }
         std::set<std::string> found;
+        std::string counts;
         for (const auto& [caller, count] : sitesPerCaller) {
             found.insert(caller);
+            counts += " " + caller + ": " + std::to_string(count);
         }
         EXPECT_EQ(joined(found), joined(codeNames(row.callers)))
-            << row.head << " is entered from:" << sites;
+            << row.head << " is entered (sites per caller:" << counts << ") from:" << sites;
     }
 }
 
