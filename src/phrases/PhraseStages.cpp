@@ -8,6 +8,8 @@ namespace {
 
 constexpr int32_t EntriesPerPump = 42;
 
+} // namespace
+
 bool packPumpsBefore(int32_t k) {
     return (k - 1) % EntriesPerPump == 0;
 }
@@ -20,8 +22,6 @@ bool unpackPumpsBefore(int stage, int32_t k) {
     }
     return k > 2 && (k - 2) % EntriesPerPump == 0;
 }
-
-} // namespace
 
 Text packPhraseSlice(UiPort& ui, const Text& text, int stage) {
     const PhraseSlice slice = packSlice(stage);

@@ -19,9 +19,15 @@
 
 #include "runtime/UiPort.h"
 
+#include <cstdint>
+
 namespace korimaru {
 
 Text packPhraseSlice(UiPort& ui, const Text& text, int stage);
+// Whether a pack stage lets the window breathe before its stage entry k (the
+// same for every pack stage), and whether unpack stage `stage` does.
+bool packPumpsBefore(int32_t k);
+bool unpackPumpsBefore(int stage, int32_t k);
 Text unpackPhraseSlice(UiPort& ui, const Text& text, int stage);
 
 } // namespace korimaru

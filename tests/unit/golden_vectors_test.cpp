@@ -64,7 +64,7 @@ namespace {
 // KORIMARU_GOLDEN_FILE names another file (to try out new cases).
 std::string goldenFile() {
     const char* other = std::getenv("KORIMARU_GOLDEN_FILE");
-    return other != nullptr ? other : "data/golden.vec";
+    return other != nullptr ? other : std::string(KORIMARU_TESTS_DIR) + "/data/golden.vec";
 }
 
 struct GoldenCase {

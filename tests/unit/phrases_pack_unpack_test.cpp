@@ -7,6 +7,7 @@
 
 #include "CommandFixture.h"
 #include "phrases/PhrasePacking.h"
+#include "phrases/PhraseStages.h"
 #include "phrases/PhraseTokens.h"
 #include "phrases/PhraseUnpacking.h"
 #include "phrases/generated/PhraseTokenList.h"
@@ -219,15 +220,38 @@ TEST_F(PhraseStages, CrLfLineEndsPassButALoneCrBeforeATokenCharacterDoesNot) {
     EXPECT_EQ(unpack(loneCr), Text(u"ＡＢ") + phrase(7241));
 }
 
-TEST_F(PhraseStages, ACallLeavesItsArgumentAlone) {
-    const Text text = phrase(1) + phrase(5000);
-    const Text copy = text;
-    const Text packed = PackPhrasesStage01(s, ui, text);
-    EXPECT_EQ(text, copy);
-    EXPECT_NE(packed, text);
-    const Text packedCopy = packed;
-    (void)UnpackPhrasesStage12(s, ui, packed);
-    EXPECT_EQ(packed, packedCopy);
+// The entries before which each stage lets the window breathe: before its
+// first entry and then every 42 entries, never after its last; unpack stage 1,
+// one entry longer, breathes before 1 and then 44, 86, ..., 716.
+std::vector<int32_t> everyFortyTwo(int32_t from, int32_t last) {
+    std::vector<int32_t> points = {1};
+    for (int32_t k = from; k <= last; k += 42) {
+        points.push_back(k);
+    }
+    return points;
+}
+
+TEST(PhraseStagePumps, EachStageBreathesBeforeItsFixedEntries) {
+    for (int stage = 1; stage <= 12; ++stage) {
+        std::vector<int32_t> pack;
+        for (int32_t k = 1; k <= packSlice(stage).count; ++k) {
+            if (packPumpsBefore(k)) {
+                pack.push_back(k);
+            }
+        }
+        EXPECT_EQ(pack, everyFortyTwo(43, packSlice(stage).count)) << "pack stage " << stage;
+        std::vector<int32_t> unpack;
+        for (int32_t k = 1; k <= unpackSlice(stage).count; ++k) {
+            if (unpackPumpsBefore(stage, k)) {
+                unpack.push_back(k);
+            }
+        }
+        const std::vector<int32_t> expected =
+            stage == 1 ? everyFortyTwo(44, 716) : everyFortyTwo(43, unpackSlice(stage).count);
+        EXPECT_EQ(unpack, expected) << "unpack stage " << stage;
+    }
+    EXPECT_EQ(unpackSlice(1).first, 8961);
+    EXPECT_EQ(unpackSlice(1).count, 757);
 }
 
 // The window breathes before stage entry 1 and then every 42 entries, also on
@@ -247,15 +271,39 @@ TEST_F(PhraseStages, EachStageBreathesAtItsFixedPoints) {
             EXPECT_EQ(ui.pumpCount() - between, static_cast<uint64_t>(unpackPumps[k])) << k + 1;
         }
     }
-    // A stop pressed during packing shortens nothing.
-    FakeUi pressing;
-    pressing.atPump(1, [&] { s.AbortOrError = true; });
-    s.AbortOrError = false;
-    Text t = phrase(1) + phrase(8961);
-    for (PackStage stage : PackPhrasesStages) {
-        t = stage(s, pressing, t);
+}
+
+// The stages read no stop flag: a stop or a close pressed at a breathing
+// point, or already set, shortens neither packing nor unpacking.
+TEST_F(PhraseStages, AStopShortensNeitherPackingNorUnpacking) {
+    const Text plain = phrase(1) + u"\r\n" + phrase(5000) + u"\r\n" + phrase(8961);
+    const Text packed = token(1) + u"\r\n" + token(5000) + u"\r\n" + token(8961);
+    for (const uint64_t pump : {0, 1, 2, 20, 200, 214}) {
+        for (const bool quit : {false, true}) {
+            FakeUi pressing;
+            bool& flag = quit ? s.QuitRequested : s.AbortOrError;
+            const auto pressAt = [&](uint64_t from) {
+                s.AbortOrError = false;
+                s.QuitRequested = false;
+                if (pump == 0) {
+                    flag = true;
+                } else {
+                    pressing.atPump(from + pump, [&flag] { flag = true; });
+                }
+            };
+            pressAt(0);
+            Text t = plain;
+            for (PackStage stage : PackPhrasesStages) {
+                t = stage(s, pressing, t);
+            }
+            EXPECT_EQ(t, packed) << pump << quit;
+            pressAt(pressing.pumpCount());
+            for (UnpackStage stage : UnpackPhrasesStages) {
+                t = stage(s, pressing, t);
+            }
+            EXPECT_EQ(t, plain) << pump << quit;
+        }
     }
-    EXPECT_EQ(t, token(1) + token(8961));
 }
 
 // Random texts of dictionary phrases, pieces of phrases, token characters and

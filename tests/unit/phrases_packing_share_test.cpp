@@ -20,7 +20,7 @@ using namespace korimaru;
 namespace {
 
 std::vector<Text> sentences() {
-    std::ifstream in("data/everyday_sentences.txt");
+    std::ifstream in(std::string(KORIMARU_TESTS_DIR) + "/data/everyday_sentences.txt");
     std::vector<Text> out;
     std::string line;
     while (std::getline(in, line)) {

@@ -7,14 +7,14 @@
 // The chains are listed from the sources themselves (SourceScan.h), not from a
 // registry the chains would have to join: a chain constant kept file-local, a
 // head called through a stage table or a function pointer, and a core calling
-// a worker past its chain are all seen. The sources are read from ../src, the
-// unit tests' working directory being tests/.
+// a worker past its chain are all seen. The sources are read from the tree's
+// src folder, wherever the tests run.
 //
-// Callers are compared by the code unit that realises them: the commands are
-// one unit (the encrypt command, the decrypt command and its second attempt
-// share their stage table, CommandStages, and the key-digest step in
-// key/KeyDigest.cpp), the encrypt and decrypt cores are the files of
-// cipher/encode/ and cipher/decode/, and so on (kCodeUnits).
+// Callers are compared function by function: a site of a head or a worker is
+// traced back, within the code unit that holds it (the commands with their
+// stage table CommandStages and the key-digest step in key/KeyDigest.cpp, the
+// files of cipher/encode/ and cipher/decode/, and so on: kCodeUnits), to the
+// callers of the table that reach it (CallerTrace).
 
 #include "SourceScan.h"
 
@@ -161,7 +161,9 @@ const std::vector<ChainRow>& chainTable() {
         reversing("NumbersToChars", 10, 1, 10, {"DecodeText"}),
         reversing("MergeTwoStreams", 10, 1, 10,
                   plus(kDecryptCommand, {"DecodeText", "DecryptPasses"}),
-                  {"KeyUntransposeMix1", "PipeLengthModChain"}),
+                  // Every walk selector merges directly.
+                  {"KeyUntransposeMix1", "PipeLengthModChain", "PipeInsertMarkerChain",
+                   "PipePickFromEndChain", "PipePickFromEndAbsChain"}),
         reversing("SplitTwoStreams", 10, 1, 10,
                   plus(kAllCommands, {"EncodeText", "SetKeyCode", "EncryptPasses",
                                       "PipeLengthModChain", "PipeInsertMarkerChain",
@@ -185,32 +187,6 @@ const std::string kSharedTail = "RelaySetKeyCodeTailChain";
 const std::set<std::string> kPendingChains = {};
 
 // ---- Where the callers live ---------------------------------------------------
-
-// The code unit each caller of the table is built in.
-std::string unitOfCaller(const std::string& caller) {
-    static const std::map<std::string, std::string> units = {
-        {"Command1_Click", "the commands"},
-        {"Command2_Click", "the commands"},
-        {"DecryptRetry", "the commands"},
-        {"EncodeText", "the encrypt core"},
-        {"DecodeText", "the decrypt core"},
-        {"SetKeyCode", "the key-code setup"},
-        {"EncryptPasses", "the pass drivers"},
-        {"DecryptPasses", "the pass drivers"},
-        {"KeyTransposeRounds", "the composite key-code transpositions"},
-        {"KeyUntransposeRounds", "the composite key-code transpositions"},
-        {"KeyTransposeMix1", "the composite key-code transpositions"},
-        {"KeyUntransposeMix1", "the composite key-code transpositions"},
-        {"KeyTransposeMix2", "the composite key-code transpositions"},
-        {"KeyUntransposeMix2", "the composite key-code transpositions"},
-        {"PipeLengthModChain", "the walk selectors"},
-        {"PipeInsertMarkerChain", "the walk selectors"},
-        {"PipePickFromEndChain", "the walk selectors"},
-        {"PipePickFromEndAbsChain", "the walk selectors"},
-    };
-    const auto it = units.find(caller);
-    return it == units.end() ? "(no unit for " + caller + ")" : it->second;
-}
 
 // The code unit a source file belongs to; the longest matching prefix wins.
 const std::vector<std::pair<std::string, std::string>> kCodeUnits = {
@@ -237,14 +213,6 @@ std::string unitOfFile(const std::string& path) {
         }
     }
     return best.empty() ? "(no unit: " + path + ")" : best;
-}
-
-std::set<std::string> unitsOf(const std::vector<std::string>& callers) {
-    std::set<std::string> units;
-    for (const auto& c : callers) {
-        units.insert(unitOfCaller(c));
-    }
-    return units;
 }
 
 std::string joined(const std::set<std::string>& items) {
@@ -306,7 +274,7 @@ std::optional<int> literalAt(const SourceFile& f, std::ptrdiff_t i) {
 
 class Sources {
 public:
-    // The program's sources, read from ../src (nothing when it is not there).
+    // The program's sources, read from src (nothing when it is not there).
     Sources() : Sources(readProgramSources()) {}
     explicit Sources(std::vector<SourceFile> files) : files_(std::move(files)) {
         for (const auto& f : files_) {
@@ -384,7 +352,7 @@ private:
     }
 
     static std::vector<SourceFile> readProgramSources() {
-        const auto root = std::filesystem::path("..") / "src";
+        const auto root = std::filesystem::path(KORIMARU_TESTS_DIR).parent_path() / "src";
         return std::filesystem::is_directory(root) ? testing::scanSources(root)
                                                    : std::vector<SourceFile>{};
     }
@@ -488,6 +456,287 @@ std::optional<Site> runnerOf(const std::string& chain) {
     return runs.front();
 }
 
+// ---- Which of the table's callers stand behind a site ---------------------------
+//
+// A site seldom lies in a caller of the table itself: the commands reach their
+// stages through the stage table (CommandStages::standard() puts a head into a
+// member, EncryptRun::run calls st_.encodeText), the cores and the composite
+// transpositions through helpers and constant tables of stages, and the walk
+// selectors through constant tables of steps that one switch dispatches. So a
+// site is traced back within its code unit, through whatever names the piece
+// of code it lies in (a function, a namespace-scope constant, a member of the
+// stage table, an arm `case Step::Merge:` of a switch), to every caller of the
+// table that reaches it; the trace stops at a caller.
+
+// Functions of a code unit that no caller of the table runs, and so enter
+// a head for nobody: the whole key digest in one call, for the tests.
+const std::set<std::string> kRunByNoCaller = {"keyDigest"};
+
+// The table's callers by the name their function has in the code.
+std::string codeNameOf(const std::string& caller) {
+    static const std::map<std::string, std::string> renamed = {
+        {"PipeLengthModChain", "PipeLengthMod"},
+        {"PipeInsertMarkerChain", "PipeInsertMarker"},
+        {"PipePickFromEndChain", "PipePickFromEnd"},
+        {"PipePickFromEndAbsChain", "PipePickFromEndAbs"},
+    };
+    const auto it = renamed.find(caller);
+    return it == renamed.end() ? caller : it->second;
+}
+
+std::string lastPart(const std::string& name) {
+    const auto colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+class CallerTrace {
+public:
+    // A piece of code: its file and its name (a function as SourceScan names
+    // it, a constant, "CommandStages." and a member, or an enumerator after
+    // `case`).
+    using Piece = std::pair<const SourceFile*, std::string>;
+
+    explicit CallerTrace(const Sources& sources) {
+        std::set<std::string> callerNames;
+        for (const auto& row : chainTable()) {
+            for (const auto& c : plus(row.callers, row.directCallers)) {
+                callerNames.insert(codeNameOf(c));
+            }
+        }
+        callers_ = callerNames;
+        for (const auto& f : sources.files()) {
+            if (unitOfFile(f.path()).starts_with("(")) {
+                continue;
+            }
+            files_.push_back(&f);
+            std::vector<std::string>& owners = owners_[&f];
+            owners.resize(f.tokens().size());
+            const std::vector<std::string> members = stageMembers(f);
+            for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(f.tokens().size()); ++i) {
+                owners[static_cast<std::size_t>(i)] = ownerAt(f, i, members);
+                const std::string& o = owners[static_cast<std::size_t>(i)];
+                if (!o.empty()) {
+                    byName_[keyOf(o)].insert({&f, o});
+                }
+            }
+        }
+        for (const SourceFile* f : files_) {
+            readReferences(*f);
+        }
+    }
+
+    // The table's callers behind the site, by their code names; "(none)" when
+    // no caller reaches it, "(no unit: path)" when it lies outside every unit.
+    std::set<std::string> callersOf(const Site& site) const {
+        const auto owners = owners_.find(site.file);
+        if (owners == owners_.end()) {
+            return {unitOfFile(site.file->path())};
+        }
+        std::set<std::string> found;
+        std::set<Piece> seen;
+        std::vector<Piece> todo = {
+            {site.file, owners->second[static_cast<std::size_t>(site.token)]}};
+        while (!todo.empty()) {
+            const Piece p = todo.back();
+            todo.pop_back();
+            if (p.second.empty() || !seen.insert(p).second) {
+                continue;
+            }
+            if (callers_.contains(lastPart(p.second))) {
+                found.insert(lastPart(p.second));
+                continue;
+            }
+            if (kRunByNoCaller.contains(p.second)) {
+                found.insert("(no caller: " + p.second + ")");
+                continue;
+            }
+            if (const auto r = referrers_.find(p); r != referrers_.end()) {
+                todo.insert(todo.end(), r->second.begin(), r->second.end());
+            }
+        }
+        if (found.empty()) {
+            found.insert("(none)");
+        }
+        return found;
+    }
+
+private:
+    // The piece of code token `i` belongs to.
+    static std::string ownerAt(const SourceFile& f, std::ptrdiff_t i,
+                               const std::vector<std::string>& members) {
+        const std::string& function = f.functionOf(i);
+        if (function.empty()) {
+            return constantAt(f, i);
+        }
+        if (const std::string& member = members[static_cast<std::size_t>(i)]; !member.empty()) {
+            return "CommandStages." + member;
+        }
+        if (const std::string arm = caseArmAt(f, i); !arm.empty()) {
+            return arm;
+        }
+        return function;
+    }
+
+    // The namespace-scope constant whose initializer holds token `i`.
+    static std::string constantAt(const SourceFile& f, std::ptrdiff_t i) {
+        for (std::ptrdiff_t p = i - 1; p >= 0; --p) {
+            const std::string& t = f.at(p).text;
+            if ((t == ")" || t == "}" || t == "]") && f.partner(p) >= 0) {
+                p = f.partner(p);
+            } else if (t == "=") {
+                std::ptrdiff_t name = p - 1;
+                if (f.at(name).text == "]" && f.partner(name) >= 1) {
+                    name = f.partner(name) - 1; // kSteps[] = ...
+                }
+                return SourceFile::isIdentifier(f.at(name).text) ? f.at(name).text : "";
+            } else if (t == ";" || (t == "{" && f.at(p - 1).text == "namespace") ||
+                       (t == "{" && f.at(p - 2).text == "namespace")) {
+                return {};
+            }
+        }
+        return {};
+    }
+
+    // For the tokens of CommandStages::standard(): the member of the stage
+    // table whose assignment `st.member = ...;` holds each, or nothing.
+    static std::vector<std::string> stageMembers(const SourceFile& f) {
+        std::vector<std::string> members(f.tokens().size());
+        const auto n = static_cast<std::ptrdiff_t>(f.tokens().size());
+        std::ptrdiff_t body = 1;
+        while (body < n && f.functionOf(body) != "CommandStages::standard") {
+            ++body;
+        }
+        if (body >= n || f.partner(body - 1) < 0) {
+            return members;
+        }
+        const std::ptrdiff_t end = f.partner(body - 1);
+        for (std::ptrdiff_t start = body; start < end;) {
+            std::ptrdiff_t p = start;
+            while (p < end && f.at(p).text != ";") {
+                const std::string& t = f.at(p).text;
+                p = (t == "(" || t == "{" || t == "[") && f.partner(p) > p ? f.partner(p) + 1
+                                                                           : p + 1;
+            }
+            if (f.at(start).text == "st" && f.at(start + 1).text == "." &&
+                f.at(start + 3).text == "=") {
+                for (std::ptrdiff_t k = start; k <= p && k < n; ++k) {
+                    members[static_cast<std::size_t>(k)] = f.at(start + 2).text;
+                }
+            }
+            start = p + 1;
+        }
+        return members;
+    }
+
+    // The enumerator of the arm `case Enum::Value:` of a switch that holds
+    // token `i`, as "Enum::Value".
+    static std::string caseArmAt(const SourceFile& f, std::ptrdiff_t i) {
+        for (std::ptrdiff_t p = i - 1; p >= 0; --p) {
+            const std::string& t = f.at(p).text;
+            if ((t == ")" || t == "}" || t == "]") && f.partner(p) >= 0) {
+                p = f.partner(p);
+            } else if (t == "{") {
+                const std::ptrdiff_t close = p - 1;
+                if (f.at(close).text == ")" && f.partner(close) >= 1 &&
+                    f.at(f.partner(close) - 1).text == "switch") {
+                    return {}; // the switch's own body, before any case
+                }
+                if (f.functionOf(p).empty() || f.functionOf(p - 1).empty()) {
+                    return {};
+                }
+            } else if (t == "case") {
+                if (f.at(p + 2).text == "::") {
+                    return f.at(p + 1).text + "::" + f.at(p + 3).text;
+                }
+                return SourceFile::isIdentifier(f.at(p + 1).text) ? f.at(p + 1).text : "";
+            } else if (t == "default") {
+                return {};
+            }
+        }
+        return {};
+    }
+
+    // Who names each piece: every identifier of a unit's file that names a
+    // piece of the same unit (a piece of its own file first) is a reference
+    // from the piece it lies in.
+    void readReferences(const SourceFile& f) {
+        const std::string unit = unitOfFile(f.path());
+        const auto& owners = owners_.at(&f);
+        for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(f.tokens().size()); ++i) {
+            const std::string& from = owners[static_cast<std::size_t>(i)];
+            const std::string& name = f.at(i).text;
+            if (from.empty() || !SourceFile::isIdentifier(name) || f.declaresAt(i)) {
+                continue;
+            }
+            // A member of the stage table, an enumerator, or a name.
+            std::string target = name;
+            const std::string& before = f.at(i - 1).text;
+            const std::string& object = f.at(i - 2).text;
+            if ((before == "." || before == "->") &&
+                (object == "st" || object == "st_" || object == "stages")) {
+                target = "CommandStages." + name;
+            } else if (before == "::" && hasPiece(object + "::" + name)) {
+                target = object + "::" + name;
+            }
+            const auto named = byName_.find(keyOf(target));
+            if (named == byName_.end()) {
+                continue;
+            }
+            std::vector<Piece> inFile;
+            std::vector<Piece> inUnit;
+            for (const Piece& p : named->second) {
+                // EncryptRun::run answers to run.
+                if (p.second != target && lastPart(p.second) != target) {
+                    continue;
+                }
+                if (p.first == &f) {
+                    inFile.push_back(p);
+                } else if (unitOfFile(p.first->path()) == unit) {
+                    inUnit.push_back(p);
+                }
+            }
+            for (const Piece& p : inFile.empty() ? inUnit : inFile) {
+                if (p.second != from) {
+                    referrers_[p].insert({&f, from});
+                }
+            }
+        }
+    }
+
+    // Pieces are found by the last part of their name (a member of the stage
+    // table by its whole name).
+    static std::string keyOf(const std::string& name) {
+        return name.starts_with("CommandStages.") ? name : lastPart(name);
+    }
+    bool hasPiece(const std::string& name) const {
+        const auto named = byName_.find(keyOf(name));
+        if (named == byName_.end()) {
+            return false;
+        }
+        return std::any_of(named->second.begin(), named->second.end(),
+                           [&](const Piece& p) { return p.second == name; });
+    }
+
+    std::set<std::string> callers_;
+    std::vector<const SourceFile*> files_;
+    std::map<const SourceFile*, std::vector<std::string>> owners_;
+    std::map<std::string, std::set<Piece>> byName_;
+    std::map<Piece, std::set<Piece>> referrers_;
+};
+
+const CallerTrace& trace() {
+    static const CallerTrace t(sources());
+    return t;
+}
+
+std::set<std::string> codeNames(const std::vector<std::string>& callers) {
+    std::set<std::string> names;
+    for (const auto& c : callers) {
+        names.insert(codeNameOf(c));
+    }
+    return names;
+}
+
 // ---- The scanner reads what the checks rely on ----------------------------------
 
 TEST(SourceScan, FindsFunctionsDeclarationsAndUsesPastCommentsAndLiterals) {
@@ -557,6 +806,85 @@ inline constexpr JumpRelayChain RelayNamedJumpChain{kRelays};
     EXPECT_EQ(read.problems().size(), 5u) << problems;
 }
 
+// The trace follows the stage table from its member to the commands that call
+// it, a helper of another file of the unit, a constant table of steps and a
+// switch arm, and stops at the first caller of the table.
+TEST(CallerTrace, FollowsStageTablesConstantTablesAndSwitchArms) {
+    const Sources read({
+        SourceFile("src/commands/CommandStages.cpp", R"x(
+CommandStages CommandStages::standard() {
+    CommandStages st;
+    st.encodeText = &RelayEncodeText;
+    st.digestPoolAndKeyFive = [](Session& s, UiPort&, const Text& key) {
+        digestKeyFive(s, key);
+        digestPool(s);
+    };
+    return st;
+}
+)x"),
+        SourceFile("src/commands/EncryptCommand.cpp", R"x(
+void EncryptRun::run() {
+    st_.digestPoolAndKeyFive(s_, ui_, key);
+    working = st_.encodeText(s_, ui_, working);
+}
+void Command1_Click(Session& s, UiPort& ui, const CommandStages& stages) {
+    EncryptRun run(s, ui, stages);
+    run.run();
+}
+)x"),
+        SourceFile("src/commands/DecryptCommand.cpp", R"x(
+std::optional<Text> DecryptRun::road(bool firstAttempt) {
+    st_.digestPoolAndKeyFive(s_, ui_, key);
+}
+RoadEnd DecryptRun::DecryptRetry() { return road(false); }
+void DecryptRun::run() { road(true); }
+void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages) {
+    DecryptRun run(s, ui, stages);
+    run.run();
+}
+)x"),
+        SourceFile("src/key/KeyDigest.cpp", R"x(
+void digestPool(Session& s) { s.PoolDigits = RelayLongDigitPool(s.PoolDigits); }
+)x"),
+        SourceFile("src/transforms/selectors/WalkSelectors.cpp", R"x(
+enum class Step : uint8_t { Split, Merge };
+Text applyStep(Session& s, UiPort& ui, const Text& text, Step step) {
+    switch (step) {
+    case Step::Split:
+        return RelaySplitTwoStreams(s, ui, text);
+    case Step::Merge:
+        return MergeTwoStreams(s, ui, text);
+    }
+    return text;
+}
+constexpr Step kSplit[] = {Step::Split};
+constexpr Step kMerge[] = {Step::Merge};
+constexpr std::array<Link, 2> kSplitOnly = {kSplit, kSplit};
+constexpr std::array<Link, 2> kBoth = {kSplit, kMerge};
+Text PipeInsertMarker(Session& s, UiPort& ui, const Text& text) {
+    return runLink(s, ui, std::span<const Link>(kBoth), 0, text);
+}
+Text PipePickFromEnd(Session& s, UiPort& ui, const Text& text) {
+    return runLink(s, ui, std::span<const Link>(kSplitOnly), 0, text);
+}
+)x"),
+    });
+    const CallerTrace traced(read);
+    const auto callersOfUse = [&](const std::string& name) {
+        std::set<std::string> callers;
+        for (const Site& use : read.uses(name)) {
+            for (const auto& c : traced.callersOf(use)) {
+                callers.insert(c);
+            }
+        }
+        return joined(callers);
+    };
+    EXPECT_EQ(callersOfUse("RelayEncodeText"), "{Command1_Click}");
+    EXPECT_EQ(callersOfUse("RelayLongDigitPool"), "{Command1_Click, Command2_Click, DecryptRetry}");
+    EXPECT_EQ(callersOfUse("MergeTwoStreams"), "{PipeInsertMarker}");
+    EXPECT_EQ(callersOfUse("RelaySplitTwoStreams"), "{PipeInsertMarker, PipePickFromEnd}");
+}
+
 // ---- The checks -------------------------------------------------------------------
 
 // Every check first makes sure the sources were found: with no chains read
@@ -565,7 +893,7 @@ class RelayChainTable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(sources().chains().empty())
-            << "no relay chain found under ../src (the unit tests run in tests/)";
+            << "no relay chain found under " KORIMARU_TESTS_DIR "/../src";
     }
 };
 
@@ -662,22 +990,37 @@ TEST_F(RelayChainTable, EachHeadRunsItsChainIntoItsWorker) {
     }
 }
 
+// Every head is entered by exactly the callers of its row, each site traced
+// back to the callers that reach it: the encrypt command entering a decrypt
+// head through the stage table, or the decrypt pass driver entering a chain
+// of the encrypt pass driver, fails though both lie in one code unit.
 TEST_F(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
     for (const auto& row : chainTable()) {
         if (pending(row) || !sources().chains().contains(row.chain)) {
             continue;
         }
-        std::set<std::string> found;
+        std::map<std::string, int> sitesPerCaller;
         std::string sites;
         for (const Site& use : sources().uses(row.head)) {
             if (use.file->functionOf(use.token) == row.head) {
                 continue;
             }
-            found.insert(unitOfFile(use.file->path()));
-            sites += "\n  " + use.where();
+            const std::set<std::string> callers = trace().callersOf(use);
+            for (const auto& c : callers) {
+                if (!c.starts_with("(no caller")) {
+                    ++sitesPerCaller[c];
+                }
+            }
+            sites += "\n  " + use.where() + " <- " + joined(callers);
         }
-        EXPECT_EQ(joined(found), joined(unitsOf(row.callers)))
-            << row.head << " is entered from:" << sites;
+        std::set<std::string> found;
+        std::string counts;
+        for (const auto& [caller, count] : sitesPerCaller) {
+            found.insert(caller);
+            counts += " " + caller + ": " + std::to_string(count);
+        }
+        EXPECT_EQ(joined(found), joined(codeNames(row.callers)))
+            << row.head << " is entered (sites per caller:" << counts << ") from:" << sites;
     }
 }
 
@@ -694,14 +1037,16 @@ TEST_F(RelayChainTable, WorkersAreReachedThroughTheirChains) {
                 runners.insert(tail->file->functionOf(tail->token));
             }
         }
-        const std::set<std::string> allowed = unitsOf(row.directCallers);
+        const std::set<std::string> allowed = codeNames(row.directCallers);
         for (const Site& use : sources().uses(row.worker)) {
             if (runners.contains(use.file->functionOf(use.token))) {
                 continue;
             }
-            const std::string unit = unitOfFile(use.file->path());
-            EXPECT_TRUE(allowed.contains(unit))
-                << use.where() << " reaches " << row.worker << " past " << row.head;
+            for (const auto& caller : trace().callersOf(use)) {
+                EXPECT_TRUE(allowed.contains(caller) || caller.starts_with("(no caller"))
+                    << use.where() << " reaches " << row.worker << " past " << row.head << " from "
+                    << caller;
+            }
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <array>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace korimaru::worstkey {
 
@@ -245,25 +246,65 @@ KeyCost keyCost(Session& s, const Text& key, Road road) {
     return cost;
 }
 
-Found findWorstKey(Session& s, Road road, const SearchOptions& options) {
-    Found best;
-    const auto cost = [&](const Text& key) {
-        ++best.evaluated;
-        return keyCost(s, key, road);
-    };
+namespace {
 
+// The costs of `keys` on `road`, worked out by `threads` threads, each on its
+// own copy of `s` (the copies are made once per call and kept in `copies`).
+std::vector<KeyCost> costsOf(Session& s, std::vector<Session>& copies, Road road,
+                             const std::vector<Text>& keys, int32_t threads) {
+    std::vector<KeyCost> costs(keys.size());
+    const auto count = static_cast<std::size_t>(std::max(threads, 1));
+    if (count == 1 || keys.size() < 2) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            costs[i] = keyCost(s, keys[i], road);
+        }
+        return costs;
+    }
+    while (copies.size() < count) {
+        copies.push_back(s);
+    }
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < count; ++t) {
+        workers.emplace_back([&, t] {
+            for (std::size_t i = t; i < keys.size(); i += count) {
+                costs[i] = keyCost(copies[t], keys[i], road);
+            }
+        });
+    }
+    for (std::thread& w : workers) {
+        w.join();
+    }
+    return costs;
+}
+
+} // namespace
+
+std::vector<int32_t> screenedLengths(Session& s, Road road, const SearchOptions& options,
+                                     int64_t* evaluated) {
     // Which lengths are worth a climb: the best of a few random key codes of
     // each length.
-    std::vector<std::pair<int64_t, int32_t>> lengths;
+    std::vector<Text> keys;
     for (int32_t length = options.maxLength; length >= options.minLength; --length) {
         std::mt19937 rng(options.seed * 1000u + static_cast<uint32_t>(length));
-        int64_t top = -1;
         for (int32_t i = 0; i < options.screeningKeys; ++i) {
             Text key;
             for (int32_t j = 0; j < length; ++j) {
                 key += poolCharacter(rng);
             }
-            top = std::max(top, cost(key).total);
+            keys.push_back(std::move(key));
+        }
+    }
+    std::vector<Session> copies;
+    const std::vector<KeyCost> costs = costsOf(s, copies, road, keys, options.threads);
+    if (evaluated != nullptr) {
+        *evaluated += static_cast<int64_t>(keys.size());
+    }
+    std::vector<std::pair<int64_t, int32_t>> lengths;
+    std::size_t next = 0;
+    for (int32_t length = options.maxLength; length >= options.minLength; --length) {
+        int64_t top = -1;
+        for (int32_t i = 0; i < options.screeningKeys; ++i) {
+            top = std::max(top, costs[next++].total);
         }
         lengths.emplace_back(top, length);
     }
@@ -271,52 +312,82 @@ Found findWorstKey(Session& s, Road road, const SearchOptions& options) {
     std::stable_sort(lengths.begin(), lengths.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     lengths.resize(std::min(lengths.size(), static_cast<std::size_t>(options.climbedLengths)));
-
+    std::vector<int32_t> best;
     for (const auto& [screened, length] : lengths) {
-        std::mt19937 rng(options.seed * 7919u + static_cast<uint32_t>(length));
-        // A readable start, so the key code found shows what the climb
-        // changed; a random one when the readable one is refused.
-        Text key = left(Text(kReadableStart), length);
-        KeyCost current = cost(key);
-        for (int attempt = 0; attempt < 100 && current.total < 0; ++attempt) {
-            key.clear();
-            for (int32_t j = 0; j < length; ++j) {
-                key += poolCharacter(rng);
+        best.push_back(length);
+    }
+    return best;
+}
+
+Found climbLength(Session& s, Road road, int32_t length, const SearchOptions& options) {
+    Found climbed;
+    std::vector<Session> copies;
+    std::mt19937 rng(options.seed * 7919u + static_cast<uint32_t>(length));
+    // A readable start, so the key code found shows what the climb changed; a
+    // random one when the readable one is refused.
+    Text key = left(Text(kReadableStart), length);
+    KeyCost current = keyCost(s, key, road);
+    ++climbed.evaluated;
+    for (int attempt = 0; attempt < 100 && current.total < 0; ++attempt) {
+        key.clear();
+        for (int32_t j = 0; j < length; ++j) {
+            key += poolCharacter(rng);
+        }
+        current = keyCost(s, key, road);
+        ++climbed.evaluated;
+    }
+    if (current.total < 0) {
+        return climbed;
+    }
+    for (int32_t pass = 0; pass < options.passes; ++pass) {
+        for (std::size_t pos = 0; pos < key.size(); ++pos) {
+            // 100 consecutive kanji give every last two digits of a character
+            // number.
+            const auto first = static_cast<char16_t>(0x4E00 + rng() % 0x5000);
+            Text tries;
+            for (char16_t c = first; c < first + 100; ++c) {
+                tries += c;
             }
-            current = cost(key);
-        }
-        if (current.total < 0) {
-            continue;
-        }
-        for (int32_t pass = 0; pass < options.passes; ++pass) {
-            for (std::size_t pos = 0; pos < key.size(); ++pos) {
-                // 100 consecutive kanji give every last two digits of a
-                // character number.
-                const auto first = static_cast<char16_t>(0x4E00 + rng() % 0x5000);
-                Text tries;
-                for (char16_t c = first; c < first + 100; ++c) {
-                    tries += c;
+            for (int32_t i = 0; i < options.randomTries; ++i) {
+                tries += poolCharacter(rng);
+            }
+            // Every try differs from the key code in this position only, so
+            // its cost does not depend on the tries taken before it. The key
+            // code's own character, or one taken already, never raises the
+            // total again: those are not costed.
+            std::vector<Text> candidates;
+            Text costed;
+            for (char16_t c : tries) {
+                if (c != key[pos] && costed.find(c) == Text::npos) {
+                    costed += c;
+                    candidates.push_back(key);
+                    candidates.back()[pos] = c;
                 }
-                for (int32_t i = 0; i < options.randomTries; ++i) {
-                    tries += poolCharacter(rng);
-                }
-                for (char16_t c : tries) {
-                    if (c == key[pos]) {
-                        continue;
-                    }
-                    Text candidate = key;
-                    candidate[pos] = c;
-                    KeyCost candidateCost = cost(candidate);
-                    if (candidateCost.total > current.total) {
-                        key = std::move(candidate);
-                        current = std::move(candidateCost);
-                    }
+            }
+            std::vector<KeyCost> costs = costsOf(s, copies, road, candidates, options.threads);
+            climbed.evaluated += static_cast<int64_t>(candidates.size());
+            // Taken in their order, each change that raises the total.
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                if (costs[i].total > current.total) {
+                    key = std::move(candidates[i]);
+                    current = std::move(costs[i]);
                 }
             }
         }
-        if (current.total > best.cost.total) {
-            best.key = key;
-            best.cost = current;
+    }
+    climbed.key = key;
+    climbed.cost = current;
+    return climbed;
+}
+
+Found findWorstKey(Session& s, Road road, const SearchOptions& options) {
+    Found best;
+    for (int32_t length : screenedLengths(s, road, options, &best.evaluated)) {
+        const Found climbed = climbLength(s, road, length, options);
+        best.evaluated += climbed.evaluated;
+        if (!climbed.key.empty() && climbed.cost.total > best.cost.total) {
+            best.key = climbed.key;
+            best.cost = climbed.cost;
         }
     }
     return best;

@@ -64,7 +64,9 @@ KeyCost keyCost(Session& s, const Text& key, Road road);
 // them a key code is climbed character by character (each position tries 100
 // consecutive kanji, which give every last two digits of a character number,
 // and a few random characters), keeping every change that raises the total.
-// Deterministic for a seed.
+// Deterministic for a seed, whatever the number of threads: the tries of one
+// position differ in that position only, so their costs can be worked out
+// side by side and then taken in their order as one thread would.
 struct SearchOptions {
     uint32_t seed = 1;
     int32_t minLength = 7;
@@ -73,6 +75,7 @@ struct SearchOptions {
     int32_t climbedLengths = 3; // the best lengths, climbed
     int32_t passes = 2;         // climbs over every position
     int32_t randomTries = 12;   // random characters tried per position
+    int32_t threads = 1;        // threads that cost key codes, each on a copy of the session
 };
 struct Found {
     Text key;
@@ -81,5 +84,13 @@ struct Found {
 };
 // `s` must hold the start-up tables; its key values are overwritten.
 Found findWorstKey(Session& s, Road road, const SearchOptions& options = {});
+
+// The search in its two halves, for running the climbs apart (one process or
+// test each): the lengths worth a climb, best first (at most climbedLengths),
+// and the climb of one length. findWorstKey climbs each length screened and
+// keeps the best.
+std::vector<int32_t> screenedLengths(Session& s, Road road, const SearchOptions& options,
+                                     int64_t* evaluated = nullptr);
+Found climbLength(Session& s, Road road, int32_t length, const SearchOptions& options);
 
 } // namespace korimaru::worstkey

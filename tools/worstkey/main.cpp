@@ -8,9 +8,11 @@
 #include "WorstKey.h"
 #include "WorstKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace korimaru;
 using namespace korimaru::worstkey;
@@ -29,6 +31,8 @@ void printCost(const char* what, const Text& key, const KeyCost& cost) {
 
 int main(int argc, char** argv) {
     SearchOptions options;
+    // The same search on every core.
+    options.threads = static_cast<int32_t>(std::max(1U, std::thread::hardware_concurrency()));
     if (argc > 1) {
         options.seed = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
     }

@@ -10,9 +10,19 @@
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <tuple>
 
 namespace korimaru::worstkey {
+
+// The shards' names in ctest.
+void PrintTo(Road road, std::ostream* os) {
+    *os << (road == Road::Encrypt ? "encrypt" : "decrypt");
+}
+
 namespace {
 
 int64_t term(const KeyCost& cost, const std::string& name) {
@@ -62,16 +72,66 @@ TEST(WorstKey, TermsAreThePumpPointsOfTheCandidateStage) {
     }
 }
 
-TEST(WorstKey, TheRecordedKeyCodesAreStillTheWorst) {
+// The search, one climb per shard: every road and every length the screening
+// picks is its own test, so ctest runs the climbs side by side; each climb
+// costs its key codes on a few threads. The recorded key code must cost at
+// least what every climb finds, which is the whole search's verdict (it keeps
+// the best of its climbs).
+constexpr int kClimbs = SearchOptions{}.climbedLengths;
+
+class WorstKeyClimb : public ::testing::TestWithParam<std::tuple<Road, int>> {};
+
+TEST_P(WorstKeyClimb, TheRecordedKeyCodesAreStillTheWorst) {
+    const auto [road, rank] = GetParam();
+    auto s = testing::startedSession(LocalDateTime{});
+    SearchOptions options;
+    // The shards of both roads share the cores.
+    options.threads =
+        std::max(1, static_cast<int>((std::thread::hardware_concurrency() + 2 * kClimbs - 1) /
+                                     (2 * kClimbs)));
+    const std::vector<int32_t> lengths = screenedLengths(*s, road, options);
+    ASSERT_GT(lengths.size(), static_cast<std::size_t>(rank));
+    const Found found = climbLength(*s, road, lengths[static_cast<std::size_t>(rank)], options);
+    const Text recorded(road == Road::Encrypt ? kWorstEncryptKey : kWorstDecryptKey);
+    EXPECT_GE(keyCost(*s, recorded, road).total, found.cost.total)
+        << "korimaru-worst-key finds a slower key code: " << toUtf8(found.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WorstKeyClimb,
+                         ::testing::Combine(::testing::Values(Road::Encrypt, Road::Decrypt),
+                                            ::testing::Range(0, kClimbs)),
+                         [](const ::testing::TestParamInfo<WorstKeyClimb::ParamType>& shard) {
+                             return std::string(std::get<0>(shard.param) == Road::Encrypt
+                                                    ? "Encrypt"
+                                                    : "Decrypt") +
+                                    std::to_string(std::get<1>(shard.param));
+                         });
+
+TEST(WorstKey, TheRecordedKeyCodesCostMoreThanAShortOne) {
     auto s = testing::startedSession(LocalDateTime{});
     for (const auto& [road, recorded] : {std::pair{Road::Encrypt, Text(kWorstEncryptKey)},
                                          std::pair{Road::Decrypt, Text(kWorstDecryptKey)}}) {
-        const Found found = findWorstKey(*s, road);
-        const KeyCost cost = keyCost(*s, recorded, road);
-        EXPECT_GE(cost.total, found.cost.total)
-            << "korimaru-worst-key finds a slower key code: " << toUtf8(found.key);
-        EXPECT_GT(cost.total, keyCost(*s, Text(kSevenCharacterKey), road).total);
+        EXPECT_GT(keyCost(*s, recorded, road).total,
+                  keyCost(*s, Text(kSevenCharacterKey), road).total);
     }
+}
+
+// Costing on several threads is the same search: a small one (one climb of
+// a 7-character key code) finds the same key code, at the same cost, on one
+// thread and on three.
+TEST(WorstKey, ThreadsChangeNothingTheSearchFinds) {
+    auto s = testing::startedSession(LocalDateTime{});
+    SearchOptions options;
+    options.maxLength = 7;
+    options.climbedLengths = 1;
+    options.passes = 1;
+    options.randomTries = 2;
+    const Found one = findWorstKey(*s, Road::Encrypt, options);
+    options.threads = 3;
+    const Found three = findWorstKey(*s, Road::Encrypt, options);
+    EXPECT_NE(toUtf8(one.key), "Worst-c") << "the climb changed nothing";
+    EXPECT_EQ(toUtf8(three.key), toUtf8(one.key));
+    EXPECT_EQ(three.cost.total, one.cost.total);
 }
 
 } // namespace
