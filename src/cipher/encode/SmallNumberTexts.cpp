@@ -12,16 +12,17 @@ namespace {
 // Five words of one, two, three, four and five characters: only their lengths count.
 constexpr TextView kWord1 = u"桁";
 constexpr TextView kWord2 = u"数字";
-constexpr TextView kWord3 = u"置き換";
-constexpr TextView kWord4 = u"十通りの";
-constexpr TextView kWord5 = u"暗号の数字";
+constexpr TextView kWord3 = u"暗号化";
+constexpr TextView kWord4 = u"置き換え";
+constexpr TextView kWord5 = u"暗号化方式";
 
+// The length of the words joined.
 int32_t lengthOf(std::initializer_list<TextView> words) {
-    int32_t n = 0;
+    Text joined;
     for (const TextView w : words) {
-        n = addInt32(n, len(w));
+        joined += w;
     }
-    return n;
+    return len(joined);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ bool tenCaseDigitSubst(Session& s, UiPort& ui, Text& text, int32_t fiveCutTerm) 
         }
     }
     text = std::move(out);
+    small.clear();
     return true;
 }
 
