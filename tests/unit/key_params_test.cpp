@@ -255,7 +255,7 @@ TEST(KeyParams, FollowsItsStepsOverOtherConstants) {
     int casesA[4] = {};
     int casesB[4] = {};
     int trims = 0;
-    for (uint64_t seed = 1; seed <= 3000; ++seed) {
+    for (uint64_t seed = 1; seed <= 20000; ++seed) {
         auto s = randomTablesSession(seed);
         std::mt19937_64 rng(seed);
         // Most drawn constants fail every key alike (a loop start of many
