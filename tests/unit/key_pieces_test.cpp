@@ -58,6 +58,11 @@ const PiecesCase kPiecesCases[] = {
     {u"\x8000\xFFFF\x0001"
      u"ab",
      u"1", u"8", u"61055", u"96894", 12 + 24},
+    // at the limits, not lowered: U+0014 20: 55037 -> 73055, sum 16; U+00F9
+    // 249: 50020 -> 02005, sum 9
+    {u"a\x0014xy\x00F9", u"0", u"9", u"73055", u"02005", 16 + 9},
+    // one above: 23: 55040 -> 04055, sum 18 -> 3; 259: 50030 -> 03005, sum 11 -> 3
+    {u"a\x0017xy\x0103", u"3", u"9", u"04055", u"03005", 3 + 3},
     // only characters 2 and 5 count
     {u"Xb\x6F22\x5B57"
      u"eZZZ",
