@@ -6,11 +6,15 @@
 // does; the transposition rounds are replaced by one that records what it is
 // given.
 
+#include "commands/KeyParameter.h"
 #include "generated/KeySetupPlan.h"
 #include "generated/WalkSelectorsPlan.h"
+#include "key/KeyDigest.h"
 #include "key/KeyParams.h"
 #include "key/KeySetupSteps.h"
+#include "key/SetKeyCodeRelays.h"
 #include "key/generated/KeySetupWalks.h"
+#include "output/KeyTransposeComposite.h"
 #include "runtime/Number.h"
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
@@ -152,6 +156,71 @@ TEST(KeySetupParameters, HandWorkedValues) {
         keysetup::Locals l = setUp(*s, in);
         EXPECT_EQ(raisedKind([&] { keysetup::parameterPhase(*s, ui, l, &recordingRounds); }),
                   ErrorKind::Overflow);
+    }
+}
+
+// ---- Whole setups of a few key codes ----
+
+// The real rounds, recording what they are given.
+Text recordingRealRounds(Session& s, UiPort& ui, const Text& text, const Text& count) {
+    gRoundsText = text;
+    gRoundsCount = count;
+    return KeyTransposeRounds(s, ui, text, count);
+}
+
+struct SetupCase {
+    Text key;
+    uint8_t numberByteA, numberByteB;
+    int16_t checksum; // with the length
+    Text piece1, piece2, piece3, piece4;
+    uint8_t roundBias;
+};
+
+// The values of the key numbers, the checksum and KeyPiecesA as worked in
+// key_numbers_test.cpp and key_pieces_test.cpp, on the trimmed key code.
+const SetupCase kSetupCases[] = {
+    {u"abcdefg", 1, 10, 18, u"8", u"1", u"51155", u"27894", 39},
+    {u"  abcdefg ", 1, 10, 18, u"8", u"1", u"51155", u"27894", 39},
+    // U+FF71..U+FF77: A's second sum 99821 has five digits, B's is 47931;
+    // the checksum adds 14 six times and 15 for U+FF77
+    {u"\xFF71\xFF72\xFF73\xFF74\xFF75\xFF76\xFF77", 0, 9, 3 + 6 * 14 + 15 + 7, u"2", u"9", u"57845",
+     u"23694", 30},
+};
+
+TEST(KeySetupParameters, WholeSetupsOfAFewKeyCodes) {
+    for (const auto& c : kSetupCases) {
+        SCOPED_TRACE(toUtf8(c.key));
+        auto s = testing::startedSession(std::chrono::local_seconds{});
+        FakeUi ui;
+        s->KeyCode = c.key;
+        digestPool(*s);
+        digestKeyFive(*s, c.key);
+        digestSplit(*s, ui);
+        digestOffsetAndSlice(*s, c.key);
+        s->KeyParameter = keyParameterOf(c.key);
+        gRoundsText.clear();
+        RelaySetKeyCodeEnc(*s, ui, &recordingRealRounds);
+        ASSERT_FALSE(s->AbortOrError);
+        EXPECT_EQ(s->NumberByteA, c.numberByteA);
+        EXPECT_EQ(s->NumberByteB, c.numberByteB);
+        EXPECT_EQ(s->KeyChecksumValue, c.checksum);
+        EXPECT_EQ(s->KeyPiece1, c.piece1);
+        EXPECT_EQ(s->KeyPiece2, c.piece2);
+        EXPECT_EQ(s->KeyPiece3, c.piece3);
+        EXPECT_EQ(s->KeyPiece4, c.piece4);
+        EXPECT_EQ(s->RoundBias, c.roundBias);
+        // The parameter phase's bytes from the working text the rounds got.
+        const Text& w = gRoundsText;
+        ASSERT_GE(w.size(), 19u);
+        EXPECT_EQ(gRoundsCount, numberText(trimBlanks(c.key).size() - 1));
+        const auto byteA = static_cast<uint8_t>(readNumber(mid(w, 18, 2)));
+        EXPECT_EQ(s->SetupByteA, byteA == 0 ? 17 : byteA);
+        int digitSum = 0;
+        for (size_t i = 4; i < 14; ++i) {
+            digitSum += w[i] - u'0';
+        }
+        EXPECT_EQ(s->SetupByteB, digitSum);
+        EXPECT_EQ(s->SubstTableStart, readNumber(Text{w[0], w[12], w[2]}));
     }
 }
 
