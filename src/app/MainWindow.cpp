@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ContextMenu.h"
+#include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/QtUi.h"
 #include "app/startup/qt/Twips.h"
@@ -343,8 +344,11 @@ void MainWindow::connectHandlers() {
     connect(resultBox_, &QPlainTextEdit::textChanged, this, &MainWindow::resultBoxChanged);
     connect(keyBox_, &QLineEdit::textChanged, this, &MainWindow::keyBoxChanged);
 
+    // Enter presses the focused button; in the key box and the strength list
+    // it does nothing.
+    auto* enter = new EnterPressesButtons(this);
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        button->installEventFilter(this);
+        enter->watch(button);
     }
     for (QObject* o : std::initializer_list<QObject*>{
              inputBox_, resultBox_, inputBox_->viewport(), resultBox_->viewport(), keyBox_,
@@ -485,9 +489,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (auto* button = qobject_cast<QPushButton*>(watched)) {
-            return enterPresses(button, key);
-        }
         bool swallow = false;
         if (watched == inputBox_ || watched == resultBox_) {
             swallow = pasteGuard(key);
@@ -530,19 +531,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool MainWindow::enterPresses(QPushButton* button, const QKeyEvent* event) {
-    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
-        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        return false;
-    }
-    // A key held down presses once: its repeats would otherwise run the
-    // command again, or answer the box it has just opened.
-    if (!event->isAutoRepeat() && button->isEnabled()) {
-        button->click();
-    }
-    return true;
 }
 
 bool MainWindow::isAccessKey(const QKeyEvent* event) const {

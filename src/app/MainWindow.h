@@ -108,10 +108,6 @@ private:
 
     using Command = void (*)(Session&, UiPort&, const CommandStages&);
     void run(Command command);
-    // Enter or Return on a focused button presses it, as Space does (the
-    // buttons are no dialog's default buttons, so Qt would not). The key
-    // box and the strength list keep Enter to themselves, and do nothing with it.
-    bool enterPresses(QPushButton* button, const QKeyEvent* event);
     // Alt with the access key of one of the window's buttons.
     bool isAccessKey(const QKeyEvent* event) const;
     void clearStatus();

@@ -23,13 +23,17 @@ public:
     // The button that closes the next question.
     void answerNext(QMessageBox::StandardButton button) { answers_.push_back(button); }
 
+    // While set, a box that opens stays open until it is cleared (or until
+    // the test answers the box itself).
+    bool paused = false;
+
     QStringList texts; // every box seen, in order
     QList<QMessageBox::Icon> icons;
 
 private:
     void answerOpenBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box->property("answered").toBool()) {
+        if (paused || box == nullptr || box->property("answered").toBool()) {
             return;
         }
         box->setProperty("answered", true);

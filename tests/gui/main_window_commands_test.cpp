@@ -13,15 +13,21 @@
 #include "platform/LocalClock.h"
 #include "support/StartedSession.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <utility>
 
 using namespace korimaru;
 
@@ -48,6 +54,46 @@ Text breatheUntilStopped(Session& s, UiPort& ui, const Text& text) {
     return text;
 }
 
+// Return held down, as the window system delivers it: the press, then its
+// repeats (each a release and a press marked as repeated, as X11 sends them;
+// other systems send the presses only), then the release. Each event goes,
+// 10 ms after the one before, to the widget that has the focus by then,
+// from whatever event loop runs: a box's own while one is open.
+// `beforeRelease` runs just before the last release is sent.
+class HeldReturn : public QObject {
+public:
+    explicit HeldReturn(int repeats, std::function<void()> beforeRelease = {}) {
+        QList<std::pair<QEvent::Type, bool>> events{{QEvent::KeyPress, false}};
+        for (int i = 0; i < repeats; ++i) {
+            events << std::pair{QEvent::KeyRelease, true} << std::pair{QEvent::KeyPress, true};
+        }
+        events << std::pair{QEvent::KeyRelease, false};
+        int at = 0;
+        for (const auto& [type, repeat] : events) {
+            at += 10;
+            const bool last = type == QEvent::KeyRelease && !repeat;
+            QTimer::singleShot(at, this, [this, type, repeat, last, beforeRelease] {
+                if (last && beforeRelease) {
+                    beforeRelease();
+                }
+                sendReturn(QApplication::focusWidget(), type, repeat);
+                // An earlier event's handling may end later, in a box it opened.
+                if (last) {
+                    released = true;
+                }
+            });
+        }
+    }
+
+    static void sendReturn(QWidget* target, QEvent::Type type, bool repeat) {
+        if (target != nullptr) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+
+    bool released = false; // the last release has been sent and handled
+};
 } // namespace
 
 class MainWindowCommandsTest : public QObject {
@@ -202,6 +248,71 @@ private slots:
         QVERIFY(!w.resetInputButton()->isEnabled());
         QTest::keyClick(w.resetInputButton(), Qt::Key_Return);
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    // Enter held on a button presses it once, when the key comes up: the box
+    // its command opens never sees the key's repeats, which would answer it.
+    // A key whose press went elsewhere presses nothing, nor does one pressed
+    // before the focus left the button and came back.
+    void heldEnterPressesOnceOnItsRelease() {
+        const QString overwrite =
+            QStringLiteral("下側のテキストボックスに文字がありますが上書きしますか？");
+        const QString done = QStringLiteral("暗号化が完了しました。");
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        MessageBoxScript boxes;
+        typeIn(w, QStringLiteral("押したままの暗号化"), QStringLiteral("鍵コード123"));
+        w.resultBox()->setPlainText(QStringLiteral("下の文字"));
+
+        // Answered No by the user, not Yes by the held key.
+        boxes.paused = true;
+        boxes.answerNext(QMessageBox::No);
+        w.encryptButton()->setFocus();
+        {
+            HeldReturn key(3, [&boxes] { boxes.paused = false; });
+            QTRY_VERIFY(key.released);
+        }
+        QCOMPARE(boxes.texts, QStringList{overwrite});
+        QCOMPARE(s->EncryptCount, 0);
+        QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("下の文字"));
+
+        // Answered Yes: the command runs once. (The offscreen platform does not
+        // give the window back its activation when a box closes.)
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        boxes.paused = true;
+        boxes.answerNext(QMessageBox::Yes);
+        w.encryptButton()->setFocus();
+        {
+            HeldReturn key(3, [&boxes] { boxes.paused = false; });
+            QTRY_VERIFY(key.released);
+        }
+        QCOMPARE(boxes.texts, (QStringList{overwrite, overwrite, done}));
+        QCOMPARE(s->EncryptCount, 1);
+
+        // The repeats and the release of a press that answered a box.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.resultBox()->clear();
+        w.encryptButton()->setFocus();
+        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, true);
+        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyRelease, true);
+        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, true);
+        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyRelease, false);
+        // A press, the focus away and back, the release.
+        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, false);
+        QVERIFY(w.encryptButton()->isDown());
+        w.keyBox()->setFocus();
+        w.encryptButton()->setFocus();
+        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyRelease, false);
+        QTest::qWait(50);
+        QCOMPARE(s->EncryptCount, 1);
+        QCOMPARE(boxes.texts.size(), 3);
+        QVERIFY(!w.encryptButton()->isDown());
     }
 
     void strengthListTakesOnlyItsItems() {
