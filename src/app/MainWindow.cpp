@@ -201,10 +201,12 @@ MainWindow::~MainWindow() = default;
 void MainWindow::build() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("korimaru"));
-    // A fixed single border: the size cannot change, and neither maximising nor
-    // full screen is offered, only minimising and closing. The hints are
-    // customised, so that the platform adds none of its defaults (some offer
-    // full screen to every window that does not say otherwise).
+    // A fixed single border: the size cannot change. The hints ask for
+    // minimising and closing only, no maximising and no full screen, and a
+    // platform that honours them complies. Customised, they are the whole
+    // list where a platform would otherwise add to them: macOS gives a window
+    // whose hints are not customised a resizable frame (and with some Qt
+    // versions full screen), whatever buttons it asks for.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

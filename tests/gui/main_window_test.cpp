@@ -136,8 +136,7 @@ private slots:
     }
 
     // The window has a fixed size: it asks for minimise and close only, and
-    // customises its hints, so that the platform adds no maximise or full
-    // screen of its own.
+    // customises its hints, so that the platform adds nothing to them.
     void fixedWindowOffersNeitherMaximiseNorFullScreen() {
         Session session;
         MainWindow window(session);
