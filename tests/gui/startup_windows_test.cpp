@@ -79,24 +79,33 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.command1()));
     }
 
-    // The notice stands above the main window, which the road shows after it:
-    // the notice is the active window, holds the focus and takes its own
-    // access keys.
+    // The notice opens active with the focus in its box, after the wait
+    // window has gone. It stays so above the main window, which the road
+    // shows after it, with the focus where the user has moved it meanwhile,
+    // and takes its own access keys.
     void noticeOpensActiveAboveTheMainWindow() {
         Session s;
         MainWindow main(s);
         WaitWindow wait(s);
         QtStartupWindows windows(s, main, wait);
         s.NoticeText = u"お知らせです";
+        windows.showWaitWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wait));
+        windows.hideWaitWindow();
         windows.openNoticeWindow();
-        windows.showMainWindow();
         NoticeWindow* notice = windows.noticeWindow();
         QVERIFY(notice != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(notice));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->text1()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->check1()));
+
+        windows.showMainWindow();
         // Every activation the window system was asked for has come through.
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(notice));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->text1()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->check1()));
 
         // An access key's click is animated: it lands a moment later.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
@@ -105,6 +114,26 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
         QTRY_VERIFY(!notice->isVisible());
         QVERIFY(main.isVisible());
+    }
+
+    // Enter on the focused close button presses it, as Space does. On the
+    // check box it ticks nothing: Space does that.
+    void enterPressesTheCloseButton() {
+        Session s;
+        int closings = 0;
+        NoticeWindow w(s, [&closings] { ++closings; });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.check1()->setFocus();
+        QTest::keyClick(w.check1(), Qt::Key_Return);
+        QVERIFY(!w.check1()->isChecked());
+        QVERIFY(w.isVisible());
+
+        w.command1()->setFocus();
+        QTest::keyClick(w.command1(), Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(closings, 1);
     }
 
     void noticeIsPlainTextAndCannotBeEdited() {

@@ -1,5 +1,6 @@
 #include "app/startup/qt/NoticeWindow.h"
 
+#include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/startup/qt/Twips.h"
 
@@ -76,6 +77,10 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
         s_.CommandBusy = false;
     });
 
+    // Enter presses the close button as Space does. The check box keeps to
+    // Space: Enter on a check box ticks nothing in a window.
+    (new EnterPressesButtons(this))->watch(command1_);
+
     setTabOrder(text1_, check1_);
     setTabOrder(check1_, command1_);
 
@@ -93,8 +98,9 @@ void NoticeWindow::setNotice(const Text& notice) {
 
 void NoticeWindow::bringToFront() {
     raise();
+    // Activated, the window gives the focus back to the control that last
+    // had it, or at first to the box, the first control.
     activateWindow();
-    text1_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void NoticeWindow::closeEvent(QCloseEvent* event) {

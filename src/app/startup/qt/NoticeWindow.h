@@ -26,9 +26,9 @@ public:
     // Shows `notice` (CR LF line ends) in the box.
     void setNotice(const Text& notice);
 
-    // Raises the window, makes it the active window and gives its first
-    // control the focus, so that its access keys reach it rather than the
-    // window behind it. Topmost is not enough: the window system shows a
+    // Raises the window and makes it the active window, which holds the
+    // focus (at first in its box), so that its access keys reach it rather
+    // than the window behind it. Topmost is not enough: the window system shows a
     // window above the others, but the keys go to the one last activated.
     void bringToFront();
 
