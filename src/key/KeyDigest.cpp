@@ -2,7 +2,6 @@
 
 #include "key/generated/KeyDigestWalks.h"
 #include "runtime/Number.h"
-#include "tables/LongDigitPoolRelay.h"
 #include "transforms/SplitTwoStreamsRelay.h"
 
 #include <array>
@@ -53,10 +52,6 @@ int32_t sliceStartOf(Session& s, TextView offsetCode) {
 }
 
 } // namespace
-
-void digestPool(Session& s) {
-    digestPool(s, RelayLongDigitPool);
-}
 
 void digestPool(Session& s, const PoolSource& pool) {
     s.PoolDigits = pool(s.PoolDigits);

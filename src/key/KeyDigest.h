@@ -18,6 +18,7 @@
 #include "runtime/Session.h"
 #include "runtime/Text.h"
 #include "runtime/UiPort.h"
+#include "tables/LongDigitPoolRelay.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,14 +34,13 @@ using PoolSplit = std::function<Text(Session&, const Text&)>;
 
 // D1's stage: the stored long digit pool for PoolDigits, which it is handed
 // itself (and ignores). The commands reach the pool through its relay chain
-// (RelayLongDigitPool); tests may give another.
+// (RelayLongDigitPool); tests may give another to see what it is handed.
 using PoolSource = std::function<Text(const Text&)>;
 
 // The steps one by one, for the commands' stop tests (the encrypt command
 // tests its flags after D2 and after D3, the decrypt command after D2).
-void digestPool(Session& s); // D1: PoolDigits
-void digestPool(Session& s, const PoolSource& pool);
-void digestKeyFive(Session& s, TextView key); // D2: KeyFive
+void digestPool(Session& s, const PoolSource& pool = RelayLongDigitPool); // D1: PoolDigits
+void digestKeyFive(Session& s, TextView key);                             // D2: KeyFive
 // D3: PoolDigits := RelaySplitTwoStreams of PoolDigits (one message pump per
 // digit; a stop leaves the empty text the stopped split returns).
 void digestSplit(Session& s, UiPort& ui);

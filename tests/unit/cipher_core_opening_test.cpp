@@ -16,6 +16,7 @@
 #include "output/KeyTransposeComposite.h"
 #include "runtime/Number.h"
 #include "support/CoreSession.h"
+#include "support/EncodeStages.h"
 #include "support/FakeUi.h"
 #include "transforms/MergeTwoStreams.h"
 #include "transforms/SplitTwoStreams.h"
@@ -412,6 +413,42 @@ TEST(CoreWarmUp, ComesBeforeTheMarkedRunCodingAndEndsAStopAsAStop) {
             EXPECT_TRUE(ui.messages().empty());
             EXPECT_TRUE(s->AbortOrError);
         }
+    }
+}
+
+// Each of the encrypt core's two warm-ups is the key code's length plus two
+// pumps, and the core adds nothing else to its stages: it pumps as often as
+// its stages run one by one plus both warm-ups, and gives what they give. The
+// second warm-up ends right before the stop test ahead of the checksum
+// number: a stop in its last pump ends the core at that pump.
+TEST(CoreWarmUp, BothAreTheKeyCodesLengthPlusTwoRounds) {
+    const Text plain = u"秘密のメッセージです";
+    for (const Text& key : {Text(u"ABCDEFG"), CoreKey, Text(38, u'ｶ')}) {
+        const uint64_t warmUp = key.size() + 2;
+        auto staged = coreSession(key);
+        FakeUi stagedUi;
+        const CoreKeyBytes keyBytes = coreKeyBytes(*staged, stagedUi);
+        Text t = plain;
+        uint64_t atTheSecond = 0;
+        ASSERT_TRUE(encodeStagesToTheSplit(*staged, stagedUi, t));
+        ASSERT_TRUE(encodeStagesFromTheSplit(*staged, stagedUi, t, keyBytes,
+                                             [&] { atTheSecond = stagedUi.pumpCount(); }));
+
+        auto s = coreSession(key);
+        FakeUi ui;
+        EXPECT_EQ(EncodeText(*s, ui, plain), t) << toUtf8(key);
+        EXPECT_EQ(ui.pumpCount(), stagedUi.pumpCount() + 2 * warmUp) << toUtf8(key);
+
+        const uint64_t lastPump = atTheSecond + 2 * warmUp;
+        auto stopped = coreSession(key);
+        FakeUi stopUi;
+        stopUi.atPump(lastPump, [&] {
+            stopped->AbortOrError = true;
+            stopped->UserStop = true;
+        });
+        EXPECT_EQ(EncodeText(*stopped, stopUi, plain), u"") << toUtf8(key);
+        EXPECT_EQ(stopUi.pumpCount(), lastPump) << toUtf8(key);
+        EXPECT_TRUE(stopUi.messages().empty());
     }
 }
 

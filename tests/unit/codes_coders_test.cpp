@@ -14,10 +14,8 @@
 #include "runtime/RuntimeError.h"
 #include "support/CodesSession.h"
 #include "support/FakeUi.h"
-#include "tables/DigitPools.h"
 
 #include <array>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -259,18 +257,6 @@ TEST_F(CodeTableCoders, AStopGivesTheEmptyTextAfterTheUnitInHand) {
     later.atPump(14, [&] { s->QuitRequested = true; }); // the second unit's pump
     EXPECT_EQ(DecodeByCodeTables(*s, later, Text(CipherAlphabet.substr(0, 6))), u"");
     EXPECT_EQ(later.pumpCount(), 14u);
-}
-
-TEST_F(CodeTableCoders, TheDecoyDrawsNeverRaise) {
-    // DecoyDigitRun's constants keep its start inside 1..255 for every draw
-    // in [0, 1); the coders' warm-up draws 120 of them per call.
-    for (double r : {0.0, 0.25, 0.5, 0.999, std::nextafter(1.0, 0.0)}) {
-        EXPECT_NO_THROW(DecoyDigitRun(*s, u"", r)) << r;
-    }
-    s->CodeTableNo = 0;
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_NO_THROW(EncodeByCodeTables(*s, ui, u"00"));
-    }
 }
 
 } // namespace

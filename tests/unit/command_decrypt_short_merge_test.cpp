@@ -9,14 +9,8 @@
 
 #include "CommandFixture.h"
 #include "cipher/CoreFrame.h"
-#include "cipher/encode/ChecksumNumber.h"
-#include "cipher/encode/ClosingStretch.h"
-#include "cipher/encode/CountPrefixRuns.h"
-#include "cipher/encode/CutAndMarkStretch.h"
-#include "cipher/encode/FiveStreamSplit.h"
-#include "cipher/encode/HeldDigitCoding.h"
-#include "cipher/encode/ThreeCutStretch.h"
 #include "support/CoreSession.h"
+#include "support/EncodeStages.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -30,14 +24,7 @@ const Text Refusal = u"暗号化データが正しくありません。";
 // What the encrypt core makes of `digits` from the five-stream split on.
 Text afterTheSplit(Session& s, UiPort& ui, Text digits) {
     const CoreKeyBytes keyBytes = coreKeyBytes(s, ui);
-    const bool ran = splitFiveStreams(s, ui, digits) && insertNumberRounds(s, ui, digits) &&
-                     threeCutStretch(s, ui, digits) &&
-                     heldDigitCoding(s, ui, digits, keyBytes.coreKeyByte) &&
-                     cutAndMarkStretch(s, ui, digits, keyBytes.keyLengthByte) &&
-                     countPrefixRuns(s, ui, digits) &&
-                     substituteDigitsAndChecksum(s, ui, digits, keyBytes.keyLengthByte) &&
-                     encodeClosing(s, ui, digits, keyBytes.keyLengthByte);
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(encodeStagesFromTheSplit(s, ui, digits, keyBytes));
     return digits;
 }
 

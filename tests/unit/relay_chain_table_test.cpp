@@ -191,8 +191,9 @@ const std::set<std::string> kPendingChains = {};
 // The code unit a source file belongs to; the longest matching prefix wins.
 const std::vector<std::pair<std::string, std::string>> kCodeUnits = {
     {"src/commands/", "the commands"},
-    // The key-digest step that the three commands run.
-    {"src/key/KeyDigest.cpp", "the commands"},
+    // The key-digest step that the three commands run (its header names the
+    // pool's relay as a default argument).
+    {"src/key/KeyDigest.", "the commands"},
     {"src/cipher/encode/", "the encrypt core"},
     {"src/cipher/decode/", "the decrypt core"},
     {"src/key/SetKeyCode.cpp", "the key-code setup"},
@@ -566,6 +567,9 @@ private:
                                const std::vector<std::string>& members) {
         const std::string& function = f.functionOf(i);
         if (function.empty()) {
+            if (std::string declared = defaultArgumentOf(f, i); !declared.empty()) {
+                return declared;
+            }
             return constantAt(f, i);
         }
         if (const std::string& member = members[static_cast<std::size_t>(i)]; !member.empty()) {
@@ -575,6 +579,26 @@ private:
             return arm;
         }
         return function;
+    }
+
+    // The function whose declaration gives token `i` in a default argument
+    // (`void f(const Source& source = RelayHead);`): every call that leaves
+    // the argument out enters what it names, so it is a use in that function.
+    static std::string defaultArgumentOf(const SourceFile& f, std::ptrdiff_t i) {
+        bool defaulted = false;
+        for (std::ptrdiff_t p = i - 1; p >= 0; --p) {
+            const std::string& t = f.at(p).text;
+            if ((t == ")" || t == "}" || t == "]" || t == ">") && f.partner(p) >= 0) {
+                p = f.partner(p);
+            } else if (t == "=") {
+                defaulted = true;
+            } else if (t == "(") {
+                return defaulted && f.declaresAt(p - 1) ? f.at(p - 1).text : "";
+            } else if ((t == "," && !defaulted) || t == ";" || t == "{" || t == "}" || t == "[") {
+                return {};
+            }
+        }
+        return {};
     }
 
     // The namespace-scope constant whose initializer holds token `i`.
@@ -807,8 +831,9 @@ inline constexpr JumpRelayChain RelayNamedJumpChain{kRelays};
 }
 
 // The trace follows the stage table from its member to the commands that call
-// it, a helper of another file of the unit, a constant table of steps and a
-// switch arm, and stops at the first caller of the table.
+// it, a helper of another file of the unit (entered through a default argument
+// of its declaration), a constant table of steps and a switch arm, and stops
+// at the first caller of the table.
 TEST(CallerTrace, FollowsStageTablesConstantTablesAndSwitchArms) {
     const Sources read({
         SourceFile("src/commands/CommandStages.cpp", R"x(
@@ -843,8 +868,12 @@ void Command2_Click(Session& s, UiPort& ui, const CommandStages& stages) {
     run.run();
 }
 )x"),
+        SourceFile("src/key/KeyDigest.h", R"x(
+using PoolSource = std::function<Text(const Text&)>;
+void digestPool(Session& s, int rounds = 2, const PoolSource& pool = RelayLongDigitPool);
+)x"),
         SourceFile("src/key/KeyDigest.cpp", R"x(
-void digestPool(Session& s) { s.PoolDigits = RelayLongDigitPool(s.PoolDigits); }
+void digestPool(Session& s, int, const PoolSource& source) { s.PoolDigits = source(s.PoolDigits); }
 )x"),
         SourceFile("src/transforms/selectors/WalkSelectors.cpp", R"x(
 enum class Step : uint8_t { Split, Merge };

@@ -1,8 +1,10 @@
 // The stored digit pools: LongDigitPool and DecoyDigitRun, whose start stays
-// within the pool for every random draw, over either long digit string.
+// within the pool for every draw in [0, 1), over either long digit string;
+// and the decoy warm-up that draws from it.
 
 #include "generated/DecoyRunPlan.h"
 #include "runtime/Session.h"
+#include "support/FakeUi.h"
 #include "support/StartedSession.h"
 #include "tables/DigitPools.h"
 #include "tables/LongDigitPoolRelay.h"
@@ -56,6 +58,23 @@ TEST(DecoyDigitRun, CutsAConsecutiveRunOfThePoolForEveryDraw) {
             EXPECT_EQ(run, pool.substr(start - 1, length)) << "r = " << r;
         }
         EXPECT_EQ(argument, u"ignored");
+    }
+}
+
+// The warm-up spreads its draws evenly over [0, 1) whatever its round count:
+// twelve in the round transforms and the code-table coders, the key code's
+// length plus two in the encrypt core, up to 257 for the longest key code a
+// key byte holds. A spread scaled for twelve rounds would carry the draws of
+// a long key code far past 1, and the start past a byte.
+TEST(DecoyWarmUp, EveryRoundCountPumpsOnceARoundAndNeverRaises) {
+    for (LongDigits inForce : {LongDigits::Ordinary, LongDigits::Alt}) {
+        auto s = testing::startedSession(kZeroDateTime);
+        s->LongDigitsInForce = inForce;
+        for (int32_t rounds = 0; rounds <= 255 + 2; ++rounds) {
+            testing::FakeUi ui;
+            EXPECT_NO_THROW(decoyWarmUp(*s, ui, rounds)) << rounds;
+            EXPECT_EQ(ui.pumpCount(), static_cast<uint64_t>(rounds));
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/FakeUi.h"
 #include "support/StartedSession.h"
 #include "tables/DigitPools.h"
+#include "tables/LongDigitPoolRelay.h"
 #include "tables/generated/DigitPools.h"
 
 #include <algorithm>
@@ -493,6 +494,7 @@ TEST(KeyDigest, AStopDuringTheSplitLeavesNoPoolDigits) {
 
 // D1 hands the pool's relay PoolDigits itself, as it stands (what the pool
 // gives back does not depend on it), and makes PoolDigits of what comes back.
+// The commands run the same function, with the relay as its pool source.
 TEST(KeyDigest, ThePoolRelayIsHandedPoolDigitsItself) {
     auto s = targetSession();
     s->PoolDigits = u"left over";
@@ -501,7 +503,7 @@ TEST(KeyDigest, ThePoolRelayIsHandedPoolDigitsItself) {
     digestPool(*s, [&](const Text& t) {
         handed = &t;
         seen = t;
-        return LongDigitPool(t);
+        return RelayLongDigitPool(t);
     });
     EXPECT_EQ(handed, &s->PoolDigits);
     EXPECT_EQ(seen, u"left over");

@@ -46,8 +46,10 @@ Text EncodeText(Session& s, UiPort& ui, const Text& text) {
         }
         Text t = text;
         // The decoy warm-up, one round longer for every character of the key
-        // code; it changes nothing, and the first stop test after it comes
-        // after the opening stages.
+        // code; it changes nothing. No stop test stands between it and the
+        // marked-run coding: a stop pressed in one of its pumps is first seen
+        // by the coding's own test after its first position (by the test
+        // right after the coding when the text ends at that position).
         decoyWarmUp(s, ui, keyBytes.keyLengthByte + 2);
         int32_t fiveCutTerm = 0;
         if (!encodeOpening(s, ui, t) || !encodeSliceAndField(s, ui, t) ||
