@@ -9,10 +9,46 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korimaru;
 using namespace korimaru::testing;
+
+namespace {
+
+// Notes every name made, removed or renamed in one folder (not below it)
+// from its making on.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching_ = fd_ >= 0 &&
+                    ::inotify_add_watch(fd_, folder.c_str(),
+                                        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO) >= 0;
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool watching() const { return watching_; }
+    // Whether any name in the folder changed so far.
+    bool changed() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
+
+} // namespace
 
 TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
     StartupFixture f;
@@ -480,10 +516,15 @@ TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
         ShowNoticeIfNew(f.s, f.c);
         ASSERT_TRUE(f.windows.noticeOpen);
         f.s.NoticeAcknowledged = true;
+        const FolderWatch besideTheLink(f.folder.path());
+        ASSERT_TRUE(besideTheLink.watching());
         f.windows.closeNoticeWindow();
         EXPECT_TRUE(std::filesystem::is_symlink(f.logPath()));
         EXPECT_EQ(readBytes(target), k.targetExists ? "old\r\nA\r\n" : "A\r\n");
-        // The temporary file went to the target's folder and was renamed there.
+        // The temporary file went to the target's folder, never beside the
+        // link (a rename from there fails where the target is on another file
+        // system), and was renamed there.
+        EXPECT_FALSE(besideTheLink.changed());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.file("kept")),
                                 std::filesystem::directory_iterator()),
                   1);
