@@ -1,7 +1,8 @@
 // The single-instance lock: a second holder is refused while the first lives,
-// a lock file that names no running korimaru (a crash's, an empty or garbled
-// one) is taken over, the lock lives in a folder only this user can write, and
-// a lock that cannot be made is a start-up error, not a second instance.
+// never two hold it at once, a lock file that names no running korimaru (a
+// crash's, an empty, garbled or read-only one, or no file at all) is taken
+// over, the lock lives in a folder only this user can write, and a lock that
+// cannot be made is a start-up error, not a second instance.
 
 #include "MessageBoxScript.h"
 #include "app/Translations.h"
@@ -16,9 +17,13 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +132,44 @@ bool canGiveAway() {
     return ::geteuid() == 0;
 }
 
+// The user whose file permissions a check runs under: this one, or, for the
+// superuser (whom no permission stops), "nobody".
+uid_t checkingUser() {
+    return canGiveAway() ? OtherUser : ::geteuid();
+}
+
+// Runs `check` as checkingUser(), in a process of its own when that is another
+// user; its answer, or 's' when the user cannot be changed.
+char runAsCheckingUser(const std::function<char()>& check) {
+    if (!canGiveAway()) {
+        return check();
+    }
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        return 's';
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(answer[0]);
+        char result = 's';
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
+            ::setresuid(OtherUser, OtherUser, OtherUser) == 0) {
+            result = check();
+        }
+        ::_exit(::write(answer[1], &result, 1) == 1 ? 0 : 1);
+    }
+    ::close(answer[1]);
+    char result = 's';
+    if (pid < 0 || ::read(answer[0], &result, 1) != 1) {
+        result = 's';
+    }
+    ::close(answer[0]);
+    if (pid > 0) {
+        ::waitpid(pid, nullptr, 0);
+    }
+    return result;
+}
+
 } // namespace
 
 class StartupInstanceLockTest : public QObject {
@@ -191,6 +234,161 @@ private slots:
         QCOMPARE(file.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
     }
 
+    // A lock file this user may not write (or not even read) names no running
+    // korimaru either: a run's own file is one it may write. The superuser may
+    // write any file, so the check runs as another user then, who can also
+    // meet a file the superuser left in the lock folder.
+    void lockFileThisUserMayNotWriteIsTakenOver_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("superusers");
+        QTest::newRow("read-only") << 0444 << false;
+        QTest::newRow("write-only") << 0200 << false;
+        QTest::newRow("no access at all") << 0 << false;
+        if (canGiveAway()) {
+            QTest::newRow("the superuser's") << 0644 << true;
+        }
+    }
+    void lockFileThisUserMayNotWriteIsTakenOver() {
+        QFETCH(int, mode);
+        QFETCH(bool, superusers);
+        QTemporaryDir dir;
+        // The checking user must reach the lock folder inside.
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        writeFile(path, "12345\nkorimaru\nelsewhere\n");
+        const QByteArray nativeFolder = QFile::encodeName(folder);
+        const QByteArray nativePath = QFile::encodeName(path);
+        QCOMPARE(::chmod(nativeFolder.constData(), 0700), 0);
+        QCOMPARE(::chown(nativeFolder.constData(), checkingUser(), checkingUser()), 0);
+        if (!superusers) {
+            QCOMPARE(::chown(nativePath.constData(), checkingUser(), checkingUser()), 0);
+        }
+        QCOMPARE(::chmod(nativePath.constData(), static_cast<mode_t>(mode)), 0);
+        const char result = runAsCheckingUser([&path] {
+            if (::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0) {
+                return 'w'; // this user may read and write it after all
+            }
+            InstanceLock lock(path);
+            if (lock.acquire() != Held) {
+                return 'n';
+            }
+            InstanceLock second(path);
+            return second.acquire() == HeldElsewhere ? 'h' : '2';
+        });
+        if (result == 's') {
+            QSKIP("cannot act as another user");
+        }
+        QCOMPARE(result, 'h');
+        QVERIFY(!QFile::exists(path)); // removed when that run ended
+    }
+
+    // Only a regular file can be a run's lock: anything else in its place is
+    // taken away, except a folder that holds something.
+    void entryThatIsNoFileIsTakenAway_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("an empty folder") << QStringLiteral("folder") << true;
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << true;
+        QTest::newRow("a link to a file") << QStringLiteral("link") << true;
+        QTest::newRow("a link to nothing") << QStringLiteral("dangling") << true;
+        QTest::newRow("a folder holding a file") << QStringLiteral("full folder") << false;
+    }
+    void entryThatIsNoFileIsTakenAway() {
+        QFETCH(QString, kind);
+        QFETCH(bool, takenOver);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        const QByteArray native = QFile::encodeName(path);
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        writeFile(elsewhere, "kept\n");
+        if (kind == QStringLiteral("folder") || kind == QStringLiteral("full folder")) {
+            QVERIFY(QDir().mkdir(path));
+            if (kind == QStringLiteral("full folder")) {
+                writeFile(path + QStringLiteral("/something"), "x");
+            }
+        } else if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QStringLiteral("link")) {
+            QVERIFY(QFile::link(elsewhere, path));
+        } else {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), path));
+        }
+        InstanceLock lock(path);
+        if (!takenOver) {
+            QCOMPARE(lock.acquire(), Unavailable);
+            QVERIFY(lock.problem().contains(path));
+            QVERIFY(QFile::exists(path + QStringLiteral("/something")));
+            return;
+        }
+        QCOMPARE(lock.acquire(), Held);
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        InstanceLock second(path);
+        QCOMPARE(second.acquire(), HeldElsewhere);
+        QFile kept(elsewhere); // a link's file is left as it was
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept\n"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nothing"))));
+    }
+
+    // Runs that start and end all at once never hold the lock together: one
+    // that opened the file just before its holder removed it notices, once it
+    // gets the lock, that the name leads to a new file, and tries again.
+    void manyRunsStartingAndEndingNeverHoldItTogether() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lock/korimaru.lock"));
+        struct Counters {
+            std::atomic<int> holders;
+            std::atomic<int> overlaps;
+            std::atomic<int> held;
+            std::atomic<int> refused;
+        };
+        void* shared = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(shared != MAP_FAILED);
+        auto* counters = new (shared) Counters{};
+        constexpr int Runs = 6;
+        constexpr int Cycles = 4000;
+        std::vector<pid_t> runs;
+        for (int run = 0; run < Runs; ++run) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (int cycle = 0; cycle < Cycles; ++cycle) {
+                    InstanceLock lock(path);
+                    if (lock.acquire() != Held) {
+                        ++counters->refused;
+                        continue;
+                    }
+                    ++counters->held;
+                    if (++counters->holders > 1) {
+                        ++counters->overlaps;
+                    }
+                    ::sched_yield(); // a moment for another run to come in
+                    --counters->holders;
+                }
+                ::_exit(0);
+            }
+            QVERIFY(pid > 0);
+            runs.push_back(pid);
+        }
+        for (const pid_t pid : runs) {
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const int overlaps = counters->overlaps;
+        const int held = counters->held;
+        const int refused = counters->refused;
+        ::munmap(shared, sizeof(Counters));
+        QCOMPARE(overlaps, 0);
+        QCOMPARE(held + refused, Runs * Cycles);
+        QVERIFY(held > 0);
+    }
+
     void oldLockOfARunningProcessIsNotStale() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("korimaru.lock"));
@@ -236,15 +434,21 @@ private slots:
         QTest::newRow("a link to a folder") << QStringLiteral("link");
         if (canGiveAway()) {
             QTest::newRow("another user's") << QStringLiteral("other user");
+        } else if (QFileInfo(QStringLiteral("/")).ownerId() != ::geteuid()) {
+            QTest::newRow("the superuser's") << QStringLiteral("root folder");
         }
     }
     void folderOthersCanWriteIsRefused() {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const bool rootFolder = kind == QStringLiteral("root folder");
+        const QString folder =
+            rootFolder ? QStringLiteral("/") : dir.filePath(QStringLiteral("lock"));
         const QString real = dir.filePath(QStringLiteral("real"));
         const QByteArray native = QFile::encodeName(folder);
-        if (kind == QStringLiteral("link")) {
+        if (rootFolder) {
+            // there already
+        } else if (kind == QStringLiteral("link")) {
             QVERIFY(QDir().mkdir(real));
             QVERIFY(QFile::link(real, folder));
         } else {
@@ -257,10 +461,14 @@ private slots:
         } else if (kind == QStringLiteral("other user")) {
             QCOMPARE(::chown(native.constData(), OtherUser, OtherUser), 0);
         }
-        const QString path = folder + QStringLiteral("/korimaru.lock");
+        const QString path = QDir(folder).filePath(QStringLiteral("korimaru.lock"));
         InstanceLock lock(path);
         QCOMPARE(lock.acquire(), Unavailable);
         QVERIFY(lock.problem().contains(folder));
+        if (rootFolder || kind == QStringLiteral("other user")) {
+            // Refused for its owner, not for whatever fails later.
+            QVERIFY(lock.problem().contains(QStringLiteral("他のユーザーのもの")));
+        }
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, anotherInstanceRunning(lock));
         QVERIFY(!QFile::exists(path));
     }
@@ -312,9 +520,51 @@ private slots:
             QCOMPARE(::chown(native.constData(), OtherUser, OtherUser), 0);
             QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
             QCOMPARE(::chown(native.constData(), ::geteuid(), ::getegid()), 0);
+        } else if (QFileInfo(QStringLiteral("/")).ownerId() != ::geteuid()) {
+            runtimeVariable.set(QStringLiteral("/")); // the superuser's
+            QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
         }
         runtimeVariable.set(QStringLiteral("relative/run"));
         QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
+    }
+
+    // A runtime folder named with a trailing slash is the same folder: a link
+    // to a folder is passed by whether or not its name ends in "/", and the
+    // lock is taken where the path leads.
+    void runtimeFolderNamedWithATrailingSlash() {
+        EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
+        EnvironmentVariable temporaryVariable("TMPDIR");
+        QTemporaryDir temporary;
+        temporaryVariable.set(temporary.path());
+        const QString own = temporary.filePath(QStringLiteral("korimaru-%1").arg(::geteuid()));
+        QTemporaryDir runtime;
+        runtimeVariable.set(runtime.path() + QStringLiteral("/"));
+        QCOMPARE(InstanceLock::defaultPath(), runtime.filePath(QStringLiteral("korimaru.lock")));
+        const QString link = temporary.filePath(QStringLiteral("run"));
+        QVERIFY(QFile::link(runtime.path(), link));
+        for (const QString& name :
+             {link, link + QStringLiteral("/"), link + QStringLiteral("//")}) {
+            runtimeVariable.set(name);
+            QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
+            InstanceLock lock;
+            QCOMPARE(lock.acquire(), Held);
+        }
+    }
+
+    // A TMPDIR that names no folder leaves the lock in /tmp, never in the
+    // current folder.
+    void temporaryFolderThatIsNoFolder() {
+        EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
+        EnvironmentVariable temporaryVariable("TMPDIR");
+        runtimeVariable.unset();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("file"));
+        writeFile(file, "x");
+        const QString fallback = QStringLiteral("/tmp/korimaru-%1/korimaru.lock").arg(::geteuid());
+        for (const QString& name : {QStringLiteral("/nonexistent"), file}) {
+            temporaryVariable.set(name);
+            QCOMPARE(InstanceLock::defaultPath(), fallback);
+        }
     }
 };
 

@@ -9,10 +9,46 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korimaru;
 using namespace korimaru::testing;
+
+namespace {
+
+// Notes every name made, removed or renamed in one folder (not below it)
+// from its making on.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching_ = fd_ >= 0 &&
+                    ::inotify_add_watch(fd_, folder.c_str(),
+                                        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO) >= 0;
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool watching() const { return watching_; }
+    // Whether any name in the folder changed so far.
+    bool changed() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
+
+} // namespace
 
 TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
     StartupFixture f;
@@ -139,6 +175,29 @@ TEST(StartupNoticeLog, LogBesideAClosedProgramFolderIsReadAndCarriedOver) {
     EXPECT_EQ(readBytes(f.logPath()), sjis(u"古い\r\n"));
 }
 
+// With the program folder writable again and no log beside the program yet,
+// the data folder's log (from when the folder was closed) still counts, and
+// the first write carries its notices over to the log beside the program.
+TEST(StartupNoticeLog, DataFolderLogIsReadAndCarriedOverOnceTheProgramFolderOpens) {
+    TemporaryFolder home;
+    const std::string dataLog = home.file("korimaru/InfoLog.txt");
+    std::filesystem::create_directory(home.file("korimaru"));
+    writeBytes(dataLog, sjis(u"古い\r\n"));
+    StartupFixture f;
+    f.c.dataFolder = home.file("korimaru");
+    f.s.NoticeText = u"古い";
+    ShowNoticeIfNew(f.s, f.c);
+    EXPECT_FALSE(f.windows.noticeOpen);
+
+    f.s.NoticeText = u"新しい";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(f.logPath()), sjis(u"古い\r\n新しい\r\n"));
+    EXPECT_EQ(readBytes(dataLog), sjis(u"古い\r\n"));
+}
+
 TEST(StartupNoticeLog, NoticeIsKnownWhenTheLogHoldsItAnywhere) {
     EXPECT_TRUE(noticeKnown(u"old\r\nnew notice\r\n", u"new notice"));
     EXPECT_TRUE(noticeKnown(u"a longer notice\r\n", u"longer")); // inside a longer one
@@ -190,7 +249,7 @@ TEST(StartupNoticeLog, WhichLogsShowTheNotice) {
         ShowNoticeIfNew(f.s, f.c);
         EXPECT_EQ(f.windows.noticeOpen, k.shown);
         EXPECT_FALSE(f.s.AbortOrError); // a read error does not stop the road
-        EXPECT_EQ(f.c.noticeLogUnreadable, k.readError);
+        EXPECT_EQ(f.c.unreadableNoticeLog, k.readError ? f.logPath() : "");
         if (k.readError) {
             ASSERT_EQ(f.ui.messages().size(), 1u);
             EXPECT_EQ(f.ui.messages()[0].text, startup_text::NoticeLogUnreadable);
@@ -252,6 +311,47 @@ TEST(StartupNoticeLog, UnreadableLogIsNeverOverwritten) {
     f.windows.closeNoticeWindow();
     EXPECT_EQ(readBytes(f.logPath()), original);
     EXPECT_EQ(f.files.replaces, 0);
+}
+
+// Only the file whose read failed is spared: with the program folder closed,
+// an unreadable log beside the program (the system's, say) does not keep the
+// notice out of the data folder, where the next start finds it; an unreadable
+// log in the data folder is left as it is.
+TEST(StartupNoticeLog, FailedReadSparesOnlyThatFile) {
+    for (const bool inDataFolder : {false, true}) {
+        SCOPED_TRACE(inDataFolder ? "the data folder's" : "beside the program");
+        TemporaryFolder home;
+        const std::string data = home.file("korimaru");
+        const std::string dataLog = data + "/InfoLog.txt";
+        StartupFixture f;
+        f.c.dataFolder = data;
+        f.files.closedFolder = f.s.AppFolder;
+        if (inDataFolder) {
+            std::filesystem::create_directory(data);
+        }
+        const std::string unreadable = inDataFolder ? dataLog : f.logPath();
+        writeBytes(unreadable, "old\r\n");
+        f.files.failRead = true;
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        ASSERT_TRUE(f.windows.noticeOpen);
+        EXPECT_EQ(f.c.unreadableNoticeLog, unreadable);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(readBytes(unreadable), "old\r\n");
+        if (inDataFolder) {
+            EXPECT_EQ(f.files.replaces, 0);
+            continue;
+        }
+        EXPECT_EQ(readBytes(dataLog), "A\r\n");
+
+        StartupFixture next;
+        next.c.dataFolder = data;
+        next.files.closedFolder = next.s.AppFolder;
+        next.s.NoticeText = u"A";
+        ShowNoticeIfNew(next.s, next.c);
+        EXPECT_FALSE(next.windows.noticeOpen);
+    }
 }
 
 // A log holding bytes that are no code page 932 text keeps them: the new notice
@@ -416,10 +516,15 @@ TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
         ShowNoticeIfNew(f.s, f.c);
         ASSERT_TRUE(f.windows.noticeOpen);
         f.s.NoticeAcknowledged = true;
+        const FolderWatch besideTheLink(f.folder.path());
+        ASSERT_TRUE(besideTheLink.watching());
         f.windows.closeNoticeWindow();
         EXPECT_TRUE(std::filesystem::is_symlink(f.logPath()));
         EXPECT_EQ(readBytes(target), k.targetExists ? "old\r\nA\r\n" : "A\r\n");
-        // The temporary file went to the target's folder and was renamed there.
+        // The temporary file went to the target's folder, never beside the
+        // link (a rename from there fails where the target is on another file
+        // system), and was renamed there.
+        EXPECT_FALSE(besideTheLink.changed());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.file("kept")),
                                 std::filesystem::directory_iterator()),
                   1);

@@ -66,8 +66,18 @@ std::string noticeLogPath(const Session& s, const StartupContext& c) {
 
 std::string noticeLogSource(const Session& s, const StartupContext& c) {
     const std::string path = noticeLogPath(s, c);
+    if (c.files.exists(path)) {
+        return path;
+    }
+    // The log of the other place, kept from when the program folder could
+    // (or could not) be written: its notices stay known, and the first write
+    // carries them over.
     const std::string beside = s.AppFolder + NoticeLogFileName;
-    return path != beside && !c.files.exists(path) ? beside : path;
+    std::string other = beside;
+    if (path == beside) {
+        other = c.dataFolder.empty() ? std::string() : c.dataFolder + "/" + NoticeLogFileName;
+    }
+    return !other.empty() && c.files.exists(other) ? other : path;
 }
 
 bool noticeKnown(TextView log, TextView notice) {
@@ -102,7 +112,7 @@ void ReadNoticeLog(Session& s, StartupContext& c) {
     if (ok) {
         return;
     }
-    c.noticeLogUnreadable = true;
+    c.unreadableNoticeLog = path;
     c.windows.hideWaitWindow();
     if (!s.QuitRequested) {
         c.ui.showMessage(Text(startup_text::NoticeLogUnreadable), MessageIcon::Warning,
@@ -112,10 +122,14 @@ void ReadNoticeLog(Session& s, StartupContext& c) {
 }
 
 void WriteNoticeLog(Session& s, StartupContext& c) {
-    if (c.noticeLogUnreadable) {
-        return;
-    }
     try {
+        // The file whose read failed is never replaced; another one (the data
+        // folder's, when the failed read was the log beside a closed program
+        // folder) still takes the notice, or it would come back every start.
+        const std::string path = noticeLogPath(s, c);
+        if (path == c.unreadableNoticeLog) {
+            return;
+        }
         c.ui.pumpMessages();
         // A notice that code page 932 cannot hold cannot go into the file;
         // the log then stays as it was.
@@ -129,7 +143,6 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
             if (!bytes.empty() && !bytes.ends_with("\r\n")) {
                 bytes += "\r\n";
             }
-            const std::string path = noticeLogPath(s, c);
             if (path != s.AppFolder + NoticeLogFileName) {
                 c.files.makeFolder(c.dataFolder); // the data folder, perhaps new
             }

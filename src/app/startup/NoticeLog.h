@@ -7,7 +7,7 @@
 // whole and replaced whole (through a temporary file), never edited in place.
 // What the run adds is appended to the bytes the file held, exactly as read,
 // so a byte the decoding had to replace is never lost; once a read has failed
-// the file is not written again in that run, so a file that could not be read
+// that file is not written again in that run, so a file that could not be read
 // is never replaced.
 
 #include "app/startup/StartupContext.h"
@@ -33,9 +33,11 @@ std::string userDataFolder();
 std::string noticeLogPath(const Session& s, const StartupContext& c);
 
 // Where the notice log is read from: where it is written, except that while
-// the data folder holds no log yet, an "InfoLog.txt" beside the program is read
-// (kept from when the folder could be written, or put there with the
-// program), and the first write carries its notices over.
+// no log is there yet, the log of the other place is read (beside the program
+// while the data folder holds none: kept from when the folder could be
+// written, or put there with the program; the data folder's while the program
+// folder, writable again, holds none), and the first write carries its notices
+// over.
 std::string noticeLogSource(const Session& s, const StartupContext& c);
 
 // Whether `notice` counts as known to `log`: it occurs anywhere in the log
@@ -48,7 +50,7 @@ bool noticeKnown(TextView log, TextView notice);
 // counts), and keeps its bytes for the write. Nothing happens when it does not
 // exist or is empty. When it cannot be read, hides the wait window, shows
 // "InfoLogファイルオープンエラー" (unless QuitRequested), sets AbortOrError
-// and remembers that the log must not be written; NoticeLog keeps what it
+// and remembers that this file must not be written; NoticeLog keeps what it
 // held.
 void ReadNoticeLog(Session& s, StartupContext& c);
 
@@ -58,7 +60,8 @@ void ReadNoticeLog(Session& s, StartupContext& c);
 // over the file it leads to; a read-only log is left as it is). A U+FFFD (a byte the page or the
 // log could not decode) is written as the byte 0x80, which no code page 932 text holds, so it reads
 // back as the same U+FFFD and the logged notice is known at the next start. Every failure is silent
-// (the notice is then offered again at the next start). Writes nothing after a failed read.
+// (the notice is then offered again at the next start). Writes nothing when the file to write is
+// the one whose read failed.
 void WriteNoticeLog(Session& s, StartupContext& c);
 
 // Opens the notice window for NoticeText unless the log already holds it. A

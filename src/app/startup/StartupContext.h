@@ -43,9 +43,10 @@ struct StartupContext {
     // Empty when the user has none.
     std::string dataFolder{};
 
-    // Set when reading the notice log failed: the log is then never written in
-    // this run, so a file that could not be read is never replaced.
-    bool noticeLogUnreadable = false;
+    // The notice log file whose read failed (empty when none did): that file is
+    // then never written in this run, so a file that could not be read is
+    // never replaced.
+    std::string unreadableNoticeLog{};
     // The notice log file's bytes as read, and how many characters of
     // NoticeLog they decoded to: the write keeps those bytes as they were.
     std::string noticeLogBytes{};

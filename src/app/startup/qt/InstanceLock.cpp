@@ -24,8 +24,11 @@ QString systemError(int error) {
 
 // Why `folder` cannot hold the lock; empty when it is a folder (not a link to
 // one) of this user's own that no other user can write, so that nobody else
-// can create, replace or remove the lock file in it.
-QString folderProblem(const QString& folder) {
+// can create, replace or remove the lock file in it. The name is cleaned
+// first: "link/" would lead through the link where "link" is the link itself,
+// and every check must see the same name.
+QString folderProblem(QString folder) {
+    folder = QDir::cleanPath(folder);
     struct stat info {};
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) {
         return QStringLiteral("ロックファイルのフォルダ %1 を調べられません（%2）。")
@@ -69,11 +72,15 @@ QString InstanceLock::defaultPath() {
         return QDir(runtime).filePath(QString::fromLatin1(LockFileName));
     }
     // The temporary folder is shared by every user: the lock gets a folder of
-    // this user's own there.
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("korimaru-%1/%2")
-                      .arg(static_cast<qulonglong>(::geteuid()))
-                      .arg(QString::fromLatin1(LockFileName)));
+    // this user's own there. A TMPDIR that names no folder gives no path (or a
+    // relative one, the current folder's): /tmp then.
+    QString temporary = QDir::cleanPath(QDir::tempPath());
+    if (!QDir::isAbsolutePath(temporary) || !QFileInfo(temporary).isDir()) {
+        temporary = QStringLiteral("/tmp");
+    }
+    return QDir(temporary).filePath(QStringLiteral("korimaru-%1/%2")
+                                        .arg(static_cast<qulonglong>(::geteuid()))
+                                        .arg(QString::fromLatin1(LockFileName)));
 }
 
 InstanceLock::InstanceLock(const QString& path) : path_(path) {}
@@ -106,19 +113,45 @@ InstanceLock::Result InstanceLock::acquire() {
     // A run that ends removes the file while it still holds it; a run that
     // opened the old file meanwhile then tries again with the new one.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd =
-            ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        // Only a regular file can be a run's lock: a folder, a FIFO or a link
+        // in its place was put there by someone's hand, never by a run, and is
+        // taken away (a folder only when it is empty). The folder is this
+        // user's alone, so nobody else can put another back meanwhile.
+        struct stat entry {};
+        if (::lstat(file.constData(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
+            const int removed =
+                S_ISDIR(entry.st_mode) ? ::rmdir(file.constData()) : ::unlink(file.constData());
+            if (removed != 0 && errno != ENOENT) {
+                problem_ = QStringLiteral(
+                               "ロックファイル %1 が通常のファイルではなく、取り除けません（%2）。")
+                               .arg(path_, systemError(errno));
+                return Result::Unavailable;
+            }
+            continue;
+        }
+        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(file.constData(), O_RDWR | O_CREAT | Flags, 0600);
+        const int openError = errno;
+        if (fd < 0 && openError == EACCES) {
+            // A file this user may not write (left read-only) is locked all
+            // the same: the kernel's lock needs no write access, and the
+            // holder it names is only for a person to read.
+            fd = ::open(file.constData(), O_RDONLY | Flags);
+            // One this user may not even read is made readable again: it is
+            // a file of the user's own folder.
+            if (fd < 0 && errno == EACCES && ::chmod(file.constData(), 0600) == 0) {
+                continue;
+            }
+        }
         if (fd < 0) {
             problem_ = QStringLiteral("ロックファイル %1 を開けません（%2）。")
-                           .arg(path_, systemError(errno));
+                           .arg(path_, systemError(openError));
             return Result::Unavailable;
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            ::close(fd);
-            problem_ =
-                QStringLiteral("ロックファイル %1 が通常のファイルではありません。").arg(path_);
-            return Result::Unavailable;
+            ::close(fd); // replaced since it was looked at: looked at again
+            continue;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;

@@ -3,9 +3,11 @@
 // The single-instance lock: a file in a folder only this user can write, held
 // by a kernel lock (flock) on it for as long as the run lives. The kernel lets
 // go of that lock when its process ends, however it ends, so a file left
-// behind by a run that crashed, an empty or garbled file or a file naming a
-// process that is gone or is no korimaru holds nobody: it is taken over. Only
-// a running korimaru holding the lock refuses a second start.
+// behind by a run that crashed, an empty or garbled file, a file naming a
+// process that is gone or is no korimaru, or one this user may not write holds
+// nobody: it is taken over. A folder, FIFO or link in the file's place is no
+// run's lock either and is removed (a folder only when empty). Only a running
+// korimaru holding the lock refuses a second start.
 
 #include <QString>
 
@@ -16,8 +18,8 @@ public:
     // The lock file every run of this user shares: "korimaru.lock" in the
     // user's runtime folder ($XDG_RUNTIME_DIR) when that is a folder of the
     // user's own that nobody else can write, otherwise in the folder
-    // "korimaru-<uid>" of the temporary folder, which acquire() makes (mode
-    // 0700) when it is missing.
+    // "korimaru-<uid>" of the temporary folder ($TMPDIR, or /tmp when that
+    // names no folder), which acquire() makes (mode 0700) when it is missing.
     static QString defaultPath();
 
     explicit InstanceLock(const QString& path = defaultPath());
