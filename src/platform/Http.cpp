@@ -26,21 +26,21 @@ struct MultiDeleter {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 
-// The longest curl waits for its sockets before it looks at the request again
-// (and so asks the caller's cancellation).
+// The longest the transfer loop waits for curl's sockets before it asks the
+// caller's cancellation again.
 constexpr int CancelPollMs = 50;
 
 struct Transfer {
     CURL* handle = nullptr;
     bool headersOnly = false;
-    const std::function<bool()>* cancel = nullptr;
     std::string body;
     bool cut = false;
+    // The body could not be kept (no memory left for it).
+    bool outOfMemory = false;
     // The response whose headers are being read carries a Location header.
     bool location = false;
     // The headers of the final response are all in.
     bool headersComplete = false;
-    bool cancelled = false;
 };
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
@@ -86,70 +86,98 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     const size_t room = CurlHttpClient::MaxBodyBytes - transfer->body.size();
-    if (bytes > room) {
-        // Enough has been read: keep what fits and end the transfer (curl
-        // reports a write error, which get() takes for a cut body).
-        transfer->body.append(data, room);
-        transfer->cut = true;
+    // No exception may cross curl's C frames: a body that finds no memory
+    // ends the transfer as a failure.
+    try {
+        if (bytes > room) {
+            // Enough has been read: keep what fits and end the transfer (curl
+            // reports a write error, which get() takes for a cut body).
+            transfer->body.append(data, room);
+            transfer->cut = true;
+            return 0;
+        }
+        transfer->body.append(data, bytes);
+    } catch (...) {
+        transfer->outOfMemory = true;
         return 0;
     }
-    transfer->body.append(data, bytes);
     return bytes;
 }
 
-// curl's progress callback: it runs at every turn of the transfer loop in
-// get(), which turns at least every CancelPollMs, bytes moving or not.
-// No exception may cross curl's C frames: one from the caller's cancellation
-// cancels.
-int askCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* transfer = static_cast<Transfer*>(user);
-    bool cancel = false;
+// The caller's cancellation; one that throws cancels too.
+bool cancelAsked(const std::function<bool()>& cancel) {
+    if (!cancel) {
+        return false;
+    }
     try {
-        cancel = transfer->cancel != nullptr && *transfer->cancel && (*transfer->cancel)();
+        return cancel();
     } catch (...) {
-        cancel = true;
+        return true;
     }
-    if (cancel) {
-        transfer->cancelled = true;
-        return 1; // curl ends the transfer with CURLE_ABORTED_BY_CALLBACK
-    }
-    return 0;
 }
 
-// Runs the transfer of `h` to its end. curl_easy_perform would wait up to a
-// second at a time while no byte moves, and so ask the progress callback only
-// once a second; this loop looks at the transfer at least every CancelPollMs.
-CURLcode perform(CURL* h) {
+// How a transfer loop ended: with curl's result, by the caller's cancellation,
+// or with the loop itself failing (`failure` says how).
+struct Performed {
+    bool ended = false;
+    CURLcode code = CURLE_OK;
+    bool cancelled = false;
+    std::string failure;
+};
+
+// Runs the transfer of `h` to its end, asking the caller's cancellation after
+// every turn and at least every CancelPollMs, bytes moving or not. The asking
+// happens here, between curl's calls and never inside them: the cancellation
+// may let a window process its events, and curl gives no promise how often
+// its own callbacks run while no byte moves.
+Performed perform(CURL* h, const std::function<bool()>& cancel) {
+    Performed out;
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
-        return CURLE_FAILED_INIT;
+    if (!multi) {
+        out.failure = "the HTTP transfer could not be set up";
+        return out;
     }
-    CURLcode result = CURLE_OK;
-    bool done = false;
+    CURLMcode status = curl_multi_add_handle(multi.get(), h);
+    if (status != CURLM_OK) {
+        out.failure =
+            std::string("the HTTP transfer could not start: ") + curl_multi_strerror(status);
+        return out;
+    }
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_RECV_ERROR;
+        status = curl_multi_perform(multi.get(), &running);
+        if (status != CURLM_OK) {
+            out.failure = std::string("the HTTP transfer failed: ") + curl_multi_strerror(status);
             break;
         }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
-                result = message->data.result;
-                done = true;
+                out.code = message->data.result;
+                out.ended = true;
             }
         }
-        if (done) {
+        if (out.ended) {
             break;
         }
-        if (running == 0 ||
-            curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr) != CURLM_OK) {
-            result = CURLE_RECV_ERROR; // never seen: curl always reports the end first
+        if (cancelAsked(cancel)) {
+            // Removing the handle below ends the transfer where it stands.
+            out.cancelled = true;
+            break;
+        }
+        if (running == 0) {
+            out.failure = "the HTTP transfer stopped without a result";
+            break;
+        }
+        status = curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr);
+        if (status != CURLM_OK) {
+            out.failure =
+                std::string("the HTTP transfer could not wait: ") + curl_multi_strerror(status);
             break;
         }
     }
     curl_multi_remove_handle(multi.get(), h);
-    return result;
+    return out;
 }
 
 struct UrlDeleter {
@@ -209,7 +237,6 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
     Transfer transfer;
     transfer.handle = h;
     transfer.headersOnly = options.headersOnly;
-    transfer.cancel = &options.cancel;
     char errorText[CURL_ERROR_SIZE] = {};
 
     const HttpTimeouts& t = options.timeouts;
@@ -249,17 +276,29 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
     // A proxy's answer to CONNECT is not the site's response: keep its header
     // lines away from watchHeaders.
     curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &askCancel);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A cancelled request must not wait for a name lookup still in flight
+    // (curl would otherwise join its resolver thread, up to the lookup's own
+    // time-out): the lookup is left to end on its own.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode code = perform(h);
-    if (transfer.cancelled) {
+    const Performed run = perform(h, options.cancel);
+    if (run.cancelled) {
         response.cancelled = true;
         response.error = "the request was cancelled";
         return response;
     }
+    if (!run.ended) {
+        response.error = run.failure;
+        return response;
+    }
+    if (transfer.outOfMemory) {
+        response.error = "the response body did not fit in memory";
+        return response;
+    }
+    const CURLcode code = run.code;
     // A body cut at the cap is a response all the same: its headers (the
     // clock check's Date) and its first bytes (the start-up page) serve. So is
     // a headers-only transfer that ended once the headers were in.

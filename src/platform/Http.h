@@ -44,9 +44,11 @@ struct HttpRequestOptions {
     // all the same, and the response has its headers and no body.
     bool headersOnly = false;
     // When given, asked on the calling thread about every 50 ms while the
-    // request runs, and more often while bytes move; true (or an exception)
-    // ends the request at once, with received = false and cancelled set. It
-    // may let a window process its events.
+    // request runs, and more often while bytes move, always between libcurl's
+    // calls (never from inside them). True (or an exception) ends the request
+    // at once, with received = false and cancelled set, even while the host
+    // name is still being looked up (that lookup is left to finish on its own
+    // thread). It may let a window process its events.
     std::function<bool()> cancel{};
 };
 

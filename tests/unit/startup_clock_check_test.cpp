@@ -213,27 +213,3 @@ TEST(StartupClockCheck, DateHeaderServesWhileTheBodyStillTrickles) {
     LocalServer first(redirecting);
     EXPECT_FALSE(CurlHttpClient().get(first.address("/korimaru/"), headersOnly).received);
 }
-
-// A request whose server never answers ends once the caller cancels it, not at
-// its time-out: the cancellation is asked at least every half second while no
-// byte moves (the wait window's close box must act within that).
-TEST(StartupClockCheck, ClientAsksTheCancellationWhileTheServerIsSilent) {
-    SilentServer silent;
-    HttpRequestOptions options{HttpTimeouts::all(milliseconds{20000}), true};
-    std::vector<steady_clock::time_point> asked;
-    const auto start = steady_clock::now();
-    options.cancel = [&asked, start] {
-        asked.push_back(steady_clock::now());
-        return asked.back() - start >= milliseconds{600};
-    };
-    const HttpResponse r = CurlHttpClient().get(localAddress(silent.port(), "/"), options);
-    const auto took = steady_clock::now() - start;
-    EXPECT_FALSE(r.received);
-    EXPECT_TRUE(r.cancelled);
-    EXPECT_LT(took, seconds{3});
-    ASSERT_GE(asked.size(), 2u);
-    for (size_t k = 1; k < asked.size(); ++k) {
-        EXPECT_LT(asked[k] - asked[k - 1], milliseconds{500})
-            << "between asks " << k - 1 << ", " << k;
-    }
-}

@@ -1,0 +1,145 @@
+// The libcurl client on its own, against raw local servers: when it asks the
+// caller's cancellation, and which response a headers-only request keeps.
+
+#include "StartupFixture.h"
+#include "support/CannedReplyServer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netdb.h>
+#include <string_view>
+#include <vector>
+
+using namespace korimaru;
+using namespace korimaru::testing;
+using namespace std::chrono;
+
+namespace {
+
+// A host name whose look-up hangs, as with a name server that never answers:
+// for up to three seconds, or until the test lets it go.
+constexpr std::string_view StalledHost = "korimaru.stalled-lookup.invalid";
+
+struct StalledLookups {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    std::atomic<int> started{0};
+};
+
+StalledLookups& stalledLookups() {
+    static StalledLookups lookups;
+    return lookups;
+}
+
+// Lets the hanging look-ups go at the end of a test, passed or failed.
+struct StalledLookupRelease {
+    ~StalledLookupRelease() {
+        StalledLookups& lookups = stalledLookups();
+        const std::lock_guard lock(lookups.mutex);
+        lookups.free = true;
+        lookups.released.notify_all();
+    }
+};
+
+} // namespace
+
+// The C library's look-up, taken over for this whole test program (libcurl's
+// resolver thread calls this one): StalledHost hangs, every other name goes on
+// to the C library.
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints,
+                           addrinfo** result) {
+    if (node != nullptr && node == StalledHost) {
+        StalledLookups& lookups = stalledLookups();
+        ++lookups.started;
+        std::unique_lock lock(lookups.mutex);
+        lookups.released.wait_for(lock, seconds{3}, [&lookups] { return lookups.free; });
+        return EAI_AGAIN;
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return next(node, service, hints, result);
+}
+
+// A request whose server never answers ends once the caller cancels it, not at
+// its time-out: the cancellation is asked at least every half second while no
+// byte moves (the wait window's close box must act within that).
+TEST(HttpClient, AsksTheCancellationWhileTheServerIsSilent) {
+    SilentServer silent;
+    HttpRequestOptions options{HttpTimeouts::all(milliseconds{20000}), true};
+    std::vector<steady_clock::time_point> asked;
+    const auto start = steady_clock::now();
+    options.cancel = [&asked, start] {
+        asked.push_back(steady_clock::now());
+        return asked.back() - start >= milliseconds{600};
+    };
+    const HttpResponse r = CurlHttpClient().get(localAddress(silent.port(), "/"), options);
+    const auto took = steady_clock::now() - start;
+    EXPECT_FALSE(r.received);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_LT(took, seconds{3});
+    ASSERT_GE(asked.size(), 2u);
+    for (size_t k = 1; k < asked.size(); ++k) {
+        EXPECT_LT(asked[k] - asked[k - 1], milliseconds{500})
+            << "between asks " << k - 1 << ", " << k;
+    }
+}
+
+// A close while the host name is still being looked up acts at once as well:
+// the look-up runs on a thread of libcurl's, which the cancelled request
+// leaves to finish on its own instead of waiting for it.
+TEST(HttpClient, CancellationDuringANameLookupEndsAtOnce) {
+    if (curl_version_info(CURLVERSION_NOW)->ares != nullptr) {
+        GTEST_SKIP() << "this libcurl looks names up without the C library";
+    }
+    const StalledLookupRelease release;
+    HttpRequestOptions options{HttpTimeouts::all(milliseconds{20000}), true};
+    const auto start = steady_clock::now();
+    options.cancel = [start] { return steady_clock::now() - start >= milliseconds{200}; };
+    const HttpResponse r =
+        CurlHttpClient().get("http://" + std::string(StalledHost) + "/", options);
+    EXPECT_LT(steady_clock::now() - start, milliseconds{1500});
+    EXPECT_TRUE(r.cancelled) << r.error;
+    EXPECT_EQ(stalledLookups().started, 1);
+}
+
+// Interim responses (1xx) before the final one are not the response: a
+// headers-only request goes on to the final headers and keeps those, however
+// long the body after them would take.
+TEST(HttpClient, HeadersOnlyRequestSkipsInterimResponses) {
+    const std::string finalResponse = "HTTP/1.1 200 OK\r\n"
+                                      "Date: " +
+                                      std::string(AgreeingDate) +
+                                      "\r\n"
+                                      "Content-Type: text/html\r\n"
+                                      "Content-Length: 100000\r\n\r\n"
+                                      "<BODY>";
+    struct Case {
+        const char* name;
+        std::string interim;
+    };
+    const Case cases[] = {
+        {"103 Early Hints", "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n"},
+        {"100 Continue", "HTTP/1.1 100 Continue\r\n\r\n"},
+        {"two of them", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\n"
+                        "Link: </a.css>; rel=preload\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedReplyServer server(c.interim + finalResponse);
+        HttpRequestOptions options{HttpTimeouts::all(milliseconds{1000}), true};
+        options.headersOnly = true;
+        const auto start = steady_clock::now();
+        const HttpResponse r = CurlHttpClient().get(localAddress(server.port(), "/"), options);
+        EXPECT_LT(steady_clock::now() - start, seconds{1});
+        EXPECT_TRUE(r.received) << r.error;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.header("Date"), AgreeingDate);
+        EXPECT_EQ(r.header("Link"), std::nullopt);
+        EXPECT_EQ(r.contentType, "text/html");
+    }
+}
