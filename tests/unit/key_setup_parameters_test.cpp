@@ -111,6 +111,7 @@ TEST(KeySetupParameters, TheConstantsTheHandWorkedValuesUse) {
     EXPECT_EQ(p.TableStartPos3, 3);
     EXPECT_EQ(p.TableStartRun, 1);
     EXPECT_EQ(p.TableStartTest, -1);
+    EXPECT_EQ(p.TableStartDigits, 3);
 }
 
 // The side text "123456" "789" "01234567890123456" reversed, KeyFive put in
@@ -162,6 +163,24 @@ TEST(KeySetupParameters, HandWorkedValues) {
                                u" 4"); // an empty piece appends a blank
     }
     {
+        // The characters at 1, 13 and 3 read "-01", -1, the test value: the
+        // start is the first three digits of the length of the box text as
+        // typed, blanks included (12), not of the key code (8).
+        PhaseInput in = handWorkedInput();
+        in.piece5 = u"";
+        in.piecesB = u"-21";
+        in.piece6 = u"45678901203456789";
+        keysetup::Locals l = setUp(*s, in);
+        ASSERT_TRUE(keysetup::parameterPhase(*s, ui, l, &recordingRounds));
+        EXPECT_EQ(gRoundsText, u"-214567890120345"
+                               u"97531"
+                               u"6789"
+                               u"74");
+        EXPECT_EQ(s->SetupByteA, 75);
+        EXPECT_EQ(s->SetupByteB, 41); // 5 + 6 + 7 + 8 + 9 + 0 + 1 + 2 + 0 + 3
+        EXPECT_EQ(s->SubstTableStart, 12);
+    }
+    {
         // "-3" at 18 is no byte: the setup fails.
         PhaseInput in = handWorkedInput();
         in.piece6 = u"01234567-33456789";
@@ -180,6 +199,7 @@ struct PhaseOutcome {
     int32_t tableStart = 0;
     int ladder = 0; // 1 A, 2 B
     int row = 0;    // 1-5, 0 when none matched
+    bool tableStartFallback = false;
 };
 
 struct ModelFault {};
@@ -280,6 +300,7 @@ PhaseOutcome phaseModel(Session& s, UiPort& ui, const PhaseInput& in) {
                        run(work, s.walk(kWalkTableStartPos2), s.walk(kWalkTableStartRun2)) +
                        run(work, s.walk(kWalkTableStartPos3), s.walk(kWalkTableStartRun3))));
         if (s.walk(kWalkTableStartTest) == start) {
+            o.tableStartFallback = true;
             const Text digits = left(numberText(static_cast<int64_t>(in.keyCode.size())),
                                      static_cast<int64_t>(asInt32(s.walk(kWalkTableStartDigits))));
             if (digits.empty()) {
@@ -323,11 +344,18 @@ PhaseInput randomInput(std::mt19937_64& rng) {
     in.keyText = randomText(rng, 0, 12, digits);
     in.keyCode = randomText(rng, 5, 40, u"ab ");
     in.savedRoundBias = static_cast<uint8_t>(rng() % 91);
+    if (rng() % 8 == 0 && in.piece6.size() >= 10) {
+        // The working text begins "-d1" and holds a 0 at 13: with the
+        // committed constants SubstTableStart reads -1, its test value.
+        in.piece5.clear();
+        in.piecesB = u"-" + randomText(rng, 1, 1, digits) + u"1";
+        in.piece6[9] = u'0';
+    }
     return in;
 }
 
 // Runs the phase and its model on `in`; counts what the model went through.
-void expectTheModel(Session& s, const PhaseInput& in, std::array<int, 12>& seen) {
+void expectTheModel(Session& s, const PhaseInput& in, std::array<int, 12>& seen, int& fallbacks) {
     FakeUi modelUi;
     const PhaseOutcome m = phaseModel(s, modelUi, in);
     FakeUi ui;
@@ -345,16 +373,19 @@ void expectTheModel(Session& s, const PhaseInput& in, std::array<int, 12>& seen)
     ASSERT_EQ(s.SetupByteB, m.setupByteB);
     ASSERT_EQ(s.SubstTableStart, m.tableStart);
     ++seen[static_cast<size_t>((m.ladder - 1) * 6 + m.row)];
+    fallbacks += m.tableStartFallback;
 }
 
 TEST(KeySetupParameters, FollowsItsStepsWithTheCommittedConstants) {
     auto s = testing::targetSession();
     std::mt19937_64 rng(3);
     std::array<int, 12> seen{};
+    int fallbacks = 0;
     for (int k = 0; k < 400; ++k) {
         SCOPED_TRACE(k);
-        expectTheModel(*s, randomInput(rng), seen);
+        expectTheModel(*s, randomInput(rng), seen, fallbacks);
     }
+    EXPECT_GT(fallbacks, 0);
     // Every row of both ladders, and no row (remainder 5).
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_GT(seen[i], 0) << i;
