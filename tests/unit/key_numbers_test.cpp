@@ -184,7 +184,10 @@ struct KeyNumberOutcome {
     int32_t byte;               // the number byte after the call (-1: unchanged)
     bool firstSumNegative = false;
     bool replaced = false;
-    int failingStep = 0;
+    // Which range check raised: the piece read from the second sum, or the
+    // byte once its addend is added.
+    bool pieceOutOfRange = false;
+    bool addendOverflow = false;
 };
 
 KeyNumberOutcome keyNumberModel(Session& s, const Text& key, bool twinA) {
@@ -206,13 +209,13 @@ KeyNumberOutcome keyNumberModel(Session& s, const Text& key, bool twinA) {
     const double piece = readNumber(mid(
         sumText, static_cast<int64_t>(w(kWalkNumberBytePosA, kWalkNumberBytePosB)), pieceLength));
     if (piece < 0 || piece > 255) {
-        out.failingStep = 17;
+        out.pieceOutOfRange = true;
         return out;
     }
     out.byte = static_cast<int32_t>(piece);
     const double adjusted = out.byte + w(kWalkNumberByteAddA, kWalkNumberByteAddB);
     if (adjusted > 255) {
-        out.failingStep = 18;
+        out.addendOverflow = true;
         return out;
     }
     out.byte = static_cast<int32_t>(adjusted);
@@ -259,13 +262,36 @@ Text randomKey(std::mt19937_64& rng, int lo, int hi) {
 }
 
 // A key code whose second character makes NumberByteA overflow only when its
-// addend is added (step 18), when the constants allow one (NumberByteB cannot).
-std::optional<Text> keyFailingAtStep18(Session& s) {
+// addend is added, when the constants allow one (NumberByteB cannot).
+std::optional<Text> keyOverflowingByTheAddend(Session& s) {
     const auto pos2 = static_cast<size_t>(s.walk(kWalkKeyCharPosA2));
     Text key(std::max<size_t>(pos2, 38), u'a');
     for (int32_t code = 0; code < 65536; ++code) {
         key[pos2 - 1] = static_cast<char16_t>(code);
-        if (keyNumberModel(s, key, true).failingStep == 18) {
+        if (keyNumberModel(s, key, true).addendOverflow) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+// A key code whose second sum lies at or below KeyNumberB's limit while the
+// sum plus the number byte lies above it: the byte alone decides that the
+// number stays the sum. Keys whose sum is far from the limit never tell the
+// two measures apart. None when the constants leave no such character.
+std::optional<Text> keyInTheReplaceWindowB(Session& s) {
+    const auto pos2 = static_cast<size_t>(s.walk(kWalkKeyCharPosB2));
+    const double limit = s.walk(kWalkReplaceLimitB);
+    const auto addend2 = static_cast<int32_t>(s.walk(kWalkKeyAddendB2));
+    Text key(std::max<size_t>(pos2, 38), u'a');
+    for (int32_t code = 0; code < 65536; ++code) {
+        key[pos2 - 1] = static_cast<char16_t>(code);
+        const int32_t sum2 = codeOf(Text(1, key[pos2 - 1])) + addend2;
+        if (sum2 > limit) {
+            continue;
+        }
+        const KeyNumberOutcome m = keyNumberModel(s, key, false);
+        if (m.number && sum2 + m.byte > limit) {
             return key;
         }
     }
@@ -277,8 +303,9 @@ TEST(KeyNumbers, FollowTheirStepsOverOtherConstants) {
     int negativeFirstSums = 0;
     int replaced[2] = {0, 0};
     int kept[2] = {0, 0};
-    int failures17 = 0;
-    int failures18 = 0;
+    int pieceOutOfRange = 0;
+    int addendOverflows = 0;
+    int replaceWindowsB = 0;
     for (uint64_t seed = 1; seed <= 400; ++seed) {
         auto s = randomTablesSession(seed);
         for (const bool twinA : {true, false}) {
@@ -291,9 +318,15 @@ TEST(KeyNumbers, FollowTheirStepsOverOtherConstants) {
             for (int k = 0; k < 40; ++k) {
                 keys.push_back(randomKey(rng, 1, 38));
             }
-            if (failures18 == 0 && twinA) {
-                if (const auto key = keyFailingAtStep18(*s)) {
+            if (addendOverflows == 0 && twinA) {
+                if (const auto key = keyOverflowingByTheAddend(*s)) {
                     keys.push_back(*key);
+                }
+            }
+            if (!twinA) {
+                if (const auto key = keyInTheReplaceWindowB(*s)) {
+                    keys.push_back(*key);
+                    ++replaceWindowsB;
                 }
             }
             for (const Text& key : keys) {
@@ -307,7 +340,7 @@ TEST(KeyNumbers, FollowTheirStepsOverOtherConstants) {
                     ++(m.replaced ? replaced : kept)[twinA];
                 } else {
                     ASSERT_EQ(raisedKind(run), ErrorKind::Overflow);
-                    ++(m.failingStep == 17 ? failures17 : failures18);
+                    ++(m.pieceOutOfRange ? pieceOutOfRange : addendOverflows);
                 }
                 ASSERT_EQ(byte, m.byte < 0 ? 213 : m.byte);
                 negativeFirstSums += m.firstSumNegative;
@@ -318,8 +351,9 @@ TEST(KeyNumbers, FollowTheirStepsOverOtherConstants) {
     EXPECT_GT(tables, 40);
     EXPECT_GT(negativeFirstSums, 0);
     EXPECT_GT(replaced[0] * replaced[1] * kept[0] * kept[1], 0);
-    EXPECT_GT(failures17, 0);
-    EXPECT_GT(failures18, 0);
+    EXPECT_GT(pieceOutOfRange, 0);
+    EXPECT_GT(addendOverflows, 0);
+    EXPECT_GT(replaceWindowsB, 0);
 }
 
 struct ChecksumOutcome {

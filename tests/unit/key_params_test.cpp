@@ -164,6 +164,7 @@ struct ParamsOutcome {
     int casesB = 0;
     bool trimmed = false;
     bool sumOverflow = false;
+    bool negativeSumReduced = false; // a reduction began on a negative sum
 };
 
 double sumRuns(Session& s, const Text& window, const WalkDef& start, const WalkDef& span,
@@ -172,7 +173,8 @@ double sumRuns(Session& s, const Text& window, const WalkDef& start, const WalkD
     double sum = 0;
     for (int64_t i = int32Of(s.walk(start)); i <= n; ++i) {
         ++o.rounds;
-        sum += readNumber(piece(window, i, int32Of(s.walk(span))));
+        // Each addition is stored as a whole number, halves to even.
+        sum = roundHalfEven(sum + readNumber(piece(window, i, int32Of(s.walk(span)))));
         if (sum < -2147483648.0 || sum > 2147483647.0) {
             o.sumOverflow = true;
             throw ModelFault{};
@@ -227,7 +229,9 @@ ParamsOutcome paramsModel(Session& s, const Text& key, uint8_t byteA, uint8_t by
             piece(r, int32Of(s.walk(kWalkReverseCutStart)), int32Of(s.walk(kWalkReverseCutLength)));
         const double forwardSum = sumRuns(s, forward, kWalkForwardStart, kWalkForwardSpan, o);
         const double reverseSum = sumRuns(s, backward, kWalkReverseStart, kWalkReverseSpan, o);
+        o.negativeSumReduced = forwardSum < 0;
         o.byteA = reduce(s, forwardSum, kSetA, o.casesA, o.trimmed);
+        o.negativeSumReduced |= reverseSum < 0;
         o.byteB = reduce(s, reverseSum, kSetB, o.casesB, o.trimmed);
         o.result = 0;
     } catch (const ModelFault&) {
@@ -236,15 +240,59 @@ ParamsOutcome paramsModel(Session& s, const Text& key, uint8_t byteA, uint8_t by
     return o;
 }
 
-Text randomDigitKey(std::mt19937_64& rng) {
+// A key of digits; some keys repeat a run that reads as a negative number.
+// A run that starts with a minus sign reads the digits after it as negative,
+// but the run one further on reads the same digits as positive and the two
+// cancel, unless that second run ends in a negative exponent: with runs of
+// `span` characters, "-99e-9" reads "-99e-" (-99), "99e-9" (nearly 0), "9e-9"
+// (nearly 0), "e-9" (0), "-9" and "9" (-9 and 9). Only a span of 4 or more
+// can read such a run: `forwardSpan` and `reverseSpan` are the spans of the
+// two windows when they can (0 when not); the reverse window reads the key
+// from its end.
+Text randomDigitKey(std::mt19937_64& rng, int forwardSpan, int reverseSpan) {
     const auto n = static_cast<int>(rng() % 120);
-    const uint64_t kind = rng() % 4;
+    const uint64_t kind = rng() % 6;
+    const int span = kind == 4 ? forwardSpan : kind == 5 ? reverseSpan : 0;
     Text key;
+    if (span >= 4) {
+        // Mostly zeros, a few such runs of small numbers.
+        while (key.size() < static_cast<size_t>(n)) {
+            if (rng() % 8 != 0) {
+                key += u'0';
+                continue;
+            }
+            key += u'-';
+            for (int i = 3; i < span; ++i) {
+                key += static_cast<char16_t>(u'0' + (rng() % 3 != 0 ? 0 : rng() % 10));
+            }
+            key.append(u"e-9");
+        }
+        return kind == 5 ? reversed(key) : key;
+    }
     for (int i = 0; i < n; ++i) {
         const uint64_t d = kind == 0 ? 9 : kind == 1 ? rng() % 2 : rng() % 10;
         key += static_cast<char16_t>(u'0' + d);
     }
     return key;
+}
+
+// Keys whose forward sum is -v for a v of every length the forward runs of
+// `span` characters can read: one negative run (as above) among zeros, placed
+// where the forward loop starts. A negative sum's text is one character longer
+// than its digits, which decides the case of its reduction.
+std::vector<Text> negativeForwardSumKeys(Session& s, int span) {
+    const auto lead =
+        static_cast<size_t>(s.walk(kWalkForwardCutStart) - 1 + s.walk(kWalkForwardStart) - 1);
+    std::vector<Text> keys;
+    int64_t v = 1;
+    for (int digits = 1; digits <= span - 3; ++digits, v *= 10) {
+        for (const int64_t value : {v, 2 * v + 1, 9 * v}) {
+            Text run = numberText(value);
+            run.insert(0, static_cast<size_t>(span - 3) - run.size(), u'0');
+            keys.push_back(Text(lead, u'0') + u"-" + run + u"e-9000");
+        }
+    }
+    return keys;
 }
 
 TEST(KeyParams, FollowsItsStepsOverOtherConstants) {
@@ -255,6 +303,7 @@ TEST(KeyParams, FollowsItsStepsOverOtherConstants) {
     int casesA[4] = {};
     int casesB[4] = {};
     int trims = 0;
+    int negativeSums = 0;
     for (uint64_t seed = 1; seed <= 20000; ++seed) {
         auto s = randomTablesSession(seed);
         std::mt19937_64 rng(seed);
@@ -265,8 +314,33 @@ TEST(KeyParams, FollowsItsStepsOverOtherConstants) {
                    t.walk(kWalkForwardStart) >= 1 && t.walk(kWalkForwardStart) <= 60 &&
                    t.walk(kWalkReverseStart) >= 1 && t.walk(kWalkReverseStart) <= 15;
         });
-        for (int k = 0; k < (usable ? 40 : 1); ++k) {
-            const Text key = randomDigitKey(rng);
+        // Constants whose runs can read a negative number get many keys too,
+        // some of them built to read one.
+        const auto spanOf = [&s](const WalkDef& cutStart, const WalkDef& start,
+                                 const WalkDef& span) {
+            int value = 0;
+            testing::holdsWithoutRaising(*s, [&](Session& t) {
+                const double w = t.walk(span);
+                if (t.walk(cutStart) >= 1 && t.walk(start) >= 1 && t.walk(start) <= 60 && w >= 4 &&
+                    w <= 12) {
+                    value = static_cast<int>(w);
+                }
+                return true;
+            });
+            return value;
+        };
+        const int forwardSpan = spanOf(kWalkForwardCutStart, kWalkForwardStart, kWalkForwardSpan);
+        const int reverseSpan = spanOf(kWalkReverseCutStart, kWalkReverseStart, kWalkReverseSpan);
+        const bool negativeRuns = forwardSpan != 0 || reverseSpan != 0;
+        std::vector<Text> keys;
+        for (int k = 0; k < (usable || negativeRuns ? 40 : 1); ++k) {
+            keys.push_back(randomDigitKey(rng, forwardSpan, reverseSpan));
+        }
+        if (forwardSpan != 0) {
+            const auto more = negativeForwardSumKeys(*s, forwardSpan);
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
+        for (const Text& key : keys) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " key " << toUtf8(key));
             const auto oldA = static_cast<uint8_t>(rng() % 256);
             const auto oldB = static_cast<uint8_t>(rng() % 256);
@@ -287,6 +361,7 @@ TEST(KeyParams, FollowsItsStepsOverOtherConstants) {
             ++casesA[m.casesA];
             ++casesB[m.casesB];
             trims += m.result == 0 && m.trimmed;
+            negativeSums += m.negativeSumReduced;
         }
     }
     EXPECT_GT(completed, 100);
@@ -298,6 +373,7 @@ TEST(KeyParams, FollowsItsStepsOverOtherConstants) {
         EXPECT_GT(casesB[c], 0) << c;
     }
     EXPECT_GT(trims, 0);
+    EXPECT_GT(negativeSums, 0);
 }
 
 } // namespace

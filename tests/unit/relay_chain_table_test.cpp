@@ -53,6 +53,9 @@ struct ChainRow {
     std::string worker;
     std::vector<std::string> callers;       // the functions that enter the head
     std::vector<std::string> directCallers; // functions that may also call the worker directly
+    // The callers that reach the head from more than one site, with their
+    // number of sites (every other caller: one).
+    std::map<std::string, int> manySites = {};
 };
 
 const std::vector<std::string> kEncryptCommand = {"Command1_Click"};
@@ -95,6 +98,11 @@ ChainRow withBottom(ChainRow row, Bottom bottom) {
     return row;
 }
 
+ChainRow withSites(ChainRow row, std::map<std::string, int> manySites) {
+    row.manySites = std::move(manySites);
+    return row;
+}
+
 std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -125,14 +133,15 @@ const std::vector<ChainRow>& chainTable() {
         plain("KeyPiecesB", 19, {"SetKeyCode"}),
         // ... of the encrypt core.
         plain("RunLengthEncode", 199, {"EncodeText"}),
-        plain("SubstituteDigits", 199, {"EncodeText"}, {"PipeLengthModChain"}),
+        withSites(plain("SubstituteDigits", 199, {"EncodeText"}, {"PipeLengthModChain"}),
+                  {{"EncodeText", 5}}),
         plain("InsertFormattedGroup", 199, {"EncodeText"}),
         plain("InsertNumberRounds", 19, {"EncodeText"}),
         plain("SubstituteDigitRuns", 19, {"EncodeText"}),
         plain("InsertNumber", 199, {"EncodeText"}),
         // ... of the decrypt core.
         plain("CutWalkBlock", 199, {"DecodeText"}),
-        plain("UnsubstituteDigits", 199, {"DecodeText"}),
+        withSites(plain("UnsubstituteDigits", 199, {"DecodeText"}), {{"DecodeText", 8}}),
         plain("WalkTransposeRounds3", 199, {"DecodeText"}),
         plain("WalkTransposeRounds2", 199, {"DecodeText"}),
         plain("UnsubstituteDigitRuns", 199, {"DecodeText"}),
@@ -141,13 +150,18 @@ const std::vector<ChainRow>& chainTable() {
         plain("WalkDigitSubst1", 199, {"DecodeText"}, {"PipeLengthModChain"}),
         plain("StripWalkMarker", 199, {"DecodeText"}),
         // ... of the key-code transpositions.
-        plain("KeyTranspose1", 19, {"EncodeText"}, {"KeyTransposeRounds"}),
-        plain("KeyUntranspose1", 19, {"DecodeText", "KeyUntransposeRounds"}),
-        plain("KeyTranspose2", 19, plus(kEncryptCommand, {"EncodeText", "KeyTransposeRounds"}),
-              {"KeyTransposeMix1", "KeyTransposeMix2"}),
-        plain("KeyUntranspose2", 19, {"DecodeText"},
-              plus(kDecryptCommand,
-                   {"KeyUntransposeRounds", "KeyUntransposeMix1", "KeyUntransposeMix2"})),
+        withSites(plain("KeyTranspose1", 19, {"EncodeText"}, {"KeyTransposeRounds"}),
+                  {{"EncodeText", 4}}),
+        withSites(plain("KeyUntranspose1", 19, {"DecodeText", "KeyUntransposeRounds"}),
+                  {{"DecodeText", 4}}),
+        withSites(plain("KeyTranspose2", 19,
+                        plus(kEncryptCommand, {"EncodeText", "KeyTransposeRounds"}),
+                        {"KeyTransposeMix1", "KeyTransposeMix2"}),
+                  {{"EncodeText", 3}}),
+        withSites(plain("KeyUntranspose2", 19, {"DecodeText"},
+                        plus(kDecryptCommand,
+                             {"KeyUntransposeRounds", "KeyUntransposeMix1", "KeyUntransposeMix2"})),
+                  {{"DecodeText", 6}}),
         plain("KeyTransposeMix2", 49, {"EncodeText"}),
         plain("KeyUntransposeMix2", 49, {"DecodeText"}),
 
@@ -156,19 +170,22 @@ const std::vector<ChainRow>& chainTable() {
         plain("PermuteDigits", 999, kDecryptCommand),
 
         // The reversing relays into the text transforms.
-        reversing("CharsToNumbers", 10, 2, 10, {"EncodeText", "SetKeyCode"}),
+        withSites(reversing("CharsToNumbers", 10, 2, 10, {"EncodeText", "SetKeyCode"}),
+                  {{"EncodeText", 5}}),
         reversing("FormatCharNumbers", 10, 1, 10, {"SetKeyCode"}),
-        reversing("NumbersToChars", 10, 1, 10, {"DecodeText"}),
-        reversing("MergeTwoStreams", 10, 1, 10,
-                  plus(kDecryptCommand, {"DecodeText", "DecryptPasses"}),
-                  // Every walk selector merges directly.
-                  {"KeyUntransposeMix1", "PipeLengthModChain", "PipeInsertMarkerChain",
-                   "PipePickFromEndChain", "PipePickFromEndAbsChain"}),
-        reversing("SplitTwoStreams", 10, 1, 10,
-                  plus(kAllCommands, {"EncodeText", "SetKeyCode", "EncryptPasses",
-                                      "PipeLengthModChain", "PipeInsertMarkerChain",
-                                      "PipePickFromEndChain", "PipePickFromEndAbsChain"}),
-                  {"KeyTransposeMix1"}),
+        withSites(reversing("NumbersToChars", 10, 1, 10, {"DecodeText"}), {{"DecodeText", 8}}),
+        withSites(reversing("MergeTwoStreams", 10, 1, 10,
+                            plus(kDecryptCommand, {"DecodeText", "DecryptPasses"}),
+                            // Every walk selector merges directly.
+                            {"KeyUntransposeMix1", "PipeLengthModChain", "PipeInsertMarkerChain",
+                             "PipePickFromEndChain", "PipePickFromEndAbsChain"}),
+                  {{"DecodeText", 12}, {"DecryptPasses", 2}}),
+        withSites(reversing("SplitTwoStreams", 10, 1, 10,
+                            plus(kAllCommands, {"EncodeText", "SetKeyCode", "EncryptPasses",
+                                                "PipeLengthModChain", "PipeInsertMarkerChain",
+                                                "PipePickFromEndChain", "PipePickFromEndAbsChain"}),
+                            {"KeyTransposeMix1"}),
+                  {{"EncodeText", 9}, {"EncryptPasses", 2}, {"SetKeyCode", 2}}),
 
         // The jump relays into the key-code setup: 20 and 19 relays, the last
         // two shared (RelaySetKeyCodeTailChain).
@@ -214,6 +231,15 @@ std::string unitOfFile(const std::string& path) {
         }
     }
     return best.empty() ? "(no unit: " + path + ")" : best;
+}
+
+// Callers with their numbers of sites, as "{A: 1, B: 2}".
+std::string countsText(const std::map<std::string, int>& counts) {
+    std::string out;
+    for (const auto& [caller, count] : counts) {
+        out += (out.empty() ? "" : ", ") + caller + ": " + std::to_string(count);
+    }
+    return "{" + out + "}";
 }
 
 std::string joined(const std::set<std::string>& items) {
@@ -1019,10 +1045,11 @@ TEST_F(RelayChainTable, EachHeadRunsItsChainIntoItsWorker) {
     }
 }
 
-// Every head is entered by exactly the callers of its row, each site traced
-// back to the callers that reach it: the encrypt command entering a decrypt
-// head through the stage table, or the decrypt pass driver entering a chain
-// of the encrypt pass driver, fails though both lie in one code unit.
+// Every head is entered by exactly the callers of its row, from as many sites
+// as the row says, each site traced back to the callers that reach it: the
+// encrypt command entering a decrypt head through the stage table, or the
+// decrypt pass driver entering a chain of the encrypt pass driver, fails
+// though both lie in one code unit; so does a second call where one belongs.
 TEST_F(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
     for (const auto& row : chainTable()) {
         if (pending(row) || !sources().chains().contains(row.chain)) {
@@ -1042,14 +1069,13 @@ TEST_F(RelayChainTable, EachHeadIsEnteredByItsCallersOnly) {
             }
             sites += "\n  " + use.where() + " <- " + joined(callers);
         }
-        std::set<std::string> found;
-        std::string counts;
-        for (const auto& [caller, count] : sitesPerCaller) {
-            found.insert(caller);
-            counts += " " + caller + ": " + std::to_string(count);
+        std::map<std::string, int> expected;
+        for (const auto& caller : row.callers) {
+            const auto many = row.manySites.find(caller);
+            expected[codeNameOf(caller)] = many == row.manySites.end() ? 1 : many->second;
         }
-        EXPECT_EQ(joined(found), joined(codeNames(row.callers)))
-            << row.head << " is entered (sites per caller:" << counts << ") from:" << sites;
+        EXPECT_EQ(countsText(sitesPerCaller), countsText(expected))
+            << row.head << " is entered from:" << sites;
     }
 }
 

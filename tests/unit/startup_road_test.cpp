@@ -338,7 +338,7 @@ TEST(StartupRoad, ClosingTheWaitWindowAtAnyPumpEndsQuietly) {
     }
 }
 
-// Closing begun while the notice window opens (step 13): the road closes the
+// Closing begun while the notice window opens: the road closes the
 // notice window, which logs the notice the user had ticked, and ends.
 TEST(StartupRoad, QuitWhileTheNoticeOpensClosesItAndLogsAnAcknowledgedNotice) {
     ServerOptions clock;

@@ -92,6 +92,9 @@ TEST_P(WorstKeyClimb, TheRecordedKeyCodesAreStillTheWorst) {
     const std::vector<int32_t> lengths = screenedLengths(*s, road, options);
     ASSERT_GT(lengths.size(), static_cast<std::size_t>(rank));
     const Found found = climbLength(*s, road, lengths[static_cast<std::size_t>(rank)], options);
+    // A climb that found no key code to start from has nothing to compare.
+    ASSERT_FALSE(found.key.empty())
+        << "no key code of length " << lengths[static_cast<std::size_t>(rank)] << " runs";
     const Text recorded(road == Road::Encrypt ? kWorstEncryptKey : kWorstDecryptKey);
     EXPECT_GE(keyCost(*s, recorded, road).total, found.cost.total)
         << "korimaru-worst-key finds a slower key code: " << toUtf8(found.key);
