@@ -350,7 +350,10 @@ TEST(KeyNumbers, FollowTheirStepsOverOtherConstants) {
     // The constants reached every branch of the steps.
     EXPECT_GT(tables, 40);
     EXPECT_GT(negativeFirstSums, 0);
-    EXPECT_GT(replaced[0] * replaced[1] * kept[0] * kept[1], 0);
+    for (int twin = 0; twin < 2; ++twin) {
+        EXPECT_GT(replaced[twin], 0) << twin;
+        EXPECT_GT(kept[twin], 0) << twin;
+    }
     EXPECT_GT(pieceOutOfRange, 0);
     EXPECT_GT(addendOverflows, 0);
     EXPECT_GT(replaceWindowsB, 0);
