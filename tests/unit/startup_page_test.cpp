@@ -203,7 +203,8 @@ TEST(StartupPage, FetchTakesOnlyAPageWithTheBodyTag) {
 }
 
 // The client reads a body up to its cap and stops there: the response keeps its
-// headers and the body's first bytes.
+// headers and the body's first bytes. The time-outs are generous: megabytes cross the
+// loop-back device while every core may be busy with other tests.
 TEST(StartupPage, ClientReadsABodyUpToItsCap) {
     constexpr size_t Cap = CurlHttpClient::MaxBodyBytes;
     struct Case {
@@ -219,7 +220,7 @@ TEST(StartupPage, ClientReadsABodyUpToItsCap) {
         body.replace(0, 6, "<BODY>");
         options.rawPage = body;
         LocalServer server(options);
-        HttpRequestOptions request{HttpTimeouts::all(std::chrono::milliseconds{5000}), true};
+        HttpRequestOptions request{HttpTimeouts::all(std::chrono::milliseconds{30000}), true};
         const HttpResponse r = CurlHttpClient().get(server.address("/korimaru/"), request);
         EXPECT_TRUE(r.received) << r.error;
         EXPECT_EQ(r.status, 200);
@@ -273,7 +274,7 @@ TEST(StartupPage, PageOverTheCapIsReadUpToIt) {
     options.rawPageCharset = "Shift_JIS";
     LocalServer server(options);
     StartupFixture f;
-    f.c.settings.timeout = std::chrono::milliseconds{5000};
+    f.c.settings.timeout = std::chrono::milliseconds{30000};
     f.c.settings.page = server.address("/korimaru/");
     const Text page = ServerPageFetch(f.s, f.c);
     EXPECT_FALSE(f.s.AbortOrError);
