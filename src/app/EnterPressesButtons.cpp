@@ -31,6 +31,7 @@ bool EnterPressesButtons::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!key->isAutoRepeat() && button->isEnabled()) {
             button->setDown(true);
+            pressed_ = button;
         }
         return true;
     }
@@ -43,8 +44,11 @@ bool EnterPressesButtons::eventFilter(QObject* watched, QEvent* event) {
         // button that lost the focus meanwhile has come up of itself, as it
         // does for Space, so the release of a key pressed before presses
         // nothing.
-        if (!key->isAutoRepeat() && button->isDown()) {
-            button->click();
+        if (!key->isAutoRepeat() && button == pressed_) {
+            pressed_ = nullptr;
+            if (button->isDown()) {
+                button->click();
+            }
         }
         return true;
     }

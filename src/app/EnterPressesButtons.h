@@ -12,9 +12,9 @@
 //
 // One filter serves any number of buttons; it belongs to their window.
 
+#include <QAbstractButton>
 #include <QObject>
-
-class QAbstractButton;
+#include <QPointer>
 
 namespace korimaru {
 
@@ -29,6 +29,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The button the key's own press set down: only its release clicks, so a
+    // button held down by the mouse is never clicked by a key pressed elsewhere.
+    QPointer<QAbstractButton> pressed_;
 };
 
 } // namespace korimaru

@@ -235,6 +235,28 @@ private slots:
         QVERIFY(w.resultBox()->toPlainText().isEmpty());
         QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
 
+        // With Shift, Ctrl or Alt, Enter presses nothing.
+        w.encryptButton()->setFocus();
+        for (const Qt::KeyboardModifier held :
+             {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            QTest::keyClick(w.encryptButton(), Qt::Key_Return, held);
+        }
+        QTest::qWait(50);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(s->EncryptCount, 0);
+
+        // A button held down by the mouse is not clicked by the release of an
+        // Enter pressed elsewhere; moved off before it comes up, the mouse
+        // presses nothing either.
+        QTest::keyPress(w.keyBox(), Qt::Key_Return);
+        QTest::mousePress(w.encryptButton(), Qt::LeftButton);
+        QVERIFY(w.encryptButton()->isDown());
+        QTest::keyRelease(w.encryptButton(), Qt::Key_Return);
+        QTest::mouseRelease(w.encryptButton(), Qt::LeftButton, {}, QPoint(-20, -20));
+        QTest::qWait(50);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(s->EncryptCount, 0);
+
         w.encryptButton()->setFocus();
         QTest::keyClick(w.encryptButton(), Qt::Key_Return);
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
