@@ -36,8 +36,17 @@ StalledLookups& stalledLookups() {
     return lookups;
 }
 
-// Lets the hanging look-ups go at the end of a test, passed or failed.
+// Arms the hanging look-ups for one test and lets them go at its end, passed
+// or failed (so that the test can run again in the same program).
 struct StalledLookupRelease {
+    StalledLookupRelease() {
+        StalledLookups& lookups = stalledLookups();
+        const std::lock_guard lock(lookups.mutex);
+        lookups.free = false;
+        lookups.started = 0;
+    }
+    StalledLookupRelease(const StalledLookupRelease&) = delete;
+    StalledLookupRelease& operator=(const StalledLookupRelease&) = delete;
     ~StalledLookupRelease() {
         StalledLookups& lookups = stalledLookups();
         const std::lock_guard lock(lookups.mutex);
@@ -95,6 +104,9 @@ TEST(HttpClient, AsksTheCancellationWhileTheServerIsSilent) {
 TEST(HttpClient, CancellationDuringANameLookupEndsAtOnce) {
     if (curl_version_info(CURLVERSION_NOW)->ares != nullptr) {
         GTEST_SKIP() << "this libcurl looks names up without the C library";
+    }
+    if (LIBCURL_VERSION_NUM < 0x075700) {
+        GTEST_SKIP() << "this libcurl cannot leave a look-up behind (7.87 and later can)";
     }
     const StalledLookupRelease release;
     HttpRequestOptions options{HttpTimeouts::all(milliseconds{20000}), true};
