@@ -213,7 +213,7 @@ TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
         f.files.closedFolder = closed ? f.s.AppFolder : "";
         const std::string target = closed ? dataLog : f.logPath();
         const std::string other = closed ? f.logPath() : dataLog;
-        writeBytes(target, sjis(u"共通\r\n"));
+        writeBytes(target, sjis(u"共通\r\n目\r\n"));
         writeBytes(other, sjis(u"共通\r\n承認済み\r\n二行\r\n目"));
         for (const Text notice : {u"承認済み", u"二行\r\n目"}) {
             f.s.NoticeText = notice;
@@ -226,7 +226,7 @@ TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
         ASSERT_TRUE(f.windows.noticeOpen);
         f.s.NoticeAcknowledged = true;
         f.windows.closeNoticeWindow();
-        EXPECT_EQ(readBytes(target), sjis(u"共通\r\n承認済み\r\n二行\r\n目\r\n新しい\r\n"));
+        EXPECT_EQ(readBytes(target), sjis(u"共通\r\n目\r\n承認済み\r\n二行\r\n新しい\r\n"));
         EXPECT_EQ(readBytes(other), sjis(u"共通\r\n承認済み\r\n二行\r\n目"));
     }
 }
