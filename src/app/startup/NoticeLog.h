@@ -51,9 +51,9 @@ bool noticeKnown(TextView log, TextView notice);
 // True when either log exists.
 bool ReadNoticeLog(Session& s, StartupContext& c);
 
-// Writes the log file: the bytes it held when it was read (then CR LF, unless
-// they end in one), then what NoticeLog gained since, in code page 932, all
-// through a temporary file renamed over the old one (through a symbolic link,
+// Writes the log file: the bytes it held when it was read, with the other
+// log's lines carried over (then CR LF, unless they end in one), then what NoticeLog gained since,
+// in code page 932, all through a temporary file renamed over the old one (through a symbolic link,
 // over the file it leads to; a read-only log is left as it is). A U+FFFD (a byte the page or the
 // log could not decode) is written as the byte 0x80, which no code page 932 text holds, so it reads
 // back as the same U+FFFD and the logged notice is known at the next start. Every failure is silent
