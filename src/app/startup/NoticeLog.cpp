@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korimaru {
@@ -160,14 +161,21 @@ bool ReadNoticeLog(Session& s, StartupContext& c) {
             read = LogRead::Read;
         }
     }
+    c.otherNoticeLog.clear();
     if (read == LogRead::Read) {
         // A notice acknowledged into either log is known, and the write
         // carries the other log's notices over.
-        c.otherNoticeLog = fromCp932Lenient(otherBytes);
-        carryOver(bytes, otherBytes);
-        s.NoticeLog = fromCp932Lenient(bytes);
-        c.noticeLogBytes = bytes;
-        c.noticeLogReadChars = s.NoticeLog.size();
+        try {
+            Text otherText = fromCp932Lenient(otherBytes);
+            carryOver(bytes, otherBytes);
+            Text text = fromCp932Lenient(bytes);
+            c.otherNoticeLog = std::move(otherText);
+            c.noticeLogBytes = bytes;
+            c.noticeLogReadChars = text.size();
+            s.NoticeLog = std::move(text);
+        } catch (const std::exception&) {
+            failed = c.noticeLogTarget;
+        }
     }
     if (failed.empty()) {
         return found;
