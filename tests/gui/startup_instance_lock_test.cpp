@@ -18,13 +18,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <bit>
 #include <csignal>
+#include <cstddef>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,12 +145,9 @@ uid_t checkingUser() {
     return canGiveAway() ? OtherUser : ::geteuid();
 }
 
-// Runs `check` as checkingUser(), in a process of its own when that is another
-// user; its answer, or 's' when the user cannot be changed.
-char runAsCheckingUser(const std::function<char()>& check) {
-    if (!canGiveAway()) {
-        return check();
-    }
+// Runs `check` in a process of its own, as checkingUser(); its answer, or 's'
+// when the user cannot be changed.
+char runApartAsCheckingUser(const std::function<char()>& check) {
     int answer[2];
     if (::pipe(answer) != 0) {
         return 's';
@@ -152,8 +156,9 @@ char runAsCheckingUser(const std::function<char()>& check) {
     if (pid == 0) {
         ::close(answer[0]);
         char result = 's';
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
-            ::setresuid(OtherUser, OtherUser, OtherUser) == 0) {
+        if (!canGiveAway() ||
+            (::setgroups(0, nullptr) == 0 && ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
+             ::setresuid(OtherUser, OtherUser, OtherUser) == 0)) {
             result = check();
         }
         ::_exit(::write(answer[1], &result, 1) == 1 ? 0 : 1);
@@ -168,6 +173,33 @@ char runAsCheckingUser(const std::function<char()>& check) {
         ::waitpid(pid, nullptr, 0);
     }
     return result;
+}
+
+// Runs `check` as checkingUser(), in a process of its own when that is another
+// user; its answer, or 's' when the user cannot be changed.
+char runAsCheckingUser(const std::function<char()>& check) {
+    return canGiveAway() ? runApartAsCheckingUser(check) : check();
+}
+
+// Makes every later open with O_NOFOLLOW and O_NONBLOCK (the lock file's) fail
+// with EACCES in this process, whatever the file's mode; false when the
+// system refuses the filter.
+bool refuseLockFileOpens() {
+    constexpr unsigned Flags = O_NOFOLLOW | O_NONBLOCK;
+    constexpr unsigned FlagsAt =
+        offsetof(seccomp_data, args[2]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, FlagsAt),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, Flags),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Flags, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 } // namespace
@@ -246,6 +278,7 @@ private slots:
         QTest::newRow("no access at all") << 0 << false;
         if (canGiveAway()) {
             QTest::newRow("the superuser's") << 0644 << true;
+            QTest::newRow("the superuser's, closed to others") << 0600 << true;
         }
     }
     void lockFileThisUserMayNotWriteIsTakenOver() {
@@ -282,6 +315,57 @@ private slots:
         }
         QCOMPARE(result, 'h');
         QVERIFY(!QFile::exists(path)); // removed when that run ended
+    }
+
+    // A lock file that stays closed to this user although it was made
+    // readable is reported as the open's failure, after a single change of
+    // its mode (not as a file made again and again).
+    void lockFileThatStaysClosedIsReportedOnce() {
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        writeFile(path, "12345\nkorimaru\nelsewhere\n");
+        const QByteArray nativeFolder = QFile::encodeName(folder);
+        const QByteArray nativePath = QFile::encodeName(path);
+        QCOMPARE(::chmod(nativeFolder.constData(), 0700), 0);
+        QCOMPARE(::chown(nativeFolder.constData(), checkingUser(), checkingUser()), 0);
+        QCOMPARE(::chown(nativePath.constData(), checkingUser(), checkingUser()), 0);
+        QCOMPARE(::chmod(nativePath.constData(), 0), 0);
+        const char result = runApartAsCheckingUser([&path] {
+            if (!refuseLockFileOpens()) {
+                return 's';
+            }
+            InstanceLock lock(path);
+            if (lock.acquire() != Unavailable) {
+                return 'h';
+            }
+            if (lock.problem().contains(QStringLiteral("作り直され"))) {
+                return 'r';
+            }
+            return lock.problem().contains(QStringLiteral("開けません")) ? 'o' : '?';
+        });
+        if (result == 's') {
+            QSKIP("cannot filter the system calls of a process");
+        }
+        QCOMPARE(result, 'o');
+        QCOMPARE(modeOf(path), mode_t{0600});
+    }
+
+    // The path is cleaned once: a name such as "lock/../lock" reaches the
+    // folder it names for every step, the folder's making included.
+    void pathIsCleanedForEveryStep() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lock/../lock/korimaru.lock"));
+        const QString clean = dir.filePath(QStringLiteral("lock/korimaru.lock"));
+        InstanceLock lock(path);
+        QCOMPARE(lock.path(), clean);
+        QCOMPARE(lock.acquire(), Held);
+        QVERIFY(QFileInfo(clean).isFile());
+        QCOMPARE(modeOf(dir.filePath(QStringLiteral("lock"))), mode_t{0700});
+        InstanceLock second(clean);
+        QCOMPARE(second.acquire(), HeldElsewhere);
     }
 
     // Only a regular file can be a run's lock: anything else in its place is
@@ -551,8 +635,9 @@ private slots:
         }
     }
 
-    // A TMPDIR that names no folder leaves the lock in /tmp, never in the
-    // current folder.
+    // A TMPDIR that names no folder, or a relative one (which would lead to
+    // another lock from each current folder), leaves the lock in /tmp, never
+    // in the current folder.
     void temporaryFolderThatIsNoFolder() {
         EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
         EnvironmentVariable temporaryVariable("TMPDIR");
@@ -561,10 +646,15 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("file"));
         writeFile(file, "x");
         const QString fallback = QStringLiteral("/tmp/korimaru-%1/korimaru.lock").arg(::geteuid());
-        for (const QString& name : {QStringLiteral("/nonexistent"), file}) {
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        for (const QString& name : {QStringLiteral("/nonexistent"), file, QStringLiteral("sub"),
+                                    QStringLiteral("./sub/"), QString()}) {
             temporaryVariable.set(name);
             QCOMPARE(InstanceLock::defaultPath(), fallback);
         }
+        QDir::setCurrent(current);
     }
 };
 

@@ -198,6 +198,65 @@ TEST(StartupNoticeLog, DataFolderLogIsReadAndCarriedOverOnceTheProgramFolderOpen
     EXPECT_EQ(readBytes(dataLog), sjis(u"古い\r\n"));
 }
 
+// When both logs exist, a notice acknowledged into either one is known (the
+// program folder closed then, or writable again), and the write carries the
+// other log's lines over, each once; the other log is left as it is.
+TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "written in the data folder" : "written beside the program");
+        TemporaryFolder home;
+        const std::string data = home.file("korimaru");
+        const std::string dataLog = data + "/InfoLog.txt";
+        std::filesystem::create_directory(data);
+        StartupFixture f;
+        f.c.dataFolder = data;
+        f.files.closedFolder = closed ? f.s.AppFolder : "";
+        const std::string target = closed ? dataLog : f.logPath();
+        const std::string other = closed ? f.logPath() : dataLog;
+        writeBytes(target, sjis(u"共通\r\n目\r\n"));
+        writeBytes(other, sjis(u"共通\r\n承認済み\r\n二行\r\n目"));
+        for (const Text notice : {u"承認済み", u"二行\r\n目"}) {
+            f.s.NoticeText = notice;
+            ShowNoticeIfNew(f.s, f.c);
+            EXPECT_FALSE(f.windows.noticeOpen);
+        }
+
+        f.s.NoticeText = u"新しい";
+        ShowNoticeIfNew(f.s, f.c);
+        ASSERT_TRUE(f.windows.noticeOpen);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(readBytes(target), sjis(u"共通\r\n目\r\n承認済み\r\n二行\r\n新しい\r\n"));
+        EXPECT_EQ(readBytes(other), sjis(u"共通\r\n承認済み\r\n二行\r\n目"));
+    }
+}
+
+// The file to write is decided when the log is read: a program folder that
+// closes while the notice window is open does not send the write to the data
+// folder's log, which was never read (here, the read of the log beside the
+// program failed, so nothing is written at all).
+TEST(StartupNoticeLog, FileToWriteIsDecidedWhenTheLogIsRead) {
+    TemporaryFolder home;
+    const std::string data = home.file("korimaru");
+    const std::string dataLog = data + "/InfoLog.txt";
+    std::filesystem::create_directory(data);
+    writeBytes(dataLog, "old\r\n");
+    StartupFixture f;
+    f.c.dataFolder = data;
+    writeBytes(f.logPath(), "beside\r\n");
+    f.files.failRead = true;
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.files.closedFolder = f.s.AppFolder; // closed while the window is open
+    f.files.failRead = false;
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(readBytes(dataLog), "old\r\n");
+    EXPECT_EQ(readBytes(f.logPath()), "beside\r\n");
+    EXPECT_EQ(f.files.replaces, 0);
+}
+
 TEST(StartupNoticeLog, NoticeIsKnownWhenTheLogHoldsItAnywhere) {
     EXPECT_TRUE(noticeKnown(u"old\r\nnew notice\r\n", u"new notice"));
     EXPECT_TRUE(noticeKnown(u"a longer notice\r\n", u"longer")); // inside a longer one

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korimaru {
 
@@ -64,70 +67,137 @@ std::string noticeLogPath(const Session& s, const StartupContext& c) {
     return c.dataFolder + "/" + NoticeLogFileName;
 }
 
-std::string noticeLogSource(const Session& s, const StartupContext& c) {
-    const std::string path = noticeLogPath(s, c);
-    if (c.files.exists(path)) {
-        return path;
-    }
-    // The log of the other place, kept from when the program folder could
-    // (or could not) be written: its notices stay known, and the first write
-    // carries them over.
-    const std::string beside = s.AppFolder + NoticeLogFileName;
-    std::string other = beside;
-    if (path == beside) {
-        other = c.dataFolder.empty() ? std::string() : c.dataFolder + "/" + NoticeLogFileName;
-    }
-    return !other.empty() && c.files.exists(other) ? other : path;
-}
-
 bool noticeKnown(TextView log, TextView notice) {
     return !log.empty() && contains(log, notice);
 }
 
-void ReadNoticeLog(Session& s, StartupContext& c) {
-    const std::string path = noticeLogSource(s, c);
-    bool ok = false;
+namespace {
+
+// The log of the other place: beside the program when `path` is the data
+// folder's, else the data folder's (empty when there is none).
+std::string otherNoticeLog(const Session& s, const StartupContext& c, const std::string& path) {
+    const std::string beside = s.AppFolder + NoticeLogFileName;
+    if (path != beside) {
+        return beside;
+    }
+    return c.dataFolder.empty() ? std::string() : c.dataFolder + "/" + NoticeLogFileName;
+}
+
+enum class LogRead { Missing, Empty, Read, Failed };
+
+// Reads one log file into `bytes`.
+LogRead readLogFile(Session& s, StartupContext& c, const std::string& path, std::string& bytes) {
     try {
-        if (!c.files.exists(path)) {
-            return;
+        if (path.empty() || !c.files.exists(path)) {
+            return LogRead::Missing;
         }
         const auto length = c.files.length(path);
         if (length && *length == 0) {
-            return;
+            return LogRead::Empty;
         }
         if (length) {
             startupPump(s, c.ui); // the file is open
-            const auto bytes = c.files.readAll(path);
+            const auto read = c.files.readAll(path);
             startupPump(s, c.ui); // and closed again
-            if (bytes) {
-                s.NoticeLog = fromCp932Lenient(*bytes);
-                c.noticeLogBytes = *bytes;
-                c.noticeLogReadChars = s.NoticeLog.size();
-                ok = true;
+            if (read) {
+                bytes = *read;
+                return LogRead::Read;
             }
         }
     } catch (const std::exception&) {
-        ok = false;
     }
-    if (ok) {
-        return;
+    return LogRead::Failed;
+}
+
+// The lines of `bytes` (a last one without its line end included); CR LF
+// never occurs inside a code page 932 character, so the bytes can be split.
+std::vector<std::string_view> logLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const size_t end = bytes.find("\r\n");
+        lines.push_back(bytes.substr(0, end));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
     }
-    c.unreadableNoticeLog = path;
+    return lines;
+}
+
+// Appends to `bytes` each line of `other` that they do not hold yet.
+void carryOver(std::string& bytes, const std::string& other) {
+    std::vector<std::string> held;
+    for (const std::string_view line : logLines(bytes)) {
+        held.emplace_back(line);
+    }
+    for (const std::string_view line : logLines(other)) {
+        if (line.empty() || std::find(held.begin(), held.end(), line) != held.end()) {
+            continue;
+        }
+        if (!bytes.empty() && !bytes.ends_with("\r\n")) {
+            bytes += "\r\n";
+        }
+        bytes += line;
+        bytes += "\r\n";
+        held.emplace_back(line);
+    }
+}
+
+} // namespace
+
+bool ReadNoticeLog(Session& s, StartupContext& c) {
+    // Decided once: the folder's writability may change while the notice
+    // window is open, and the write must go to the file read here.
+    c.noticeLogTarget = noticeLogPath(s, c);
+    const std::string other = otherNoticeLog(s, c, c.noticeLogTarget);
+    std::string bytes;
+    std::string otherBytes;
+    LogRead read = readLogFile(s, c, c.noticeLogTarget, bytes);
+    std::string failed = read == LogRead::Failed ? c.noticeLogTarget : std::string();
+    bool found = read != LogRead::Missing;
+    if (failed.empty()) {
+        const LogRead otherRead = readLogFile(s, c, other, otherBytes);
+        found = found || otherRead != LogRead::Missing;
+        if (otherRead == LogRead::Failed) {
+            failed = other;
+        } else if (otherRead == LogRead::Read) {
+            read = LogRead::Read;
+        }
+    }
+    c.otherNoticeLog.clear();
+    if (read == LogRead::Read) {
+        // A notice acknowledged into either log is known, and the write
+        // carries the other log's notices over.
+        try {
+            Text otherText = fromCp932Lenient(otherBytes);
+            carryOver(bytes, otherBytes);
+            Text text = fromCp932Lenient(bytes);
+            c.otherNoticeLog = std::move(otherText);
+            c.noticeLogBytes = bytes;
+            c.noticeLogReadChars = text.size();
+            s.NoticeLog = std::move(text);
+        } catch (const std::exception&) {
+            failed = c.noticeLogTarget;
+        }
+    }
+    if (failed.empty()) {
+        return found;
+    }
+    c.unreadableNoticeLog = failed;
     c.windows.hideWaitWindow();
     if (!s.QuitRequested) {
         c.ui.showMessage(Text(startup_text::NoticeLogUnreadable), MessageIcon::Warning,
                          MessageButtons::Ok);
     }
     s.AbortOrError = true;
+    return true;
 }
 
 void WriteNoticeLog(Session& s, StartupContext& c) {
     try {
-        // The file whose read failed is never replaced; another one (the data
-        // folder's, when the failed read was the log beside a closed program
-        // folder) still takes the notice, or it would come back every start.
-        const std::string path = noticeLogPath(s, c);
-        if (path == c.unreadableNoticeLog) {
+        // Only the file decided when the log was read is written, and never
+        // one whose read failed; another one (the data folder's, when the
+        // failed read was the log beside a closed program folder) still takes
+        // the notice, or it would come back every start.
+        const std::string& path = c.noticeLogTarget;
+        if (path.empty() || path == c.unreadableNoticeLog) {
             return;
         }
         c.ui.pumpMessages();
@@ -155,9 +225,9 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
 
 void ShowNoticeIfNew(Session& s, StartupContext& c) {
     bool isNew = true;
-    if (c.files.exists(noticeLogSource(s, c))) {
-        ReadNoticeLog(s, c);
-        isNew = s.AbortOrError || !noticeKnown(s.NoticeLog, s.NoticeText);
+    if (ReadNoticeLog(s, c)) {
+        isNew = s.AbortOrError || !(noticeKnown(s.NoticeLog, s.NoticeText) ||
+                                    noticeKnown(c.otherNoticeLog, s.NoticeText));
         if (isNew) {
             s.AbortOrError = false;
         }

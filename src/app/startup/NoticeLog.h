@@ -32,36 +32,33 @@ std::string userDataFolder();
 // when there is none, beside the program all the same, and the write fails).
 std::string noticeLogPath(const Session& s, const StartupContext& c);
 
-// Where the notice log is read from: where it is written, except that while
-// no log is there yet, the log of the other place is read (beside the program
-// while the data folder holds none: kept from when the folder could be
-// written, or put there with the program; the data folder's while the program
-// folder, writable again, holds none), and the first write carries its notices
-// over.
-std::string noticeLogSource(const Session& s, const StartupContext& c);
-
 // Whether `notice` counts as known to `log`: it occurs anywhere in the log
 // text (exact comparison). An empty notice is known to any log but an empty
 // one.
 bool noticeKnown(TextView log, TextView notice);
 
-// Loads the log file into NoticeLog, decoded leniently (each byte sequence
-// that is not code page 932 becomes one U+FFFD, so the rest of the log still
-// counts), and keeps its bytes for the write. Nothing happens when it does not
-// exist or is empty. When it cannot be read, hides the wait window, shows
-// "InfoLogファイルオープンエラー" (unless QuitRequested), sets AbortOrError
-// and remembers that this file must not be written; NoticeLog keeps what it
-// held.
-void ReadNoticeLog(Session& s, StartupContext& c);
+// Decides which log file this run writes (noticeLogPath, once: the folder's
+// writability may change while the notice window is open) and reads it and the
+// log of the other place (the data folder's, or the one beside the program)
+// when they exist: NoticeLog becomes the written file's text followed by the
+// other log's lines it lacks, decoded leniently (each byte sequence that is
+// not code page 932 becomes one U+FFFD, so the rest of the log still counts);
+// the bytes are kept for the write, and the other log's text as it is, so a
+// notice acknowledged into either log stays known. NoticeLog is left alone
+// when neither exists or holds anything. When one cannot be read, hides the
+// wait window, shows "InfoLogファイルオープンエラー" (unless QuitRequested),
+// sets AbortOrError and remembers that file, which is then never written.
+// True when either log exists.
+bool ReadNoticeLog(Session& s, StartupContext& c);
 
-// Writes the log file: the bytes it held when it was read (then CR LF, unless
-// they end in one), then what NoticeLog gained since, in code page 932, all
-// through a temporary file renamed over the old one (through a symbolic link,
+// Writes the log file: the bytes it held when it was read, with the other
+// log's lines carried over (then CR LF, unless they end in one), then what NoticeLog gained since,
+// in code page 932, all through a temporary file renamed over the old one (through a symbolic link,
 // over the file it leads to; a read-only log is left as it is). A U+FFFD (a byte the page or the
 // log could not decode) is written as the byte 0x80, which no code page 932 text holds, so it reads
 // back as the same U+FFFD and the logged notice is known at the next start. Every failure is silent
-// (the notice is then offered again at the next start). Writes nothing when the file to write is
-// the one whose read failed.
+// (the notice is then offered again at the next start). Writes only the file ReadNoticeLog
+// decided on, and nothing when that file's read failed.
 void WriteNoticeLog(Session& s, StartupContext& c);
 
 // Opens the notice window for NoticeText unless the log already holds it. A

@@ -47,6 +47,12 @@ struct StartupContext {
     // then never written in this run, so a file that could not be read is
     // never replaced.
     std::string unreadableNoticeLog{};
+    // The notice log file the write goes to, decided when the log was read
+    // (empty before): a file that was not read is never replaced.
+    std::string noticeLogTarget{};
+    // The text of the log of the other place (beside the program or in the
+    // data folder), as read: a notice it holds is known too.
+    Text otherNoticeLog{};
     // The notice log file's bytes as read, and how many characters of
     // NoticeLog they decoded to: the write keeps those bytes as they were.
     std::string noticeLogBytes{};

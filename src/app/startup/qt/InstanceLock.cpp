@@ -72,18 +72,20 @@ QString InstanceLock::defaultPath() {
         return QDir(runtime).filePath(QString::fromLatin1(LockFileName));
     }
     // The temporary folder is shared by every user: the lock gets a folder of
-    // this user's own there. A TMPDIR that names no folder gives no path (or a
-    // relative one, the current folder's): /tmp then.
-    QString temporary = QDir::cleanPath(QDir::tempPath());
+    // this user's own there. A TMPDIR that is relative (it would lead
+    // elsewhere from each current folder) or names no folder: /tmp then.
+    QString temporary = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
     if (!QDir::isAbsolutePath(temporary) || !QFileInfo(temporary).isDir()) {
         temporary = QStringLiteral("/tmp");
     }
-    return QDir(temporary).filePath(QStringLiteral("korimaru-%1/%2")
-                                        .arg(static_cast<qulonglong>(::geteuid()))
-                                        .arg(QString::fromLatin1(LockFileName)));
+    return QDir::cleanPath(QDir(temporary).filePath(QStringLiteral("korimaru-%1/%2")
+                                                        .arg(static_cast<qulonglong>(::geteuid()))
+                                                        .arg(QString::fromLatin1(LockFileName))));
 }
 
-InstanceLock::InstanceLock(const QString& path) : path_(path) {}
+// The path is cleaned once, so that the folder's checks and every use of the
+// file see the same name.
+InstanceLock::InstanceLock(const QString& path) : path_(QDir::cleanPath(path)) {}
 
 InstanceLock::~InstanceLock() {
     if (fd_ >= 0) {
@@ -112,13 +114,26 @@ InstanceLock::Result InstanceLock::acquire() {
     const QByteArray file = QFile::encodeName(path_);
     // A run that ends removes the file while it still holds it; a run that
     // opened the old file meanwhile then tries again with the new one.
+    bool madeReadable = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         // Only a regular file can be a run's lock: a folder, a FIFO or a link
         // in its place was put there by someone's hand, never by a run, and is
         // taken away (a folder only when it is empty). The folder is this
         // user's alone, so nobody else can put another back meanwhile.
         struct stat entry {};
-        if (::lstat(file.constData(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
+        const bool found = ::lstat(file.constData(), &entry) == 0;
+        // Another user's file (the superuser's, say) is no run's lock either:
+        // no run of that user takes its lock in this user's folder.
+        if (found && S_ISREG(entry.st_mode) && entry.st_uid != ::geteuid()) {
+            if (::unlink(file.constData()) != 0 && errno != ENOENT) {
+                problem_ = QStringLiteral(
+                               "ロックファイル %1 が他のユーザーのもので、取り除けません（%2）。")
+                               .arg(path_, systemError(errno));
+                return Result::Unavailable;
+            }
+            continue;
+        }
+        if (found && !S_ISREG(entry.st_mode)) {
             const int removed =
                 S_ISDIR(entry.st_mode) ? ::rmdir(file.constData()) : ::unlink(file.constData());
             if (removed != 0 && errno != ENOENT) {
@@ -137,9 +152,11 @@ InstanceLock::Result InstanceLock::acquire() {
             // the same: the kernel's lock needs no write access, and the
             // holder it names is only for a person to read.
             fd = ::open(file.constData(), O_RDONLY | Flags);
-            // One this user may not even read is made readable again: it is
-            // a file of the user's own folder.
-            if (fd < 0 && errno == EACCES && ::chmod(file.constData(), 0600) == 0) {
+            // One this user may not even read is made readable again, once:
+            // it is a file of the user's own folder.
+            if (fd < 0 && errno == EACCES && !madeReadable &&
+                ::chmod(file.constData(), 0600) == 0) {
+                madeReadable = true;
                 continue;
             }
         }

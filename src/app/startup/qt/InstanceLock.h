@@ -5,7 +5,8 @@
 // go of that lock when its process ends, however it ends, so a file left
 // behind by a run that crashed, an empty or garbled file, a file naming a
 // process that is gone or is no korimaru, or one this user may not write holds
-// nobody: it is taken over. A folder, FIFO or link in the file's place is no
+// nobody: it is taken over (another user's file, which no run of this user
+// made, is removed first). A folder, FIFO or link in the file's place is no
 // run's lock either and is removed (a folder only when empty). Only a running
 // korimaru holding the lock refuses a second start.
 
@@ -18,10 +19,12 @@ public:
     // The lock file every run of this user shares: "korimaru.lock" in the
     // user's runtime folder ($XDG_RUNTIME_DIR) when that is a folder of the
     // user's own that nobody else can write, otherwise in the folder
-    // "korimaru-<uid>" of the temporary folder ($TMPDIR, or /tmp when that
-    // names no folder), which acquire() makes (mode 0700) when it is missing.
+    // "korimaru-<uid>" of the temporary folder ($TMPDIR when it is an
+    // absolute path naming a folder, else /tmp), which acquire() makes (mode
+    // 0700) when it is missing.
     static QString defaultPath();
 
+    // `path` is cleaned (QDir::cleanPath) once, and used so everywhere.
     explicit InstanceLock(const QString& path = defaultPath());
     ~InstanceLock(); // lets go of the lock and removes the file
 
