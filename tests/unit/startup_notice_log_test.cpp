@@ -200,7 +200,8 @@ TEST(StartupNoticeLog, DataFolderLogIsReadAndCarriedOverOnceTheProgramFolderOpen
 
 // When both logs exist, a notice acknowledged into either one is known (the
 // program folder closed then, or writable again), and the write carries the
-// other log's lines over, each once; the other log is left as it is.
+// other log over as one block, so that a notice of several lines stays whole
+// and known once the other log is gone; the other log is left as it is.
 TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "written in the data folder" : "written beside the program");
@@ -226,9 +227,36 @@ TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
         ASSERT_TRUE(f.windows.noticeOpen);
         f.s.NoticeAcknowledged = true;
         f.windows.closeNoticeWindow();
-        EXPECT_EQ(readBytes(target), sjis(u"共通\r\n目\r\n承認済み\r\n二行\r\n新しい\r\n"));
+        EXPECT_EQ(readBytes(target),
+                  sjis(u"共通\r\n目\r\n共通\r\n承認済み\r\n二行\r\n目\r\n新しい\r\n"));
         EXPECT_EQ(readBytes(other), sjis(u"共通\r\n承認済み\r\n二行\r\n目"));
+
+        std::filesystem::remove(other);
+        for (const Text notice : {u"承認済み", u"二行\r\n目", u"新しい"}) {
+            f.s.NoticeText = notice;
+            ShowNoticeIfNew(f.s, f.c);
+            EXPECT_FALSE(f.windows.noticeOpen);
+        }
     }
+}
+
+// A log that cannot be read vouches for nothing, but does not silence the
+// one that could: a notice the readable log holds is known (the message about
+// the other is still shown, and start-up goes on).
+TEST(StartupNoticeLog, AnUnreadableLogDoesNotHideWhatTheOtherKnows) {
+    TemporaryFolder home;
+    const std::string data = home.file("korimaru");
+    std::filesystem::create_directories(data + "/InfoLog.txt"); // a folder: its read fails
+    StartupFixture f;
+    f.c.dataFolder = data;
+    writeBytes(f.logPath(), sjis(u"既知\r\n"));
+    f.s.NoticeText = u"既知";
+    ShowNoticeIfNew(f.s, f.c);
+    EXPECT_FALSE(f.windows.noticeOpen);
+    EXPECT_FALSE(f.s.AbortOrError);
+    ASSERT_EQ(f.ui.messages().size(), 1u);
+    EXPECT_EQ(f.ui.messages()[0].text, startup_text::NoticeLogUnreadable);
+    EXPECT_EQ(readBytes(f.logPath()), sjis(u"既知\r\n"));
 }
 
 // The file to write is decided when the log is read: a program folder that

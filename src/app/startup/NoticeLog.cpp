@@ -8,7 +8,6 @@
 #include <exception>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace korimaru {
 
@@ -109,34 +108,19 @@ LogRead readLogFile(Session& s, StartupContext& c, const std::string& path, std:
     return LogRead::Failed;
 }
 
-// The lines of `bytes` (a last one without its line end included); CR LF
-// never occurs inside a code page 932 character, so the bytes can be split.
-std::vector<std::string_view> logLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const size_t end = bytes.find("\r\n");
-        lines.push_back(bytes.substr(0, end));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
-    }
-    return lines;
-}
-
-// Appends to `bytes` each line of `other` that they do not hold yet.
+// Carries the other log over into `bytes` as one block, unless they already
+// hold it: line by line, a notice of several lines would be torn apart by
+// lines that happen to stand in both logs.
 void carryOver(std::string& bytes, const std::string& other) {
-    std::vector<std::string> held;
-    for (const std::string_view line : logLines(bytes)) {
-        held.emplace_back(line);
+    if (other.empty() || bytes.find(other) != std::string::npos) {
+        return;
     }
-    for (const std::string_view line : logLines(other)) {
-        if (line.empty() || std::find(held.begin(), held.end(), line) != held.end()) {
-            continue;
-        }
-        if (!bytes.empty() && !bytes.ends_with("\r\n")) {
-            bytes += "\r\n";
-        }
-        bytes += line;
+    if (!bytes.empty() && !bytes.ends_with("\r\n")) {
         bytes += "\r\n";
-        held.emplace_back(line);
+    }
+    bytes += other;
+    if (!bytes.ends_with("\r\n")) {
+        bytes += "\r\n";
     }
 }
 
@@ -150,33 +134,34 @@ bool ReadNoticeLog(Session& s, StartupContext& c) {
     std::string bytes;
     std::string otherBytes;
     LogRead read = readLogFile(s, c, c.noticeLogTarget, bytes);
-    std::string failed = read == LogRead::Failed ? c.noticeLogTarget : std::string();
-    bool found = read != LogRead::Missing;
-    if (failed.empty()) {
-        const LogRead otherRead = readLogFile(s, c, other, otherBytes);
-        found = found || otherRead != LogRead::Missing;
-        if (otherRead == LogRead::Failed) {
-            failed = other;
-        } else if (otherRead == LogRead::Read) {
-            read = LogRead::Read;
+    LogRead otherRead = readLogFile(s, c, other, otherBytes);
+    const bool found = read != LogRead::Missing || otherRead != LogRead::Missing;
+    // Each log that could be read vouches for the notices it holds; one that
+    // could not is never written.
+    c.otherNoticeLog.clear();
+    if (otherRead == LogRead::Read) {
+        try {
+            c.otherNoticeLog = fromCp932Lenient(otherBytes);
+        } catch (const std::exception&) {
+            otherRead = LogRead::Failed;
         }
     }
-    c.otherNoticeLog.clear();
-    if (read == LogRead::Read) {
-        // A notice acknowledged into either log is known, and the write
-        // carries the other log's notices over.
+    if (read != LogRead::Failed) {
         try {
-            Text otherText = fromCp932Lenient(otherBytes);
-            carryOver(bytes, otherBytes);
+            if (otherRead == LogRead::Read) {
+                carryOver(bytes, otherBytes);
+            }
             Text text = fromCp932Lenient(bytes);
-            c.otherNoticeLog = std::move(otherText);
             c.noticeLogBytes = bytes;
             c.noticeLogReadChars = text.size();
             s.NoticeLog = std::move(text);
         } catch (const std::exception&) {
-            failed = c.noticeLogTarget;
+            read = LogRead::Failed;
         }
     }
+    const std::string failed = read == LogRead::Failed        ? c.noticeLogTarget
+                               : otherRead == LogRead::Failed ? other
+                                                              : std::string();
     if (failed.empty()) {
         return found;
     }
@@ -226,11 +211,11 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
 void ShowNoticeIfNew(Session& s, StartupContext& c) {
     bool isNew = true;
     if (ReadNoticeLog(s, c)) {
-        isNew = s.AbortOrError || !(noticeKnown(s.NoticeLog, s.NoticeText) ||
-                                    noticeKnown(c.otherNoticeLog, s.NoticeText));
-        if (isNew) {
-            s.AbortOrError = false;
-        }
+        // Known when a log that could be read holds it; a log that could not
+        // has had its message, and the start-up goes on either way.
+        isNew = !(noticeKnown(s.NoticeLog, s.NoticeText) ||
+                  noticeKnown(c.otherNoticeLog, s.NoticeText));
+        s.AbortOrError = false;
     }
     if (isNew) {
         c.windows.hideWaitWindow();
