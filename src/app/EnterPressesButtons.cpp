@@ -52,6 +52,15 @@ bool EnterPressesButtons::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        // The button has come up of itself (as it does for Space); its own
+        // press is over, and no later release may click it.
+        if (button == pressed_) {
+            pressed_ = nullptr;
+        }
+        break;
     default:
         break;
     }

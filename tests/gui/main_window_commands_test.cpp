@@ -246,8 +246,12 @@ private slots:
         QCOMPARE(s->EncryptCount, 0);
 
         // A button held down by the mouse is not clicked by the release of an
-        // Enter pressed elsewhere; moved off before it comes up, the mouse
-        // presses nothing either.
+        // Enter pressed elsewhere (nor of one pressed on it earlier, whose
+        // release went elsewhere once the focus had left); moved off before it
+        // comes up, the mouse presses nothing either.
+        QTest::keyPress(w.encryptButton(), Qt::Key_Return);
+        w.keyBox()->setFocus();
+        QTest::keyRelease(w.keyBox(), Qt::Key_Return);
         QTest::keyPress(w.keyBox(), Qt::Key_Return);
         QTest::mousePress(w.encryptButton(), Qt::LeftButton);
         QVERIFY(w.encryptButton()->isDown());
