@@ -105,7 +105,8 @@ TEST(HttpClient, CancellationDuringANameLookupEndsAtOnce) {
     if (curl_version_info(CURLVERSION_NOW)->ares != nullptr) {
         GTEST_SKIP() << "this libcurl looks names up without the C library";
     }
-    if (LIBCURL_VERSION_NUM < 0x075700) {
+    if (LIBCURL_VERSION_NUM < 0x075700 ||
+        curl_version_info(CURLVERSION_NOW)->version_num < 0x075700) {
         GTEST_SKIP() << "this libcurl cannot leave a look-up behind (7.87 and later can)";
     }
     const StalledLookupRelease release;
