@@ -145,12 +145,14 @@ uid_t checkingUser() {
     return canGiveAway() ? OtherUser : ::geteuid();
 }
 
-// Runs `check` in a process of its own, as checkingUser(); its answer, or 's'
-// when the user cannot be changed.
+// Runs `check` in a process of its own, as checkingUser(); its answer, 's'
+// when the user cannot be changed, or '!' (after saying why) when the process
+// gave no answer or did not end normally: a crash is a failure, never a skip.
 char runApartAsCheckingUser(const std::function<char()>& check) {
     int answer[2];
     if (::pipe(answer) != 0) {
-        return 's';
+        qWarning("the check's pipe cannot be made");
+        return '!';
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -164,19 +166,27 @@ char runApartAsCheckingUser(const std::function<char()>& check) {
         ::_exit(::write(answer[1], &result, 1) == 1 ? 0 : 1);
     }
     ::close(answer[1]);
-    char result = 's';
-    if (pid < 0 || ::read(answer[0], &result, 1) != 1) {
-        result = 's';
-    }
+    char result = 0;
+    const bool answered = pid > 0 && ::read(answer[0], &result, 1) == 1;
     ::close(answer[0]);
-    if (pid > 0) {
-        ::waitpid(pid, nullptr, 0);
+    if (pid < 0) {
+        qWarning("the check's process cannot be started");
+        return '!';
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        qWarning("the check's process ended abnormally (status %d)", status);
+        return '!';
+    }
+    if (!answered) {
+        qWarning("the check's process gave no answer");
+        return '!';
     }
     return result;
 }
 
 // Runs `check` as checkingUser(), in a process of its own when that is another
-// user; its answer, or 's' when the user cannot be changed.
+// user; its answer, 's' when the user cannot be changed, '!' when it failed.
 char runAsCheckingUser(const std::function<char()>& check) {
     return canGiveAway() ? runApartAsCheckingUser(check) : check();
 }
