@@ -145,12 +145,14 @@ uid_t checkingUser() {
     return canGiveAway() ? OtherUser : ::geteuid();
 }
 
-// Runs `check` in a process of its own, as checkingUser(); its answer, or 's'
-// when the user cannot be changed.
+// Runs `check` in a process of its own, as checkingUser(); its answer, 's'
+// when the user cannot be changed, or '!' (after saying why) when the process
+// gave no answer or did not end normally: a crash is a failure, never a skip.
 char runApartAsCheckingUser(const std::function<char()>& check) {
     int answer[2];
     if (::pipe(answer) != 0) {
-        return 's';
+        qWarning("the check's pipe cannot be made");
+        return '!';
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -164,19 +166,27 @@ char runApartAsCheckingUser(const std::function<char()>& check) {
         ::_exit(::write(answer[1], &result, 1) == 1 ? 0 : 1);
     }
     ::close(answer[1]);
-    char result = 's';
-    if (pid < 0 || ::read(answer[0], &result, 1) != 1) {
-        result = 's';
-    }
+    char result = 0;
+    const bool answered = pid > 0 && ::read(answer[0], &result, 1) == 1;
     ::close(answer[0]);
-    if (pid > 0) {
-        ::waitpid(pid, nullptr, 0);
+    if (pid < 0) {
+        qWarning("the check's process cannot be started");
+        return '!';
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        qWarning("the check's process ended abnormally (status %d)", status);
+        return '!';
+    }
+    if (!answered) {
+        qWarning("the check's process gave no answer");
+        return '!';
     }
     return result;
 }
 
 // Runs `check` as checkingUser(), in a process of its own when that is another
-// user; its answer, or 's' when the user cannot be changed.
+// user; its answer, 's' when the user cannot be changed, '!' when it failed.
 char runAsCheckingUser(const std::function<char()>& check) {
     return canGiveAway() ? runApartAsCheckingUser(check) : check();
 }
@@ -471,6 +481,82 @@ private slots:
         QCOMPARE(overlaps, 0);
         QCOMPARE(held + refused, Runs * Cycles);
         QVERIFY(held > 0);
+    }
+
+    // Runs that start together over a stray entry in the lock file's place (a
+    // FIFO, put back before every round) never hold the lock together: one
+    // that found the entry and removes it by name must not remove the file
+    // another run has meanwhile made and locked there. Every run keeps what
+    // it got until all have tried, so two holders in a round are seen.
+    void runsStartingTogetherOverAStrayEntryNeverHoldItTogether() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        const QByteArray native = QFile::encodeName(path);
+        struct Counters {
+            std::atomic<int> round;
+            std::atomic<int> tried;
+            std::atomic<int> done;
+            std::atomic<int> held;
+            std::atomic<int> overlaps;
+            std::atomic<int> unavailable;
+        };
+        void* shared = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(shared != MAP_FAILED);
+        auto* counters = new (shared) Counters{};
+        constexpr int Runs = 6;
+        constexpr int Rounds = 300;
+        std::vector<pid_t> runs;
+        for (int run = 0; run < Runs; ++run) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (int round = 1; round <= Rounds; ++round) {
+                    while (counters->round < round) {
+                        ::sched_yield();
+                    }
+                    {
+                        InstanceLock lock(path);
+                        const InstanceLock::Result result = lock.acquire();
+                        if (result == Unavailable) {
+                            ++counters->unavailable;
+                        }
+                        if (result == Held && ++counters->held > 1) {
+                            ++counters->overlaps;
+                        }
+                        ++counters->tried;
+                        while (counters->tried < Runs * round) {
+                            ::sched_yield();
+                        }
+                    }
+                    ++counters->done;
+                }
+                ::_exit(0);
+            }
+            QVERIFY(pid > 0);
+            runs.push_back(pid);
+        }
+        for (int round = 1; round <= Rounds; ++round) {
+            while (counters->done < Runs * (round - 1)) {
+                ::sched_yield();
+            }
+            ::unlink(native.constData());
+            ::mkfifo(native.constData(), 0600);
+            counters->held = 0;
+            counters->round = round;
+        }
+        for (const pid_t pid : runs) {
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const int overlaps = counters->overlaps;
+        const int unavailable = counters->unavailable;
+        ::munmap(shared, sizeof(Counters));
+        QCOMPARE(overlaps, 0);
+        QCOMPARE(unavailable, 0);
     }
 
     void oldLockOfARunningProcessIsNotStale() {

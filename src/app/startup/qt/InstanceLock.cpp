@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace korimaru {
@@ -64,6 +65,51 @@ void writeHolder(int fd) {
     }
 }
 
+// Holds the lock folder's own kernel lock while a run looks at, removes,
+// makes and locks the file in it. Without it, a run that found a stray entry
+// (another user's file, a FIFO, a link) and removes it by name could remove
+// the file another run has just made and locked in its place: both would run.
+// The runs only ever hold it for a moment, so one that cannot get it within
+// about two seconds gives up rather than wait for ever.
+class FolderGuard {
+public:
+    FolderGuard() = default;
+    ~FolderGuard() {
+        if (fd_ >= 0) {
+            ::close(fd_); // lets go of the lock
+        }
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+    // Why the folder's lock cannot be had; empty once it is held.
+    QString take(const QString& folder) {
+        fd_ = ::open(QFile::encodeName(folder).constData(),
+                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0) {
+            return QStringLiteral("ロックファイルのフォルダ %1 を開けません（%2）。")
+                .arg(folder, systemError(errno));
+        }
+        constexpr int Tries = 2000;
+        constexpr timespec Pause{0, 1'000'000}; // 1 ms
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                return {};
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                return QStringLiteral("ロックファイルのフォルダ %1 をロックできません（%2）。")
+                    .arg(folder, systemError(errno));
+            }
+            ::nanosleep(&Pause, nullptr);
+        }
+        return QStringLiteral("ロックファイルのフォルダ %1 が他の起動にロックされ続けています。")
+            .arg(folder);
+    }
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace
 
 QString InstanceLock::defaultPath() {
@@ -91,6 +137,9 @@ InstanceLock::~InstanceLock() {
     if (fd_ >= 0) {
         // Removed while still held, so that a run that opened the file just
         // now finds, once it gets the lock, that the name leads elsewhere.
+        // No folder lock is needed: while the file is held no other run
+        // removes it (it is a regular file of this user's), so the name still
+        // leads to it here.
         ::unlink(QFile::encodeName(path_).constData());
         ::close(fd_);
     }
@@ -111,6 +160,11 @@ InstanceLock::Result InstanceLock::acquire() {
     if (!problem_.isEmpty()) {
         return Result::Unavailable;
     }
+    FolderGuard guard;
+    problem_ = guard.take(folder);
+    if (!problem_.isEmpty()) {
+        return Result::Unavailable;
+    }
     const QByteArray file = QFile::encodeName(path_);
     // A run that ends removes the file while it still holds it; a run that
     // opened the old file meanwhile then tries again with the new one.
@@ -119,7 +173,8 @@ InstanceLock::Result InstanceLock::acquire() {
         // Only a regular file can be a run's lock: a folder, a FIFO or a link
         // in its place was put there by someone's hand, never by a run, and is
         // taken away (a folder only when it is empty). The folder is this
-        // user's alone, so nobody else can put another back meanwhile.
+        // user's alone, so nobody else can put another back meanwhile, and
+        // its lock keeps every other run out until this one is done.
         struct stat entry {};
         const bool found = ::lstat(file.constData(), &entry) == 0;
         // Another user's file (the superuser's, say) is no run's lock either:
