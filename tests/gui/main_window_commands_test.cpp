@@ -38,6 +38,14 @@ std::unique_ptr<Session> started() {
 }
 
 // Types like a user: the input box, the key box.
+// Shows the window and makes it the active one, as a user's click would;
+// false when it does not become active.
+bool shownActive(MainWindow& w) {
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
 void typeIn(MainWindow& w, const QString& text, const QString& key) {
     w.inputBox()->setPlainText(text);
     w.keyBox()->setText(key);
@@ -217,9 +225,7 @@ private slots:
         auto s = started();
         MainWindow w(*s);
         w.fillStrengthList();
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(shownActive(w));
         MessageBoxScript boxes;
         typeIn(w, QStringLiteral("エンターで暗号化"), QStringLiteral("鍵コード123"));
 
@@ -287,9 +293,7 @@ private slots:
         auto s = started();
         MainWindow w(*s);
         w.fillStrengthList();
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(shownActive(w));
         MessageBoxScript boxes;
         typeIn(w, QStringLiteral("押したままの暗号化"), QStringLiteral("鍵コード123"));
         w.resultBox()->setPlainText(QStringLiteral("下の文字"));
@@ -308,8 +312,7 @@ private slots:
 
         // Answered Yes: the command runs once. (The offscreen platform does not
         // give the window back its activation when a box closes.)
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(shownActive(w));
         boxes.paused = true;
         boxes.answerNext(QMessageBox::Yes);
         w.encryptButton()->setFocus();
@@ -321,8 +324,7 @@ private slots:
         QCOMPARE(s->EncryptCount, 1);
 
         // The repeats and the release of a press that answered a box.
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(shownActive(w));
         w.resultBox()->clear();
         w.encryptButton()->setFocus();
         HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, true);

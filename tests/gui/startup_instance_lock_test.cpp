@@ -212,6 +212,66 @@ bool refuseLockFileOpens() {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Counters that forked runs share with the test: anonymous shared memory,
+// given back when the test is done.
+template <class Counters> class SharedCounters {
+public:
+    SharedCounters()
+        : memory_(::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS, -1, 0)) {
+        if (memory_ != MAP_FAILED) {
+            counters_ = new (memory_) Counters{};
+        }
+    }
+    ~SharedCounters() {
+        if (memory_ != MAP_FAILED) {
+            ::munmap(memory_, sizeof(Counters));
+        }
+    }
+    SharedCounters(const SharedCounters&) = delete;
+    SharedCounters& operator=(const SharedCounters&) = delete;
+
+    bool mapped() const { return counters_ != nullptr; }
+    Counters* operator->() const { return counters_; }
+
+private:
+    void* memory_;
+    Counters* counters_ = nullptr;
+};
+
+// Runs `run` in `count` forked processes, each ending when it returns, and
+// `meanwhile` in the test's own; true when every run was made and ended
+// normally.
+bool inForkedRuns(
+    int count, const std::function<void()>& run, const std::function<void()>& meanwhile = [] {}) {
+    std::vector<pid_t> runs;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            run();
+            ::_exit(0);
+        }
+        if (pid < 0) {
+            break;
+        }
+        runs.push_back(pid);
+    }
+    bool clean = static_cast<int>(runs.size()) == count;
+    if (clean) {
+        meanwhile();
+    } else {
+        for (const pid_t pid : runs) {
+            ::kill(pid, SIGKILL); // runs that wait for the missing ones would wait for ever
+        }
+    }
+    for (const pid_t pid : runs) {
+        int status = 0;
+        clean = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0 && clean;
+    }
+    return clean;
+}
+
 } // namespace
 
 class StartupInstanceLockTest : public QObject {
@@ -441,43 +501,28 @@ private slots:
             std::atomic<int> held;
             std::atomic<int> refused;
         };
-        void* shared = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE,
-                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        QVERIFY(shared != MAP_FAILED);
-        auto* counters = new (shared) Counters{};
+        SharedCounters<Counters> counters;
+        QVERIFY(counters.mapped());
         constexpr int Runs = 6;
         constexpr int Cycles = 4000;
-        std::vector<pid_t> runs;
-        for (int run = 0; run < Runs; ++run) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                for (int cycle = 0; cycle < Cycles; ++cycle) {
-                    InstanceLock lock(path);
-                    if (lock.acquire() != Held) {
-                        ++counters->refused;
-                        continue;
-                    }
-                    ++counters->held;
-                    if (++counters->holders > 1) {
-                        ++counters->overlaps;
-                    }
-                    ::sched_yield(); // a moment for another run to come in
-                    --counters->holders;
+        QVERIFY(inForkedRuns(Runs, [&] {
+            for (int cycle = 0; cycle < Cycles; ++cycle) {
+                InstanceLock lock(path);
+                if (lock.acquire() != Held) {
+                    ++counters->refused;
+                    continue;
                 }
-                ::_exit(0);
+                ++counters->held;
+                if (++counters->holders > 1) {
+                    ++counters->overlaps;
+                }
+                ::sched_yield(); // a moment for another run to come in
+                --counters->holders;
             }
-            QVERIFY(pid > 0);
-            runs.push_back(pid);
-        }
-        for (const pid_t pid : runs) {
-            int status = 0;
-            QCOMPARE(::waitpid(pid, &status, 0), pid);
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        }));
         const int overlaps = counters->overlaps;
         const int held = counters->held;
         const int refused = counters->refused;
-        ::munmap(shared, sizeof(Counters));
         QCOMPARE(overlaps, 0);
         QCOMPARE(held + refused, Runs * Cycles);
         QVERIFY(held > 0);
@@ -503,58 +548,47 @@ private slots:
             std::atomic<int> overlaps;
             std::atomic<int> unavailable;
         };
-        void* shared = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE,
-                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        QVERIFY(shared != MAP_FAILED);
-        auto* counters = new (shared) Counters{};
+        SharedCounters<Counters> counters;
+        QVERIFY(counters.mapped());
         constexpr int Runs = 6;
         constexpr int Rounds = 300;
-        std::vector<pid_t> runs;
-        for (int run = 0; run < Runs; ++run) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                for (int round = 1; round <= Rounds; ++round) {
-                    while (counters->round < round) {
+        const auto run = [&] {
+            for (int round = 1; round <= Rounds; ++round) {
+                while (counters->round < round) {
+                    ::sched_yield();
+                }
+                {
+                    InstanceLock lock(path);
+                    const InstanceLock::Result result = lock.acquire();
+                    if (result == Unavailable) {
+                        ++counters->unavailable;
+                    }
+                    if (result == Held && ++counters->held > 1) {
+                        ++counters->overlaps;
+                    }
+                    ++counters->tried;
+                    while (counters->tried < Runs * round) {
                         ::sched_yield();
                     }
-                    {
-                        InstanceLock lock(path);
-                        const InstanceLock::Result result = lock.acquire();
-                        if (result == Unavailable) {
-                            ++counters->unavailable;
-                        }
-                        if (result == Held && ++counters->held > 1) {
-                            ++counters->overlaps;
-                        }
-                        ++counters->tried;
-                        while (counters->tried < Runs * round) {
-                            ::sched_yield();
-                        }
-                    }
-                    ++counters->done;
                 }
-                ::_exit(0);
+                ++counters->done;
             }
-            QVERIFY(pid > 0);
-            runs.push_back(pid);
-        }
-        for (int round = 1; round <= Rounds; ++round) {
-            while (counters->done < Runs * (round - 1)) {
-                ::sched_yield();
+        };
+        // Before every round, the stray entry is put back in the lock's place.
+        const auto strayEntries = [&] {
+            for (int round = 1; round <= Rounds; ++round) {
+                while (counters->done < Runs * (round - 1)) {
+                    ::sched_yield();
+                }
+                ::unlink(native.constData());
+                ::mkfifo(native.constData(), 0600);
+                counters->held = 0;
+                counters->round = round;
             }
-            ::unlink(native.constData());
-            ::mkfifo(native.constData(), 0600);
-            counters->held = 0;
-            counters->round = round;
-        }
-        for (const pid_t pid : runs) {
-            int status = 0;
-            QCOMPARE(::waitpid(pid, &status, 0), pid);
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        };
+        QVERIFY(inForkedRuns(Runs, run, strayEntries));
         const int overlaps = counters->overlaps;
         const int unavailable = counters->unavailable;
-        ::munmap(shared, sizeof(Counters));
         QCOMPARE(overlaps, 0);
         QCOMPARE(unavailable, 0);
     }
