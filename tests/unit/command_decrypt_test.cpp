@@ -179,6 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
               {u"鍵コードを5回以上間違えたので暗号解読防止のため一度終了しないと使用できません。"},
               MessageIcon::Warning,
               5},
+        // The wrong key codes are counted before the decryptions.
+        Check{"FiveWrongKeysAndTenDecryptions",
+              5,
+              10,
+              Key,
+              u"",
+              {u"鍵コードを5回以上間違えたので暗号解読防止のため一度終了しないと使用できません。"},
+              MessageIcon::Warning,
+              5},
         Check{"TenDecryptions",
               0,
               10,
@@ -823,7 +832,9 @@ int strengthCarried(const Text& cipher, const Text& key) {
 }
 
 // A decryption uses the strength its ciphertext carries, and the next
-// encryption the one the list shows, for every pair of the two.
+// encryption the one the list shows when the decryption ends, for every pair
+// of the two: the list picked before the decryption, or during it while the
+// window still lets the user at the list (another level shown at the start).
 TEST_F(DecryptCommand, TheNextEncryptionUsesTheStrengthTheListShows) {
     const Text next = u"次に暗号化する文字列";
     std::vector<Text> ciphers;
@@ -831,19 +842,29 @@ TEST_F(DecryptCommand, TheNextEncryptionUsesTheStrengthTheListShows) {
         ciphers.push_back(cipherOf(Plain, Key, carried));
         ASSERT_EQ(strengthCarried(ciphers.back(), Key), carried);
     }
-    for (int listed = 1; listed <= 4; ++listed) {
-        for (int carried = 1; carried <= 4; ++carried) {
-            SCOPED_TRACE("list " + std::to_string(listed) + ", ciphertext " +
-                         std::to_string(carried));
-            OtherRun run;
-            pickStrength(run, listed);
-            run.decrypt(ciphers[static_cast<std::size_t>(carried - 1)], Key, stages);
-            ASSERT_EQ(run.ui.boxText(TextBox::Lower), Plain);
-            EXPECT_EQ(run.s->StrengthLevel, listed);
-            run.ui.setBoxText(TextBox::Lower, u"");
-            run.encrypt(next, Key, stages);
-            ASSERT_EQ(run.ui.status(), u"完了");
-            EXPECT_EQ(strengthCarried(run.ui.boxText(TextBox::Lower), Key), listed);
+    for (const bool during : {false, true}) {
+        for (int listed = 1; listed <= 4; ++listed) {
+            for (int carried = 1; carried <= 4; ++carried) {
+                SCOPED_TRACE(std::string(during ? "picked during" : "picked before") + ", list " +
+                             std::to_string(listed) + ", ciphertext " + std::to_string(carried));
+                OtherRun run;
+                if (during) {
+                    pickStrength(run, listed % 4 + 1);
+                    run.ui.atPump(1, [&run, listed] {
+                        EXPECT_FALSE(run.ui.locked());
+                        pickStrength(run, listed);
+                    });
+                } else {
+                    pickStrength(run, listed);
+                }
+                run.decrypt(ciphers[static_cast<std::size_t>(carried - 1)], Key, stages);
+                ASSERT_EQ(run.ui.boxText(TextBox::Lower), Plain);
+                EXPECT_EQ(run.s->StrengthLevel, listed);
+                run.ui.setBoxText(TextBox::Lower, u"");
+                run.encrypt(next, Key, stages);
+                ASSERT_EQ(run.ui.status(), u"完了");
+                EXPECT_EQ(strengthCarried(run.ui.boxText(TextBox::Lower), Key), listed);
+            }
         }
     }
 }

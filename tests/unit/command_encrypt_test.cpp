@@ -146,6 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {u"鍵コードが短すぎます、7文字以上～38文字以下にして下さい。"},
                 Info},
+        // A key too short that also holds a Tab is told it is too short.
+        Refusal{"TrimmedKeyOf6WithATab",
+                Plain,
+                u" ab\tdef ",
+                u"",
+                {},
+                0,
+                {u"鍵コードが短すぎます、7文字以上～38文字以下にして下さい。"},
+                Info},
         Refusal{"TabInKey",
                 Plain,
                 u"abc\tdefg",
@@ -161,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 0,
                 {u"鍵コードにバックスペースは使用できません。"},
+                Info},
+        // The Tab is checked before the Backspace.
+        Refusal{"BackspaceThenTabInKey",
+                Plain,
+                u"ab\bcd\tefg",
+                u"",
+                {},
+                0,
+                {u"鍵コードにタブ文字は使用できません。"},
                 Info},
         // The key box refuses U+0000, which the key digest cannot read.
         Refusal{"NulInKey",
@@ -205,6 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {u"暗号化する文字列が同じ文字の連続になっています。"},
                 Warn},
         Refusal{"MixedLineEndsNo", u"ab\r\ncd\ref", Key, u"", {A::No}, 0, {MixedQuestion}, Ask},
+        // A lone CR as the very last character is one too.
+        Refusal{
+            "MixedLineEndsCrLastNo", u"ab\r\ncdef\r", Key, u"", {A::No}, 0, {MixedQuestion}, Ask},
         Refusal{"LoneLfNo", u"abc\ndefg", Key, u"", {A::No}, 0, {LfQuestion}, Ask},
         Refusal{"LoneCrCancel", u"abc\rdefg", Key, u"", {A::Cancel}, 0, {CrQuestion}, Ask},
         Refusal{"LoneLfYesLoneCrNo",

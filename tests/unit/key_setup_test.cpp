@@ -59,15 +59,29 @@ TEST(KeySetup, AKeyOfBlanksOnlyEmptiesTheDerivedKeyAndNothingElse) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST(KeySetup, AKeyOfFewerThanFiveCharactersFailsWithItsMessage) {
-    // The decrypt command counts blanks before it trims, so such a key can come.
-    for (const Text& key : {Text(u"  abc  "), Text(u"x"), Text(u" abcd ")}) {
+TEST(KeySetup, TheTrimmedKeyNeedsFiveCharacters) {
+    // The decrypt command counts blanks before it trims, so a shorter key can
+    // come; five trimmed characters are enough, an inner blank or a full-width
+    // blank (which is no blank to trim) among them.
+    struct Case {
+        Text key;
+        bool fails;
+    };
+    for (const Case& c : {Case{u"  abc  ", true}, Case{u"x", true}, Case{u" abcd ", true},
+                          Case{u"  ab de  ", false}, Case{u" \u3000鍵 コ\u3000 ", false}}) {
+        SCOPED_TRACE(toUtf8(c.key));
         auto s = session();
         FakeUi ui;
         ui.setStatus(u"実行中…");
-        s->KeyCode = key;
+        s->KeyCode = c.key;
         RelaySetKeyCodeDec(*s, ui, &KeyTransposeRounds);
-        expectFailedSetup(*s, ui);
+        if (c.fails) {
+            expectFailedSetup(*s, ui);
+        } else {
+            EXPECT_FALSE(s->AbortOrError);
+            EXPECT_TRUE(ui.messages().empty());
+            EXPECT_FALSE(s->DerivedKey.empty());
+        }
     }
 }
 
