@@ -1,8 +1,9 @@
 // The single-instance lock: a second holder is refused while the first lives,
 // never two hold it at once, a lock file that names no running korimaru (a
 // crash's, an empty, garbled or read-only one, or no file at all) is taken
-// over, the lock lives in a folder only this user can write, and a lock that
-// cannot be made is a start-up error, not a second instance.
+// over, the lock lives in a folder only this user can write, one place for
+// every start of the user whatever its environment, and a lock that cannot be
+// made is a start-up error that says why, not a second instance.
 
 #include "MessageBoxScript.h"
 #include "app/Translations.h"
@@ -26,8 +27,7 @@
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <optional>
-#include <stdexcept>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -43,11 +43,13 @@ constexpr auto Held = InstanceLock::Result::Held;
 constexpr auto HeldElsewhere = InstanceLock::Result::HeldElsewhere;
 constexpr auto Unavailable = InstanceLock::Result::Unavailable;
 
-// Another running korimaru: a process of its own that takes the lock at `path`
-// and holds it until it is killed.
+// Another start of korimaru: a process of its own that runs `setUp` (to give
+// itself an environment of its own, say), takes the lock at `path` (an empty
+// one: the default path as it sees it) and, held or refused, stays until it is
+// killed.
 class OtherRun {
 public:
-    explicit OtherRun(const QString& path) {
+    explicit OtherRun(const QString& path, const std::function<void()>& setUp = {}) {
         int ready[2];
         if (::pipe(ready) != 0) {
             return;
@@ -55,8 +57,12 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);
-            InstanceLock lock(path);
-            const char result = lock.acquire() == Held ? 'h' : 'n';
+            if (setUp) {
+                setUp();
+            }
+            InstanceLock lock(path.isEmpty() ? InstanceLock::defaultPath() : path);
+            const InstanceLock::Result got = lock.acquire();
+            const char result = got == Held ? 'h' : got == HeldElsewhere ? 'e' : 'n';
             if (::write(ready[1], &result, 1) == 1) {
                 for (;;) {
                     ::pause();
@@ -65,15 +71,18 @@ public:
             ::_exit(1);
         }
         ::close(ready[1]);
-        char result = 0;
-        held_ = pid_ > 0 && ::read(ready[0], &result, 1) == 1 && result == 'h';
+        if (pid_ <= 0 || ::read(ready[0], &result_, 1) != 1) {
+            result_ = 0;
+        }
         ::close(ready[0]);
     }
     ~OtherRun() { crash(); }
     OtherRun(const OtherRun&) = delete;
     OtherRun& operator=(const OtherRun&) = delete;
 
-    bool held() const { return held_; }
+    bool held() const { return result_ == 'h'; }
+    // Refused because another process holds the lock.
+    bool refused() const { return result_ == 'e'; }
     // Ends it as a crash does: nothing of its own runs, its lock file stays.
     void crash() {
         if (pid_ > 0) {
@@ -85,7 +94,7 @@ public:
 
 private:
     pid_t pid_ = -1;
-    bool held_ = false;
+    char result_ = 0;
 };
 
 // The pid of a process that has ended.
@@ -110,27 +119,55 @@ mode_t modeOf(const QString& path) {
     return info.st_mode & 07777;
 }
 
-// Sets an environment variable for one test and puts it back afterwards.
-class EnvironmentVariable {
+// What a start from the desktop, a terminal, su, sudo or ssh may each set its
+// own way.
+constexpr const char* StartVariables[] = {"HOME",           "XDG_RUNTIME_DIR", "TMPDIR",
+                                          "XDG_STATE_HOME", "XDG_DATA_HOME",   "XDG_CONFIG_HOME",
+                                          "XDG_CACHE_HOME"};
+
+// Points each of those at a folder of its own (open to this user only) below
+// `base`, or unsets them all when `base` is empty.
+void setStartEnvironment(const QString& base) {
+    for (const char* name : StartVariables) {
+        if (base.isEmpty()) {
+            qunsetenv(name);
+            continue;
+        }
+        const QString folder = base + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        qputenv(name, QFile::encodeName(folder));
+    }
+}
+
+// The home folder the password database gives for this user; empty when
+// there is no entry.
+QString homeFromPasswordDatabase() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? QFile::decodeName(entry->pw_dir)
+                                                        : QString();
+}
+
+// Removes, once the test is done, the folders that the lock file `path` sits
+// in which were missing before it (nothing else is left in the user's home).
+class FoldersMadeFor {
 public:
-    explicit EnvironmentVariable(const char* name) : name_(name) {
-        if (qEnvironmentVariableIsSet(name)) {
-            old_ = qgetenv(name);
+    explicit FoldersMadeFor(const QString& path) {
+        for (QString folder = QFileInfo(path).path(); !QFileInfo::exists(folder);
+             folder = QFileInfo(folder).path()) {
+            made_.append(folder);
         }
     }
-    ~EnvironmentVariable() {
-        if (old_) {
-            qputenv(name_, *old_);
-        } else {
-            qunsetenv(name_);
+    ~FoldersMadeFor() {
+        for (const QString& folder : made_) {
+            ::rmdir(QFile::encodeName(folder).constData());
         }
     }
-    void set(const QString& value) { qputenv(name_, QFile::encodeName(value)); }
-    void unset() { qunsetenv(name_); }
+    FoldersMadeFor(const FoldersMadeFor&) = delete;
+    FoldersMadeFor& operator=(const FoldersMadeFor&) = delete;
 
 private:
-    const char* name_;
-    std::optional<QByteArray> old_;
+    QStringList made_; // deepest first
 };
 
 // Only the superuser can give a folder away (to "nobody").
@@ -608,15 +645,17 @@ private slots:
         QCOMPARE(second.acquire(), HeldElsewhere);
     }
 
-    // A lock file that cannot be made (its folder is missing, or closed to the
-    // user) says nothing about another instance.
+    // A lock file that cannot be made (its folder's path runs through a file,
+    // or the folder is closed to the user) says nothing about another
+    // instance.
     void lockThatCannotBeMadeIsNoSecondInstance() {
         QTemporaryDir dir;
-        const QString missing = dir.filePath(QStringLiteral("gone/deeper/korimaru.lock"));
-        InstanceLock lock(missing);
+        writeFile(dir.filePath(QStringLiteral("file")), "x");
+        const QString throughAFile = dir.filePath(QStringLiteral("file/deeper/korimaru.lock"));
+        InstanceLock lock(throughAFile);
         QCOMPARE(lock.acquire(), Unavailable);
         QVERIFY(!lock.problem().isEmpty());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, anotherInstanceRunning(lock));
+        QVERIFY_THROWS_EXCEPTION(StartupRefused, anotherInstanceRunning(lock));
 
         const QString closed = dir.filePath(QStringLiteral("closed"));
         QVERIFY(QDir().mkdir(closed));
@@ -673,108 +712,144 @@ private slots:
             // Refused for its owner, not for whatever fails later.
             QVERIFY(lock.problem().contains(QStringLiteral("他のユーザーのもの")));
         }
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, anotherInstanceRunning(lock));
+        QVERIFY_THROWS_EXCEPTION(StartupRefused, anotherInstanceRunning(lock));
         QVERIFY(!QFile::exists(path));
     }
 
-    // The program with such a lock ends with the start-up error message.
-    void programWithoutItsLockEndsWithTheStartupError() {
+    // The program with a lock that cannot be made ends with the start-up
+    // error message followed, after a blank line, by the reason: a user who
+    // started it from a menu sees no terminal.
+    void programWithoutItsLockEndsWithTheStartupErrorAndItsReason_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder anyone can write")
+            << QStringLiteral("anyone") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("a link as the folder")
+            << QStringLiteral("link") << QStringLiteral("シンボリックリンクのため");
+        QTest::newRow("a folder holding a file at the lock's path")
+            << QStringLiteral("full folder") << QStringLiteral("通常のファイルではなく");
+        if (canGiveAway()) {
+            QTest::newRow("another user's folder")
+                << QStringLiteral("other user") << QStringLiteral("他のユーザーのもの");
+        }
+    }
+    void programWithoutItsLockEndsWithTheStartupErrorAndItsReason() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         installJapaneseTranslations(*QCoreApplication::instance());
         QTemporaryDir dir;
-        const QString shared = dir.filePath(QStringLiteral("shared"));
-        QVERIFY(QDir().mkdir(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        if (kind == QStringLiteral("link")) {
+            QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("real"))));
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), folder));
+        } else {
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(),
+                             kind == QStringLiteral("anyone") ? 0777 : 0700),
+                     0);
+        }
+        if (kind == QStringLiteral("full folder")) {
+            QVERIFY(QDir().mkdir(path));
+            writeFile(path + QStringLiteral("/something"), "x");
+        } else if (kind == QStringLiteral("other user")) {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), OtherUser, OtherUser), 0);
+        }
         MessageBoxScript boxes;
-        StartupProgram program(StartupSettings{}, dir.path().toStdString(), {},
-                               shared + QStringLiteral("/korimaru.lock"));
+        StartupProgram program(StartupSettings{}, dir.path().toStdString(), {}, path);
         QCOMPARE(program.start(), StartupOutcome::Ended);
-        QCOMPARE(boxes.texts,
-                 QStringList{QString::fromStdU16String(Text(startup_text::StartupFailed))});
+        QCOMPARE(boxes.texts.size(), 1);
+        const QString text = boxes.texts[0];
+        const QString sentence = QString::fromStdU16String(Text(startup_text::StartupFailed));
+        QVERIFY2(text.startsWith(sentence + QStringLiteral("\n\n")), qPrintable(text));
+        QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
         QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         QVERIFY(program.session().ShuttingDown);
         QVERIFY(!program.mainWindow().isVisible());
     }
 
-    // Each user has a lock of their own: in the runtime folder when it is the
-    // user's own and closed to others, else in a folder of the user's own in
-    // the temporary folder, made closed to others on first use.
-    void defaultPathIsPerUser() {
-        EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
-        EnvironmentVariable temporaryVariable("TMPDIR");
-        QTemporaryDir temporary;
-        temporaryVariable.set(temporary.path());
-        runtimeVariable.unset();
-        const QString own = temporary.filePath(QStringLiteral("korimaru-%1").arg(::geteuid()));
-        QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
-        {
-            InstanceLock lock;
-            QCOMPARE(lock.acquire(), Held);
-            QCOMPARE(modeOf(own), mode_t{0700});
+    // Every start of one user shares one lock, whatever environment it was
+    // started with (the desktop's, a terminal's after su or ssh, another
+    // TMPDIR): a second start whose folders all differ from the first's, or
+    // are not set at all, is refused while the first runs.
+    void secondStartWithAnotherEnvironmentIsRefused() {
+        QCOMPARE(InstanceLock::defaultPath(),
+                 InstanceLock::defaultPathFor(homeFromPasswordDatabase()));
+        const FoldersMadeFor tidy(InstanceLock::defaultPath());
+        QTemporaryDir desktop;
+        QTemporaryDir terminal;
+        OtherRun first(QString(), [&] { setStartEnvironment(desktop.path()); });
+        if (first.refused()) {
+            QSKIP("a korimaru of this user is running");
         }
+        QVERIFY(first.held());
+        for (const QString& environment : {terminal.path(), QString()}) {
+            OtherRun second(QString(), [&] { setStartEnvironment(environment); });
+            QVERIFY2(second.refused(), qPrintable(environment));
+        }
+        // Once the first has crashed, the next start takes its lock over (and
+        // removes the file when it ends).
+        first.crash();
+        InstanceLock next;
+        QCOMPARE(next.acquire(), Held);
+    }
 
-        QTemporaryDir runtime;
-        runtimeVariable.set(runtime.path());
-        QCOMPARE(InstanceLock::defaultPath(), runtime.filePath(QStringLiteral("korimaru.lock")));
-        // A runtime folder others can write, or another user's, is passed by.
-        const QByteArray native = QFile::encodeName(runtime.path());
-        QCOMPARE(::chmod(native.constData(), 0777), 0);
-        QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
-        QCOMPARE(::chmod(native.constData(), 0700), 0);
+    // The lock's place follows from the home folder alone: in it when it is a
+    // folder of the user's own (reached through a link or not), with the
+    // missing folders made open to the user only; otherwise a folder named
+    // after the user's number in /tmp.
+    void lockPlaceFollowsTheHome_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inHome");
+        QTest::newRow("a folder of the user's own") << QStringLiteral("own") << true;
+        QTest::newRow("a link to one") << QStringLiteral("link") << true;
+        QTest::newRow("missing") << QStringLiteral("missing") << false;
+        QTest::newRow("a file") << QStringLiteral("file") << false;
+        QTest::newRow("a relative path") << QStringLiteral("relative") << false;
+        QTest::newRow("none") << QString() << false;
         if (canGiveAway()) {
-            QCOMPARE(::chown(native.constData(), OtherUser, OtherUser), 0);
-            QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
-            QCOMPARE(::chown(native.constData(), ::geteuid(), ::getegid()), 0);
+            QTest::newRow("another user's folder") << QStringLiteral("other user") << false;
         } else if (QFileInfo(QStringLiteral("/")).ownerId() != ::geteuid()) {
-            runtimeVariable.set(QStringLiteral("/")); // the superuser's
-            QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
-        }
-        runtimeVariable.set(QStringLiteral("relative/run"));
-        QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
-    }
-
-    // A runtime folder named with a trailing slash is the same folder: a link
-    // to a folder is passed by whether or not its name ends in "/", and the
-    // lock is taken where the path leads.
-    void runtimeFolderNamedWithATrailingSlash() {
-        EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
-        EnvironmentVariable temporaryVariable("TMPDIR");
-        QTemporaryDir temporary;
-        temporaryVariable.set(temporary.path());
-        const QString own = temporary.filePath(QStringLiteral("korimaru-%1").arg(::geteuid()));
-        QTemporaryDir runtime;
-        runtimeVariable.set(runtime.path() + QStringLiteral("/"));
-        QCOMPARE(InstanceLock::defaultPath(), runtime.filePath(QStringLiteral("korimaru.lock")));
-        const QString link = temporary.filePath(QStringLiteral("run"));
-        QVERIFY(QFile::link(runtime.path(), link));
-        for (const QString& name :
-             {link, link + QStringLiteral("/"), link + QStringLiteral("//")}) {
-            runtimeVariable.set(name);
-            QCOMPARE(InstanceLock::defaultPath(), own + QStringLiteral("/korimaru.lock"));
-            InstanceLock lock;
-            QCOMPARE(lock.acquire(), Held);
+            QTest::newRow("the superuser's folder") << QStringLiteral("root folder") << false;
         }
     }
-
-    // A TMPDIR that names no folder, or a relative one (which would lead to
-    // another lock from each current folder), leaves the lock in /tmp, never
-    // in the current folder.
-    void temporaryFolderThatIsNoFolder() {
-        EnvironmentVariable runtimeVariable("XDG_RUNTIME_DIR");
-        EnvironmentVariable temporaryVariable("TMPDIR");
-        runtimeVariable.unset();
+    void lockPlaceFollowsTheHome() {
+        QFETCH(QString, kind);
+        QFETCH(bool, inHome);
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("file"));
-        writeFile(file, "x");
-        const QString fallback = QStringLiteral("/tmp/korimaru-%1/korimaru.lock").arg(::geteuid());
-        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
-        const QString current = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        for (const QString& name : {QStringLiteral("/nonexistent"), file, QStringLiteral("sub"),
-                                    QStringLiteral("./sub/"), QString()}) {
-            temporaryVariable.set(name);
-            QCOMPARE(InstanceLock::defaultPath(), fallback);
+        const QString folder = dir.filePath(QStringLiteral("home"));
+        QString home = folder;
+        if (kind == QStringLiteral("own") || kind == QStringLiteral("other user")) {
+            QVERIFY(QDir().mkdir(folder));
+        } else if (kind == QStringLiteral("link")) {
+            QVERIFY(QDir().mkdir(folder));
+            home = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(folder, home));
+        } else if (kind == QStringLiteral("file")) {
+            writeFile(folder, "x");
+        } else if (kind == QStringLiteral("relative")) {
+            home = QStringLiteral("home");
+        } else if (kind == QStringLiteral("root folder")) {
+            home = QStringLiteral("/");
+        } else if (kind.isEmpty()) {
+            home.clear();
         }
-        QDir::setCurrent(current);
+        if (kind == QStringLiteral("other user")) {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), OtherUser, OtherUser), 0);
+        }
+        const QString path = InstanceLock::defaultPathFor(home);
+        if (!inHome) {
+            QCOMPARE(path, QStringLiteral("/tmp/korimaru-%1/korimaru.lock").arg(::geteuid()));
+            return;
+        }
+        QCOMPARE(path, home + QStringLiteral("/.local/state/korimaru/korimaru.lock"));
+        InstanceLock lock(path);
+        QCOMPARE(lock.acquire(), Held);
+        for (const char* made : {"/.local", "/.local/state", "/.local/state/korimaru"}) {
+            QCOMPARE(modeOf(folder + QLatin1String(made)), mode_t{0700});
+        }
+        InstanceLock second(path);
+        QCOMPARE(second.acquire(), HeldElsewhere);
     }
 };
 

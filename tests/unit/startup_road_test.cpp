@@ -7,6 +7,7 @@
 #include "app/startup/StartupRoad.h"
 #include "tables/BuildStartupTables.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace korimaru;
@@ -279,6 +280,35 @@ TEST(StartupRoad, SecondInstanceBeepsWarnsAndEndsBeforeAnythingElse) {
     EXPECT_EQ(f.ui.messages()[0].icon, MessageIcon::Warning);
     EXPECT_EQ(f.windows.events, (std::vector<std::string>{"beep", "hideWait"}));
     EXPECT_TRUE(f.http.asked.empty());
+}
+
+// A single-instance test that cannot tell (the lock cannot be made) ends the
+// program with the start-up error message, followed by the reason when it
+// has one the user should read; no beep, nothing asked on the network.
+TEST(StartupRoad, LockThatCannotBeMadeEndsWithTheErrorAndItsReason) {
+    const Text reason = u"ロックファイルのフォルダ /x に他のユーザーも書き込めるため使えません。";
+    struct Case {
+        const char* name;
+        std::function<bool()> check;
+        Text message;
+    };
+    const Case cases[] = {
+        {"refused with a reason", [&]() -> bool { throw StartupRefused("refused", reason); },
+         t(startup_text::StartupFailed) + u"\r\n\r\n" + reason},
+        {"any other error", []() -> bool { throw std::runtime_error("unforeseen"); },
+         t(startup_text::StartupFailed)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StartupFixture f;
+        f.c.anotherInstanceRunning = k.check;
+        EXPECT_EQ(StartupRoad(f.s, f.c), StartupOutcome::Ended);
+        EXPECT_EQ(f.messageTexts(), std::vector<Text>{k.message});
+        EXPECT_EQ(f.ui.messages()[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(std::ranges::count(f.windows.events, "beep"), 0);
+        EXPECT_TRUE(f.s.ShuttingDown);
+        EXPECT_TRUE(f.http.asked.empty());
+    }
 }
 
 // With r = 3, sites 3 and 1 failing and site 2 agreeing, site 4 is never asked.

@@ -16,7 +16,9 @@
 #include "runtime/UiPort.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace korimaru {
 
@@ -32,8 +34,8 @@ struct StartupContext {
     // (AppFolderPath takes it).
     std::string programFolder;
     // True when another instance of the program holds the single-instance lock.
-    // Throws when the lock cannot be made at all (the road then ends with its
-    // start-up error message).
+    // Throws StartupRefused when the lock cannot be made at all (the road then
+    // ends with its start-up error message and the reason).
     std::function<bool()> anotherInstanceRunning;
     // Builds the start-up tables (buildStartupTables in the program); false
     // when the build was stopped or failed.
@@ -65,6 +67,19 @@ struct StartupContext {
 // that the procedures that swallow their own errors (the clock check, the page
 // fetch) let it through.
 struct StartupQuit {};
+
+// Thrown on the road when start-up cannot go on for a reason the user should
+// read (the single-instance lock cannot be made, and why): the road ends with
+// its start-up error message followed by that reason, in Japanese.
+class StartupRefused : public std::runtime_error {
+public:
+    StartupRefused(const std::string& what, Text reason)
+        : std::runtime_error(what), reason_(std::move(reason)) {}
+    const Text& reason() const { return reason_; }
+
+private:
+    Text reason_;
+};
 
 // A message-processing point of the road: lets the window process its pending
 // messages, then throws StartupQuit when closing has begun meanwhile.

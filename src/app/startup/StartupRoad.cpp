@@ -128,6 +128,11 @@ StartupOutcome StartupRoad(Session& s, StartupContext& c) {
         return runRoad(s, c);
     } catch (const StartupQuit&) {
         return endProgram(s, c);
+    } catch (const StartupRefused& refused) {
+        // The sentence, a blank line, then what the user can do something
+        // about.
+        const Text message = Text(startup_text::StartupFailed) + u"\r\n\r\n" + refused.reason();
+        return endWithMessage(s, c, message, MessageIcon::Warning);
     } catch (...) {
         return endWithMessage(s, c, startup_text::StartupFailed, MessageIcon::Warning);
     }

@@ -10,7 +10,8 @@
 // set, an open notice window is closed (which logs an acknowledged notice) and
 // the road returns Ended; the caller then ends the program without entering
 // its event loop. Closing the wait window at any message-processing point ends
-// it the same way, at once. Any unforeseen error ends it with a message.
+// it the same way, at once. Any unforeseen error ends it with a message (a
+// StartupRefused adds its reason).
 
 #include "app/startup/StartupContext.h"
 #include "runtime/Session.h"

@@ -1,5 +1,7 @@
 #include "app/startup/qt/InstanceLock.h"
 
+#include "app/startup/StartupContext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,11 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korimaru {
 
@@ -110,23 +113,67 @@ private:
     int fd_ = -1;
 };
 
+// The home folder of the account this run acts for, as the password database
+// gives it (never $HOME, which each start may set its own way); empty when
+// the account has no entry there.
+QString accountHome() {
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found)) ==
+               ERANGE &&
+           buffer.size() < (size_t{1} << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
+        return {};
+    }
+    return QFile::decodeName(found->pw_dir);
+}
+
+// Makes `folder` and those of its parents that are missing, each open to this
+// user only; 0 once it is there (whatever it is: the folder's checks look at
+// it next), else the error.
+int makeFolder(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) {
+        return ENOENT;
+    }
+    if (const int error = makeFolder(parent); error != 0) {
+        return error;
+    }
+    return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 } // namespace
 
 QString InstanceLock::defaultPath() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && folderProblem(runtime).isEmpty()) {
-        return QDir(runtime).filePath(QString::fromLatin1(LockFileName));
+    return defaultPathFor(accountHome());
+}
+
+QString InstanceLock::defaultPathFor(const QString& home) {
+    struct stat info {};
+    if (QDir::isAbsolutePath(home) && ::stat(QFile::encodeName(home).constData(), &info) == 0 &&
+        S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
+        return QDir::cleanPath(home + QStringLiteral("/.local/state/korimaru/") +
+                               QString::fromLatin1(LockFileName));
     }
-    // The temporary folder is shared by every user: the lock gets a folder of
-    // this user's own there. A TMPDIR that is relative (it would lead
-    // elsewhere from each current folder) or names no folder: /tmp then.
-    QString temporary = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
-    if (!QDir::isAbsolutePath(temporary) || !QFileInfo(temporary).isDir()) {
-        temporary = QStringLiteral("/tmp");
-    }
-    return QDir::cleanPath(QDir(temporary).filePath(QStringLiteral("korimaru-%1/%2")
-                                                        .arg(static_cast<qulonglong>(::geteuid()))
-                                                        .arg(QString::fromLatin1(LockFileName))));
+    // An account without a home of its own still gets one place, from its
+    // number alone. In the shared /tmp another user may have taken that name
+    // first: the folder's checks then refuse the start, saying why, which
+    // is better than a place that two starts of the user could see apart.
+    return QStringLiteral("/tmp/korimaru-%1/%2")
+        .arg(static_cast<qulonglong>(::geteuid()))
+        .arg(QString::fromLatin1(LockFileName));
 }
 
 // The path is cleaned once, so that the folder's checks and every use of the
@@ -151,9 +198,9 @@ InstanceLock::Result InstanceLock::acquire() {
         return Result::Held;
     }
     const QString folder = QFileInfo(path_).path();
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+    if (const int error = makeFolder(folder); error != 0) {
         problem_ = QStringLiteral("ロックファイルのフォルダ %1 を作成できません（%2）。")
-                       .arg(folder, systemError(errno));
+                       .arg(folder, systemError(error));
         return Result::Unavailable;
     }
     problem_ = folderProblem(folder);
@@ -257,10 +304,11 @@ bool anotherInstanceRunning(InstanceLock& lock) {
     case InstanceLock::Result::Unavailable:
         break;
     }
-    // The message box cannot say which file or why; the terminal can.
-    qWarning("korimaru: 多重起動防止のロックファイル %s を作成できません。%s",
-             qPrintable(lock.path()), qPrintable(lock.problem()));
-    throw std::runtime_error("the single-instance lock file cannot be made");
+    // Said on the terminal too, for a start from one.
+    const QString reason = QStringLiteral("多重起動防止のロックファイル %1 を作成できません。%2")
+                               .arg(lock.path(), lock.problem());
+    qWarning("korimaru: %s", qPrintable(reason));
+    throw StartupRefused("the single-instance lock file cannot be made", reason.toStdU16String());
 }
 
 } // namespace korimaru

@@ -16,13 +16,18 @@ namespace korimaru {
 
 class InstanceLock {
 public:
-    // The lock file every run of this user shares: "korimaru.lock" in the
-    // user's runtime folder ($XDG_RUNTIME_DIR) when that is a folder of the
-    // user's own that nobody else can write, otherwise in the folder
-    // "korimaru-<uid>" of the temporary folder ($TMPDIR when it is an
-    // absolute path naming a folder, else /tmp), which acquire() makes (mode
-    // 0700) when it is missing.
+    // The lock file every run of this user shares, wherever it was started
+    // from: it follows from the account alone (the home folder the password
+    // database gives for it, see defaultPathFor), never from the environment
+    // ($HOME, $XDG_RUNTIME_DIR, $TMPDIR and the like), which a start from a
+    // terminal, su, sudo or ssh sets its own way.
     static QString defaultPath();
+    // The lock file for an account whose home folder is `home`:
+    // ".local/state/korimaru/korimaru.lock" in it when it is an absolute path
+    // naming a folder of this user's own; otherwise (no home, or one that is
+    // no folder of this user's) "/tmp/korimaru-<uid>/korimaru.lock".
+    // acquire() makes the missing folders, each open to the user only.
+    static QString defaultPathFor(const QString& home);
 
     // `path` is cleaned (QDir::cleanPath) once, and used so everywhere.
     explicit InstanceLock(const QString& path = defaultPath());
@@ -41,8 +46,8 @@ public:
     Result acquire();
 
     QString path() const { return path_; }
-    // Why the last acquire() found the lock Unavailable, in Japanese for the
-    // terminal; empty otherwise.
+    // Why the last acquire() found the lock Unavailable, in Japanese; empty
+    // otherwise.
     QString problem() const { return problem_; }
 
 private:
@@ -53,9 +58,9 @@ private:
 
 // The start-up road's single-instance test over `lock`: true when another
 // instance runs. A lock that cannot be made tells nothing about another
-// instance, so it throws std::runtime_error instead (after saying why on the
-// terminal): start-up then ends with its error message, not with "korimaru is
-// already running".
+// instance, so it throws StartupRefused instead, carrying the reason (also
+// said on the terminal): start-up then ends with its error message and that
+// reason, not with "korimaru is already running".
 bool anotherInstanceRunning(InstanceLock& lock);
 
 } // namespace korimaru
