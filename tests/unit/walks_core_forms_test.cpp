@@ -1,12 +1,20 @@
-// The forms of the two-move rounds' and the ten-case substitution's constants
-// (tools/constgen/walks/CoreOpeningWalks.cpp, TenCaseWalks.cpp), checked on
-// the generated programs apart from the generator, and the ten-case outputs
-// formed from the stage's small numbers (that every walk gives its planned
-// value is walks_plan_test.cpp's work):
+// The forms of the two-move rounds', the leading field's and the ten-case
+// substitution's constants (tools/constgen/walks/CoreOpeningWalks.cpp,
+// TenCaseWalks.cpp), checked on the generated programs apart from the
+// generator, and the ten-case outputs formed from the stage's small numbers
+// (that every walk gives its planned value is walks_plan_test.cpp's work):
+//   - a walk digit is a chain of one-digit reads of DigitsShort, DigitsLong
+//     and DigitSetA, each read at a·x + b of the digit before it, from a read
+//     at a fixed place; a walk that gives the same digit as a constant, or
+//     reads another string, is not one;
 //   - a number from digits is a run of DigitsLong whose start and length are
 //     walk values; the two-move bound joins several such runs; the first
 //     compare value's run is as long as the number a second run spells, whose
 //     own length is a walk digit;
+//   - the other constants are a walk digit, or a walk digit in a fixed
+//     linear form (5 less it, |it - 7|, it plus a small constant); those the
+//     decrypt core reads inside its alternate-digit stretch give the same
+//     with DigitsLongAlt standing in for DigitsLong;
 //   - the ten-case start is the plain difference of two walk digits;
 //   - each output is the sum of small numbers (plus, for three cases, a walk
 //     digit) that gives its planned digit, the planned digits are the
@@ -32,10 +40,45 @@ std::string where(const WalkDef& w, std::size_t op) {
     return std::string(w.name) + " op " + std::to_string(op);
 }
 
-// Op `r` of `w` reads one digit (the end of a walk digit's chain).
+bool isWalkDigitSource(WalkSource src) {
+    const auto i = static_cast<int>(src);
+    return src == WalkSource::DigitsShort || src == WalkSource::DigitsLong ||
+           (i >= static_cast<int>(digitSetA(0)) && i <= static_cast<int>(digitSetA(9)));
+}
+
+// Op `r` of `w` is a walk digit: the last read of a chain.
 void expectWalkDigit(const WalkDef& w, uint16_t r) {
     ASSERT_LT(r, w.ops.size()) << w.name;
-    EXPECT_EQ(w.ops[r].code, WalkOpCode::Read) << where(w, r);
+    for (uint16_t at = r;; at = w.ops[at].x) {
+        const WalkOp& op = w.ops[at];
+        ASSERT_EQ(op.code, WalkOpCode::Read) << where(w, at) << " in the chain of op " << r;
+        EXPECT_TRUE(isWalkDigitSource(op.src))
+            << where(w, at) << " reads " << walkSourceName(op.src);
+        if (op.x == kNoReg) {
+            EXPECT_EQ(op.form, StepForm::Fixed) << where(w, at);
+            return;
+        }
+        EXPECT_NE(op.form, StepForm::Derived) << where(w, at) << ": not a step of one digit";
+        ASSERT_LT(op.x, at) << where(w, at);
+    }
+}
+
+// a·d + b of a walk digit d.
+struct DigitForm {
+    int32_t a = 1;
+    int32_t b = 0;
+};
+
+// Op `r` of `w` is a walk digit in a linear form (Lin ops over it, or none).
+DigitForm formOfWalkDigit(const WalkDef& w, uint16_t r) {
+    DigitForm f;
+    while (r < w.ops.size() && w.ops[r].code == WalkOpCode::Lin) {
+        const WalkOp& lin = w.ops[r];
+        f = {f.a * lin.a, f.a * lin.b + f.b};
+        r = lin.x;
+    }
+    expectWalkDigit(w, r);
+    return f;
 }
 
 // Op `r` of `w` is a run of DigitsLong from a walk-given place; returns the op
@@ -80,6 +123,76 @@ TEST(CoreWalkForms, TheTwoMoveNumbersAreRunsOfWalkGivenStartAndLength) {
     EXPECT_EQ(diff.b, 0);
     expectWalkDigit(kWalkTwoMoveStartEnc, diff.x);
     expectWalkDigit(kWalkTwoMoveStartEnc, diff.y);
+}
+
+// The two-move rounds' other constants and the field's: walk digits, each in
+// the form its role has (d, 5 - d, |d - 7|, d plus a small constant). The
+// decrypt side's start, bound and cut lengths are read inside the
+// alternate-digit stretch, where they must give what they give outside it.
+TEST(CoreWalkForms, TheOtherTwoMoveAndFieldConstantsAreWalkDigitsInTheirForms) {
+    struct Case {
+        const WalkDef* walk;
+        int32_t a;   // a·d + b
+        int32_t bLo; // b within bLo..bHi
+        int32_t bHi;
+        bool absolute = false;
+    };
+    const Case cases[] = {
+        {&kWalkTwoMoveStartDec, 1, -7, -7, true}, // j0 = |d - 7|
+        {&kWalkTwoMoveCut1Dec, 1, 0, 0},          // d1
+        {&kWalkTwoMoveKeep1Dec, 1, 0, 0},         // h1
+        {&kWalkTwoMoveCut2Dec, 1, 0, 0},          // d2
+        {&kWalkTwoMoveKeep2Dec, 1, 0, 0},         // h2
+        {&kWalkFieldWidthEnc, -1, 5, 5},          // u = 5 - d
+        {&kWalkFieldLengthEnc, 1, 0, 0},          // f
+        {&kWalkFieldOffset1Enc, 1, 0, 0},         // e1
+        {&kWalkFieldOffset2Enc, 1, 0, 0},         // e2
+        {&kWalkFieldCaseEnc1, 1, 0, 0},           // W1 .. W10
+        {&kWalkFieldCaseEnc2, 1, 0, 0},
+        {&kWalkFieldCaseEnc3, 1, 0, 0},
+        {&kWalkFieldCaseEnc4, 1, 0, 0},
+        {&kWalkFieldCaseEnc5, 1, 0, 0},
+        {&kWalkFieldCaseEnc6, 1, 0, 0},
+        {&kWalkFieldCaseEnc7, 1, 0, 0},
+        {&kWalkFieldCaseEnc8, 1, 0, 0},
+        {&kWalkFieldCaseEnc9, 1, 0, 0},
+        {&kWalkFieldCaseEnc10, 1, 0, 0},
+        {&kWalkFieldStartEnc1, 1, 0, 9}, // E1 .. E10: a walk digit plus a small constant
+        {&kWalkFieldStartEnc2, 1, 0, 9},
+        {&kWalkFieldStartEnc3, 1, 0, 9},
+        {&kWalkFieldStartEnc4, 1, 0, 9},
+        {&kWalkFieldStartEnc5, 1, 0, 9},
+        {&kWalkFieldStartEnc6, 1, 0, 9},
+        {&kWalkFieldStartEnc7, 1, 0, 9},
+        {&kWalkFieldStartEnc8, 1, 0, 9},
+        {&kWalkFieldStartEnc9, 1, 0, 9},
+        {&kWalkFieldStartEnc10, 1, 0, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.walk->name));
+        uint16_t r = lastOp(*c.walk);
+        DigitForm outer;
+        const bool absolute = c.walk->ops[r].code == WalkOpCode::Abs;
+        EXPECT_EQ(absolute, c.absolute);
+        if (absolute) {
+            outer = {c.walk->ops[r].a, c.walk->ops[r].b};
+            r = c.walk->ops[r].x;
+        }
+        const DigitForm inner = formOfWalkDigit(*c.walk, r);
+        DigitForm f{outer.a * inner.a, outer.a * inner.b + outer.b};
+        if (absolute && f.a < 0) { // |-d + 7| is |d - 7|
+            f = {-f.a, -f.b};
+        }
+        EXPECT_EQ(f.a, c.a);
+        EXPECT_GE(f.b, c.bLo);
+        EXPECT_LE(f.b, c.bHi);
+    }
+    auto s = targetSession();
+    for (const WalkDef* w : {&kWalkTwoMoveStartDec, &kWalkTwoMoveBoundDec, &kWalkTwoMoveCut1Dec,
+                             &kWalkTwoMoveKeep1Dec, &kWalkTwoMoveCut2Dec, &kWalkTwoMoveKeep2Dec}) {
+        EXPECT_EQ(s->Walks.value(s->Tables, *w, LongDigits::Alt), s->Walks.value(s->Tables, *w))
+            << w->name << " changes inside the stretch";
+    }
 }
 
 TEST(CoreWalkForms, TheTenCaseWalksHaveTheirForms) {

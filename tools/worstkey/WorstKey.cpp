@@ -248,15 +248,23 @@ KeyCost keyCost(Session& s, const Text& key, Road road) {
 
 namespace {
 
-// The costs of `keys` on `road`, worked out by `threads` threads, each on its
-// own copy of `s` (the copies are made once per call and kept in `copies`).
+void noteCosted(const SearchOptions& options, const Text& key, const KeyCost& cost) {
+    if (options.costed != nullptr) {
+        options.costed->emplace_back(key, cost);
+    }
+}
+
+// The costs of `keys` on `road`, worked out by `options.threads` threads, each
+// on its own copy of `s` (the copies are made once per call and kept in
+// `copies`).
 std::vector<KeyCost> costsOf(Session& s, std::vector<Session>& copies, Road road,
-                             const std::vector<Text>& keys, int32_t threads) {
+                             const std::vector<Text>& keys, const SearchOptions& options) {
     std::vector<KeyCost> costs(keys.size());
-    const auto count = static_cast<std::size_t>(std::max(threads, 1));
+    const auto count = static_cast<std::size_t>(std::max(options.threads, 1));
     if (count == 1 || keys.size() < 2) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             costs[i] = keyCost(s, keys[i], road);
+            noteCosted(options, keys[i], costs[i]);
         }
         return costs;
     }
@@ -273,6 +281,9 @@ std::vector<KeyCost> costsOf(Session& s, std::vector<Session>& copies, Road road
     }
     for (std::thread& w : workers) {
         w.join();
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        noteCosted(options, keys[i], costs[i]);
     }
     return costs;
 }
@@ -295,7 +306,7 @@ std::vector<int32_t> screenedLengths(Session& s, Road road, const SearchOptions&
         }
     }
     std::vector<Session> copies;
-    const std::vector<KeyCost> costs = costsOf(s, copies, road, keys, options.threads);
+    const std::vector<KeyCost> costs = costsOf(s, copies, road, keys, options);
     if (evaluated != nullptr) {
         *evaluated += static_cast<int64_t>(keys.size());
     }
@@ -327,6 +338,7 @@ Found climbLength(Session& s, Road road, int32_t length, const SearchOptions& op
     // random one when the readable one is refused.
     Text key = left(Text(kReadableStart), length);
     KeyCost current = keyCost(s, key, road);
+    noteCosted(options, key, current);
     ++climbed.evaluated;
     for (int attempt = 0; attempt < 100 && current.total < 0; ++attempt) {
         key.clear();
@@ -334,6 +346,7 @@ Found climbLength(Session& s, Road road, int32_t length, const SearchOptions& op
             key += poolCharacter(rng);
         }
         current = keyCost(s, key, road);
+        noteCosted(options, key, current);
         ++climbed.evaluated;
     }
     if (current.total < 0) {
@@ -364,7 +377,7 @@ Found climbLength(Session& s, Road road, int32_t length, const SearchOptions& op
                     candidates.back()[pos] = c;
                 }
             }
-            std::vector<KeyCost> costs = costsOf(s, copies, road, candidates, options.threads);
+            std::vector<KeyCost> costs = costsOf(s, copies, road, candidates, options);
             climbed.evaluated += static_cast<int64_t>(candidates.size());
             // Taken in their order, each change that raises the total.
             for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -56,6 +56,7 @@ bool deriveKeyValues(Session& s, const Text& key, Road road, int64_t& derivation
 struct KeyCost {
     int64_t total = -1;
     std::vector<std::pair<std::string, int64_t>> terms;
+    bool operator==(const KeyCost&) const = default;
 };
 KeyCost keyCost(Session& s, const Text& key, Road road);
 
@@ -76,6 +77,9 @@ struct SearchOptions {
     int32_t passes = 2;         // climbs over every position
     int32_t randomTries = 12;   // random characters tried per position
     int32_t threads = 1;        // threads that cost key codes, each on a copy of the session
+    // When set, every key code the search costs is appended here with its
+    // cost, in the order one thread would cost them, whatever the threads.
+    std::vector<std::pair<Text, KeyCost>>* costed = nullptr;
 };
 struct Found {
     Text key;

@@ -120,8 +120,10 @@ TEST(WorstKey, TheRecordedKeyCodesCostMoreThanAShortOne) {
 }
 
 // Costing on several threads is the same search: a small one (one climb of
-// a 7-character key code) finds the same key code, at the same cost, on one
-// thread and on three.
+// a 7-character key code) costs the same key codes, each to the same rounds
+// term by term, and so finds the same key code, on one thread and on three. A
+// thread split that left a key code uncosted (its cost the default, -1) would
+// still find the same key code most of the time.
 TEST(WorstKey, ThreadsChangeNothingTheSearchFinds) {
     auto s = testing::startedSession(LocalDateTime{});
     SearchOptions options;
@@ -129,12 +131,32 @@ TEST(WorstKey, ThreadsChangeNothingTheSearchFinds) {
     options.climbedLengths = 1;
     options.passes = 1;
     options.randomTries = 2;
+    std::vector<std::pair<Text, KeyCost>> oneCosted;
+    options.costed = &oneCosted;
     const Found one = findWorstKey(*s, Road::Encrypt, options);
+    std::vector<std::pair<Text, KeyCost>> threeCosted;
+    options.costed = &threeCosted;
     options.threads = 3;
     const Found three = findWorstKey(*s, Road::Encrypt, options);
     EXPECT_NE(toUtf8(one.key), "Worst-c") << "the climb changed nothing";
     EXPECT_EQ(toUtf8(three.key), toUtf8(one.key));
     EXPECT_EQ(three.cost.total, one.cost.total);
+    EXPECT_EQ(static_cast<int64_t>(oneCosted.size()), one.evaluated);
+    ASSERT_EQ(threeCosted.size(), oneCosted.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < oneCosted.size(); ++i) {
+        const auto& [key, cost] = oneCosted[i];
+        EXPECT_GT(cost.total, 0) << toUtf8(key)
+                                 << ": refused, it costs -1 as one left uncosted would";
+        if (threeCosted[i].first != key || threeCosted[i].second != cost) {
+            if (differing++ == 0) {
+                ADD_FAILURE() << "key code " << i << " \"" << toUtf8(key) << "\" costs "
+                              << cost.total << " on one thread, \"" << toUtf8(threeCosted[i].first)
+                              << "\" " << threeCosted[i].second.total << " on three";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << oneCosted.size() << " key codes cost differently";
 }
 
 } // namespace
