@@ -42,10 +42,12 @@ configure() {
 }
 
 # configure_once <build-dir> [cmake options...]: configures only a build folder
-# that is not configured yet; once it is, the build tool itself runs the
-# configuration again whenever a CMake file changes.
+# that is not configured yet, or has lost its build file or its CMake cache
+# (the build tool cannot run the configuration again without both); once it
+# is, the build tool itself runs the configuration again whenever a CMake file
+# changes.
 configure_once() {
-  [ -f "$1/build.ninja" ] || configure "$@"
+  [ -f "$1/build.ninja" ] && [ -f "$1/CMakeCache.txt" ] || configure "$@"
 }
 
 # build_targets <build-dir> <target>...: builds only those targets (and what

@@ -51,10 +51,12 @@
 namespace korimaru {
 
 // The longest text the decrypt command reads as a ciphertext. The longest the
-// encrypt command writes today is about 900 characters (25 characters of one
-// kanji and 24 lone line feeds, which become CR LF, at strength 4; the tests
-// keep it under a quarter of this bound), and a text with an expiry header is
-// longer by 16 characters of plain text at most. A paste beyond it (a whole
+// encrypt command writes today is about 1,030 characters (one kanji and 24
+// lone line feeds, which pass as 25 characters and become CR LF, at strength
+// 4; such a text never comes from the window, whose line ends are CR LF, and
+// whose texts gave at most about 710; the tests keep it under a quarter of
+// this bound), and a text with an expiry header is longer by 16 characters of
+// plain text at most. A paste beyond it (a whole
 // file, say) would only cost time before it failed.
 inline constexpr int32_t MaxCipherLength = 10000;
 

@@ -33,14 +33,20 @@ constexpr int CancelPollMs = 50;
 struct Transfer {
     CURL* handle = nullptr;
     bool headersOnly = false;
+    // The address asked for: a relative Location is read against it.
+    const std::string* url = nullptr;
+    // Whether a redirect may still be followed (the hops are not used up).
+    bool mayFollow = false;
     std::string body;
     bool cut = false;
     // The body could not be kept (no memory left for it).
     bool outOfMemory = false;
-    // The response whose headers are being read carries a Location header.
-    bool location = false;
+    // The first Location header of the response whose headers are being read.
+    std::optional<std::string> location;
     // The headers of the final response are all in.
     bool headersComplete = false;
+    // The response is a redirect that is followed: the address asked next.
+    std::optional<std::string> redirect;
 };
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
@@ -48,29 +54,58 @@ bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
            equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// A header line's value: what follows the colon, without the blanks around
+// it and the line end.
+std::string headerValue(std::string_view line) {
+    line.remove_prefix(std::min(line.find(':') + 1, line.size()));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!line.empty() && blank(line.front())) {
+        line.remove_prefix(1);
+    }
+    while (!line.empty() && blank(line.back())) {
+        line.remove_suffix(1);
+    }
+    return std::string(line);
+}
+
 // Sees each header line of each response, the blank line that ends the headers
-// included. A headers-only transfer ends there (curl reports a write error,
-// which get() takes for a complete response), unless curl is about to follow a
-// redirect or the response was an interim one (1xx) with another to come.
+// included. A redirect that is followed ends its transfer there (curl reports
+// a write error, which get() takes for the hop it is): its body is of no use.
+// So does the final response of a headers-only transfer. An interim response
+// (1xx) has another to come and ends nothing.
 size_t watchHeaders(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     const std::string_view line(data, bytes);
-    if (startsWithIgnoringAsciiCase(line, "HTTP/")) {
-        transfer->location = false; // a new response begins
-    } else if (startsWithIgnoringAsciiCase(line, "Location:")) {
-        transfer->location = true;
-    } else if (line == "\r\n" || line == "\n") {
-        long status = 0;
-        curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
-        const bool interim = status >= 100 && status < 200;
-        const bool followed = status >= 300 && status < 400 && transfer->location;
-        if (!interim && !followed) {
+    // No exception may cross curl's C frames: a header that finds no memory
+    // ends the transfer as a failure.
+    try {
+        if (startsWithIgnoringAsciiCase(line, "HTTP/")) {
+            transfer->location.reset(); // a new response begins
+        } else if (startsWithIgnoringAsciiCase(line, "Location:")) {
+            if (!transfer->location) {
+                transfer->location = headerValue(line);
+            }
+        } else if (line == "\r\n" || line == "\n") {
+            long status = 0;
+            curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 100 && status < 200) {
+                return bytes;
+            }
+            if (status >= 300 && status < 400 && transfer->location && transfer->mayFollow) {
+                transfer->redirect = followedRedirect(*transfer->url, *transfer->location);
+                if (transfer->redirect) {
+                    return 0;
+                }
+            }
             transfer->headersComplete = true;
             if (transfer->headersOnly) {
                 return 0;
             }
         }
+    } catch (...) {
+        transfer->outOfMemory = true;
+        return 0;
     }
     return bytes;
 }
@@ -79,9 +114,9 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     if (transfer->headersOnly) {
-        // Only the final response's body reaches here (curl drops that of a
-        // redirect it follows): its headers are in, whatever watchHeaders made
-        // of them.
+        // Only the final response's body reaches here (a redirect that is
+        // followed ends at its headers): its headers are in, whatever
+        // watchHeaders made of them.
         transfer->headersComplete = true;
         return 0;
     }
@@ -226,6 +261,28 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
+std::optional<std::string> followedRedirect(const std::string& url, std::string_view location) {
+    if (location.empty()) {
+        return std::nullopt; // no address at all: nothing to follow
+    }
+    std::unique_ptr<CURLU, UrlDeleter> next(curl_url());
+    // Read as libcurl reads a Location: against the address asked for, blanks
+    // and other characters an address cannot hold percent-encoded.
+    if (!next ||
+        curl_url_set(next.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+            CURLUE_OK ||
+        curl_url_set(next.get(), CURLUPART_URL, std::string(location).c_str(),
+                     CURLU_URLENCODE | CURLU_ALLOW_SPACE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    const auto scheme = urlPart(next.get(), CURLUPART_SCHEME);
+    const auto host = urlPart(next.get(), CURLUPART_HOST);
+    if (!scheme || *scheme != "https" || !host || host->empty()) {
+        return std::nullopt;
+    }
+    return urlPart(next.get(), CURLUPART_URL);
+}
+
 HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOptions& options) {
     HttpResponse response;
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
@@ -234,45 +291,39 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
         return response;
     }
     CURL* h = handle.get();
-    Transfer transfer;
-    transfer.handle = h;
-    transfer.headersOnly = options.headersOnly;
     char errorText[CURL_ERROR_SIZE] = {};
 
     const HttpTimeouts& t = options.timeouts;
     const auto total = t.resolve + t.connect + t.send + t.receive;
+    const auto deadline = std::chrono::steady_clock::now() + total;
     const long stallSeconds = static_cast<long>((t.receive.count() + 999) / 1000);
     const char* protocols = options.allowPlainHttp ? "http,https" : "https";
 
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
     // Plain HTTP is allowed only for an address the settings name and the
     // settings check has found to be this machine: a redirect could lead
     // anywhere, so redirects are followed over HTTPS only, and a plain request
     // never goes through a proxy (which would carry it to another machine).
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    // The redirects are followed here, not by libcurl, so that one that is
+    // not followed is the response, with its own status, headers and body.
     const std::optional<UrlTarget> target = urlTarget(url);
     if (!target || target->scheme != "https") {
         curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     }
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // Time-outs must not rely on signals: the program may have other threads
     // (the tests' local servers do).
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(t.resolve + t.connect));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(total));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(stallSeconds, 1L));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "korimaru");
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &watchHeaders);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     // A proxy's answer to CONNECT is not the site's response: keep its header
     // lines away from watchHeaders.
     curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -284,41 +335,67 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
 #endif
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
-    const Performed run = perform(h, options.cancel);
-    if (run.cancelled) {
-        response.cancelled = true;
-        response.error = "the request was cancelled";
-        return response;
-    }
-    if (!run.ended) {
-        response.error = run.failure;
-        return response;
-    }
-    if (transfer.outOfMemory) {
-        response.error = "the response body did not fit in memory";
-        return response;
-    }
-    const CURLcode code = run.code;
-    // A body cut at the cap is a response all the same: its headers (the
-    // clock check's Date) and its first bytes (the start-up page) serve. So is
-    // a headers-only transfer that ended once the headers were in.
-    const bool endedByUs = code == CURLE_WRITE_ERROR &&
-                           (transfer.cut || (transfer.headersOnly && transfer.headersComplete));
-    if (code != CURLE_OK && !endedByUs) {
-        response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-        return response;
-    }
+    std::string address = url;
+    for (int followed = 0;; ++followed) {
+        // Every hop takes its share of the one time-out of the whole request.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            response.error = "the request timed out while following redirects";
+            return response;
+        }
+        Transfer transfer;
+        transfer.handle = h;
+        transfer.headersOnly = options.headersOnly;
+        transfer.url = &address;
+        transfer.mayFollow = followed < MaxRedirects;
+        errorText[0] = '\0';
+        curl_easy_setopt(h, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(left));
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
 
-    response.received = true;
-    response.bodyCut = transfer.cut;
-    response.body = std::move(transfer.body);
+        const Performed run = perform(h, options.cancel);
+        if (run.cancelled) {
+            response.cancelled = true;
+            response.error = "the request was cancelled";
+            return response;
+        }
+        if (!run.ended) {
+            response.error = run.failure;
+            return response;
+        }
+        if (transfer.outOfMemory) {
+            response.error = "the response did not fit in memory";
+            return response;
+        }
+        const CURLcode code = run.code;
+        if (code == CURLE_WRITE_ERROR && transfer.redirect) {
+            address = std::move(*transfer.redirect);
+            continue;
+        }
+        // A body cut at the cap is a response all the same: its headers (the
+        // clock check's Date) and its first bytes (the start-up page) serve.
+        // So is a headers-only transfer that ended once the headers were in.
+        const bool endedByUs = code == CURLE_WRITE_ERROR &&
+                               (transfer.cut || (transfer.headersOnly && transfer.headersComplete));
+        if (code != CURLE_OK && !endedByUs) {
+            response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+            return response;
+        }
+        response.received = true;
+        response.bodyCut = transfer.cut;
+        response.body = std::move(transfer.body);
+        break;
+    }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     const char* contentType = nullptr;
     if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
         contentType != nullptr) {
         response.contentType = contentType;
     }
-    // Only the fields of the last response count (-1: the last request).
+    // Only the fields of the final response count (-1: the last request of
+    // the last hop, after any interim responses).
     for (curl_header* field = curl_easy_nextheader(h, CURLH_HEADER, -1, nullptr); field != nullptr;
          field = curl_easy_nextheader(h, CURLH_HEADER, -1, field)) {
         response.headers.emplace_back(field->name, field->value);

@@ -36,8 +36,8 @@ struct HttpTimeouts {
 struct HttpRequestOptions {
     HttpTimeouts timeouts;
     // Plain http:// addresses are refused (the request fails at once) unless
-    // this is set; redirects obey the same rule. HTTPS always verifies the
-    // server's certificate and host name.
+    // this is set. HTTPS always verifies the server's certificate and host
+    // name. Redirects are followed to HTTPS addresses only, whatever this says.
     bool allowPlainHttp = false;
     // When set, the transfer ends as soon as the headers of the final response
     // are in (a redirect that is followed is not final); the request is a GET
@@ -62,7 +62,8 @@ struct HttpResponse {
     // MaxBodyBytes bytes and the rest was never read.
     bool bodyCut = false;
     std::string contentType; // the Content-Type header's value, empty when absent
-    // The header fields of the last response (after redirects), in order.
+    // The header fields of the last response (after the redirects followed),
+    // in order.
     std::vector<std::pair<std::string, std::string>> headers;
     // True when the caller's cancellation ended the request (received is then
     // false).
@@ -85,11 +86,22 @@ struct UrlTarget {
 // nullopt when libcurl cannot read `url` as an absolute address with a host.
 std::optional<UrlTarget> urlTarget(const std::string& url);
 
+// Where a redirect whose Location header says `location` leads a request for
+// `url`: the address it names, read against `url` as libcurl reads it (so a
+// relative one keeps the scheme and host of `url`). nullopt when the redirect
+// is not followed: the address is not an https:// one with a host, or cannot
+// be read at all.
+std::optional<std::string> followedRedirect(const std::string& url, std::string_view location);
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // Requests `url` with GET, following redirects. Never throws for network
-    // failures: they come back as received = false.
+    // Requests `url` with GET, following redirects (a response with status
+    // 3xx and a Location) to HTTPS addresses, at most CurlHttpClient::
+    // MaxRedirects of them. A redirect that is not followed (to plain HTTP,
+    // one past the limit, or one without a readable address) is the response:
+    // its status, its headers (a Date among them) and its body. Never throws
+    // for network failures: they come back as received = false.
     virtual HttpResponse get(const std::string& url, const HttpRequestOptions& options) = 0;
 };
 
@@ -99,6 +111,8 @@ public:
     // The longest body read: the transfer of a longer one stops there, and the
     // response keeps its headers and the body's first MaxBodyBytes bytes.
     static constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
+    // The most redirects one request follows.
+    static constexpr int MaxRedirects = 10;
 
     HttpResponse get(const std::string& url, const HttpRequestOptions& options) override;
 };

@@ -2,8 +2,9 @@
 # scripts/run builds only what it runs (korimaru and, offline, the local
 # start-up server), never the tests or benchmarks, then starts korimaru against
 # the local server. It asks for the packages in one query and configures only
-# a build folder that is not configured yet. Runs a copy of the scripts with cmake, dpkg-query and the
-# two programs replaced by stand-ins that record what they were asked.
+# a build folder that is not configured yet or has lost its build file or its
+# CMake cache. Runs a copy of the scripts with cmake, dpkg-query and the two
+# programs replaced by stand-ins that record what they were asked.
 #
 #   run_script_test.sh PATH-TO-REPOSITORY
 set -uo pipefail
@@ -30,14 +31,18 @@ for arg in "$@"; do
 done
 STUB
 
-# cmake records its arguments; a build makes the two programs as stand-ins:
-# korimaru records its arguments, the server writes its port file and waits.
+# cmake records its arguments; a configuration writes the build file and the
+# cache, a build makes the two programs as stand-ins: korimaru records its
+# arguments, the server writes its port file and waits.
 cat >"$work/bin/cmake" <<'STUB'
 #!/usr/bin/env bash
 echo "$*" >>"$RUN_TEST_LOG/cmake"
+if [ "$1" = -S ]; then
+  mkdir -p "$4"
+  touch "$4/build.ninja" "$4/CMakeCache.txt"
+fi
 if [ "$1" = --build ]; then
   mkdir -p "$2/src" "$2/tools/startup-server"
-  touch "$2/build.ninja"
   cat >"$2/src/korimaru" <<'PROGRAM'
 #!/usr/bin/env bash
 echo "$*" >"$RUN_TEST_LOG/korimaru"
@@ -93,6 +98,17 @@ run_case again 0 keep
 log="$work/log-again"
 check "again: a configured build folder is not configured again" "$(cat "$log/cmake")" \
   "--build $root/build --parallel $(nproc) --target korimaru korimaru-startup-server"
+
+# A build folder that lost one of the two (an interrupted configuration, a
+# cleaning by hand) is configured again: the build tool cannot do it alone.
+for lost in CMakeCache.txt build.ninja; do
+  rm "$root/build/$lost"
+  run_case "lost-$lost" 0 keep
+  log="$work/log-lost-$lost"
+  check "lost $lost: configured again, then built" "$(cat "$log/cmake")" \
+    "-S $root -B $root/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+--build $root/build --parallel $(nproc) --target korimaru korimaru-startup-server"
+done
 
 run_case online 1
 log="$work/log-online"

@@ -1,5 +1,6 @@
 // The libcurl client on its own, against raw local servers: when it asks the
-// caller's cancellation, and which response a headers-only request keeps.
+// caller's cancellation, which response a headers-only request keeps, and
+// which redirects it follows.
 
 #include "StartupFixture.h"
 #include "support/CannedReplyServer.h"
@@ -154,5 +155,75 @@ TEST(HttpClient, HeadersOnlyRequestSkipsInterimResponses) {
         EXPECT_EQ(r.header("Date"), AgreeingDate);
         EXPECT_EQ(r.header("Link"), std::nullopt);
         EXPECT_EQ(r.contentType, "text/html");
+    }
+}
+
+// Redirects are followed to HTTPS addresses only, read against the address
+// asked for as libcurl reads a Location.
+TEST(HttpClient, RedirectsAreFollowedToHttpsOnly) {
+    struct Case {
+        const char* url;
+        const char* location;
+        std::optional<std::string> next;
+    };
+    const Case cases[] = {
+        {"https://a.example/x/y", "https://b.example/z", "https://b.example/z"},
+        {"https://a.example/x/y", "/z?q=1", "https://a.example/z?q=1"},
+        {"https://a.example/x/y", "z", "https://a.example/x/z"},
+        {"https://a.example/x/y", "//b.example/z", "https://b.example/z"},
+        {"https://a.example/x/y", "/a b", "https://a.example/a%20b"},
+        {"http://127.0.0.1:8080/", "https://b.example/", "https://b.example/"},
+        {"https://a.example/", "http://b.example/", std::nullopt},
+        {"https://a.example/", "HTTP://b.example/", std::nullopt},
+        {"http://127.0.0.1:8080/x", "/elsewhere", std::nullopt},
+        {"http://127.0.0.1:8080/x", "//b.example/", std::nullopt},
+        {"https://a.example/", "ftp://b.example/", std::nullopt},
+        {"https://a.example/", "", std::nullopt},
+        {"https://a.example/", "https://", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + " + " + c.location);
+        EXPECT_EQ(followedRedirect(c.url, c.location), c.next);
+    }
+}
+
+// A redirect that is not followed is the response, with its own status,
+// headers and body; one to HTTPS is followed (to a port where nothing
+// listens, here, so there is no response).
+TEST(HttpClient, RedirectNotFollowedIsTheResponse) {
+    struct Case {
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", false},
+        {"/elsewhere", false},
+        {"https://127.0.0.1:" + std::to_string(closedPort()) + "/", true},
+    };
+    for (const Case& c : cases) {
+        for (const bool headersOnly : {false, true}) {
+            SCOPED_TRACE(c.location + (headersOnly ? ", headers only" : ", whole"));
+            CannedReplyServer server("HTTP/1.1 302 Found\r\n"
+                                     "Date: " +
+                                     std::string(AgreeingDate) +
+                                     "\r\n"
+                                     "Location: " +
+                                     c.location +
+                                     "\r\n"
+                                     "Content-Type: text/html\r\n"
+                                     "Content-Length: 11\r\n\r\n"
+                                     "<BODY>moved");
+            HttpRequestOptions options{HttpTimeouts::all(milliseconds{5000}), true};
+            options.headersOnly = headersOnly;
+            const HttpResponse r = CurlHttpClient().get(localAddress(server.port(), "/"), options);
+            EXPECT_EQ(r.received, !c.followed) << r.error;
+            if (c.followed) {
+                continue;
+            }
+            EXPECT_EQ(r.status, 302);
+            EXPECT_EQ(r.header("Date"), AgreeingDate);
+            EXPECT_EQ(r.header("Location"), c.location);
+            EXPECT_EQ(r.body, headersOnly ? "" : "<BODY>moved");
+        }
     }
 }

@@ -197,8 +197,7 @@ TEST(StartupClockCheck, DateHeaderServesWhileTheBodyStillTrickles) {
     EXPECT_LT(steady_clock::now() - start, seconds{2});
 
     // The client ends such a transfer once the headers are in, and counts it
-    // as a response; a redirect it follows is not the end (here it is not
-    // followed, plain HTTP never being redirected to, so there is no response).
+    // as a response.
     HttpRequestOptions headersOnly = f.c.settings.requestOptions();
     headersOnly.headersOnly = true;
     const HttpResponse r = CurlHttpClient().get(server.address("/"), headersOnly);
@@ -206,10 +205,38 @@ TEST(StartupClockCheck, DateHeaderServesWhileTheBodyStillTrickles) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.header("Date"), AgreeingDate);
     EXPECT_EQ(r.body, "");
+}
 
-    startup_server::ServerOptions redirecting;
-    redirecting.date = fixedDate(AgreeingDate);
-    redirecting.redirectTo = server.address("/");
-    LocalServer first(redirecting);
-    EXPECT_FALSE(CurlHttpClient().get(first.address("/korimaru/"), headersOnly).received);
+// A clock site that answers with a redirect korimaru does not follow (to plain
+// HTTP, absolute or relative) has answered all the same: its own Date is
+// judged, and the address it names is never asked.
+TEST(StartupClockCheck, RedirectNotFollowedServesWithItsOwnDate) {
+    startup_server::ServerOptions elsewhere;
+    elsewhere.date = fixedDate(AgreeingDate);
+    LocalServer other(elsewhere);
+    struct Case {
+        const char* name;
+        std::string location;
+        const char* date; // the redirect's own
+        bool verified;
+    };
+    const Case cases[] = {
+        {"to plain HTTP", other.address("/"), AgreeingDate, true},
+        {"relative, on a plain-HTTP site", "/elsewhere", AgreeingDate, true},
+        {"its own Date a day behind", other.address("/"), "Thu, 09 May 2024 03:00:00 GMT", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        startup_server::ServerOptions redirecting;
+        redirecting.date = fixedDate(k.date);
+        redirecting.redirectTo = k.location;
+        LocalServer site(redirecting);
+        StartupFixture f;
+        f.s.ClockVerified = !k.verified;
+        NetworkClockCheck(f.s, f.c, site.address("/korimaru/"));
+        EXPECT_EQ(f.s.ClockVerified, k.verified);
+        EXPECT_EQ(site.requests("/korimaru/"), 1);
+        EXPECT_EQ(site.requests("/elsewhere"), 0);
+    }
+    EXPECT_EQ(other.requests("/"), 0);
 }

@@ -1,6 +1,7 @@
 // The local start-up server's command line: what it accepts, and that every
-// mistake, a Date shift that would overflow the time arithmetic included, is
-// refused with a message naming it.
+// mistake (a Date shift that would overflow the time arithmetic, a page text
+// that is not UTF-8 or that Shift-JIS cannot hold) is refused with a message
+// naming it.
 
 #include "ServerArguments.h"
 
@@ -21,6 +22,9 @@ TEST(StartupServerArguments, ValuesAreReadWhole) {
     EXPECT_EQ(parsed->options.stopCode, "STOP123");
     EXPECT_EQ(parsed->options.encoding, PageEncoding::Utf8);
     EXPECT_FALSE(parsed->help);
+    // A character Shift-JIS lacks is fine in a page that goes out in UTF-8,
+    // whichever of the two options comes first.
+    ASSERT_TRUE(parseServerArguments({"--notice", "€😀", "--encoding", "utf-8"}, error)) << error;
     ASSERT_TRUE(parseServerArguments({"--help"}, error));
     EXPECT_TRUE(parseServerArguments({"--help"}, error)->help);
 }
@@ -78,6 +82,25 @@ TEST(StartupServerArguments, OtherMistakesAreNamed) {
         {{"--port", "-1"}, "--port must be a whole number from 0 to 65535, not \"-1\""},
         {{"--encoding", "euc-jp"}, "--encoding must be shift_jis or utf-8, not \"euc-jp\""},
         {{"--verbose"}, "unknown option --verbose"},
+        // The page's texts are named before the server tries to listen.
+        {{"--notice", "A\xFF"},
+         "--notice is not UTF-8: byte 2 (0xFF) does not start a well-formed character"},
+        {{"--notice", "お\xE3\x81"},
+         "--notice is not UTF-8: byte 4 (0xE3) does not start a well-formed character"},
+        {{"--notice", "\xC0\xAF"}, // an overlong "/"
+         "--notice is not UTF-8: byte 1 (0xC0) does not start a well-formed character"},
+        {{"--notice", "A\xED\xA0\x80"}, // a surrogate
+         "--notice is not UTF-8: byte 2 (0xED) does not start a well-formed character"},
+        {{"--encoding", "utf-8", "--notice", "\x82\xA8"}, // お in Shift-JIS
+         "--notice is not UTF-8: byte 1 (0x82) does not start a well-formed character"},
+        {{"--notice", "お知らせ€"},
+         "--notice holds \"€\" (U+20AC) at character 5, which Shift-JIS (code page 932) "
+         "cannot hold (--encoding utf-8 can)"},
+        {{"--notice", "A😀", "--encoding", "shift_jis"},
+         "--notice holds \"😀\" (U+1F600) at character 2, which Shift-JIS (code page 932) "
+         "cannot hold (--encoding utf-8 can)"},
+        {{"--stop-code", "STOP\xFF"},
+         "--stop-code is not UTF-8: byte 5 (0xFF) does not start a well-formed character"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.error);

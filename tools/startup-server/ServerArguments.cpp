@@ -1,6 +1,11 @@
 #include "ServerArguments.h"
 
+#include "platform/Cp932.h"
+#include "runtime/Text.h"
+
 #include <charconv>
+#include <cstdio>
+#include <utility>
 
 namespace korimaru::startup_server {
 
@@ -16,6 +21,77 @@ std::optional<long long> wholeNumber(const std::string& text, long long low, lon
         return std::nullopt;
     }
     return value;
+}
+
+// The well-formed UTF-8 sequence that starts at `at` (shortest form, no
+// surrogate, nothing past U+10FFFF): its length and its code point. Length 0
+// when there is none.
+struct Utf8Character {
+    size_t length = 0;
+    char32_t code = 0;
+};
+
+Utf8Character utf8CharacterAt(const std::string& text, size_t at) {
+    const auto byte = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return {1, lead};
+    }
+    // The range the second byte must lie in depends on the lead byte; the
+    // later ones are plain continuation bytes 0x80-0xBF.
+    Utf8Character c;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        c = {2, static_cast<char32_t>(lead & 0x1F)};
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        c = {3, static_cast<char32_t>(lead & 0x0F)};
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        c = {4, static_cast<char32_t>(lead & 0x07)};
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {};
+    }
+    if (at + c.length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
+        return {};
+    }
+    for (size_t k = 1; k < c.length; ++k) {
+        if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) {
+            return {};
+        }
+        c.code = (c.code << 6) | (byte(at + k) & 0x3F);
+    }
+    return c;
+}
+
+// What is wrong with the page text `value` of `option`: not UTF-8 (the byte
+// where it stops being so), or, when the page goes out in Shift-JIS, a
+// character code page 932 has no code for. Empty when nothing is. Positions
+// count from 1.
+std::string pageTextProblem(const std::string& option, const std::string& value,
+                            PageEncoding encoding) {
+    size_t character = 0;
+    for (size_t at = 0; at < value.size(); ++character) {
+        const Utf8Character c = utf8CharacterAt(value, at);
+        char shown[16];
+        if (c.length == 0) {
+            std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned char>(value[at]));
+            return option + " is not UTF-8: byte " + std::to_string(at + 1) + " (" + shown +
+                   ") does not start a well-formed character";
+        }
+        const std::string bytes = value.substr(at, c.length);
+        if (encoding == PageEncoding::ShiftJis && !toCp932(fromUtf8(bytes))) {
+            std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(c.code));
+            return option + " holds \"" + bytes + "\" (" + shown + ") at character " +
+                   std::to_string(character + 1) +
+                   ", which Shift-JIS (code page 932) cannot hold (--encoding utf-8 can)";
+        }
+        at += c.length;
+    }
+    return {};
 }
 
 } // namespace
@@ -70,6 +146,15 @@ std::optional<ServerArguments> parseServerArguments(const std::vector<std::strin
                 return std::nullopt;
             }
             parsed.options.date.shift = std::chrono::minutes{*minutes};
+        }
+    }
+    // Named here, before the server tries to listen: the page could not be
+    // built from such a text.
+    for (const auto& [option, value] : {std::pair{"--notice", &parsed.options.notice},
+                                        std::pair{"--stop-code", &parsed.options.stopCode}}) {
+        error = pageTextProblem(option, *value, parsed.options.encoding);
+        if (!error.empty()) {
+            return std::nullopt;
         }
     }
     return parsed;

@@ -39,10 +39,8 @@ int main(int argc, char* argv[]) {
     StartupServer server(options);
     const auto bound = server.start("127.0.0.1", port);
     if (!bound) {
-        std::fprintf(stderr,
-                     "korimaru-startup-server: cannot serve on 127.0.0.1:%d "
-                     "(port in use, or a notice that Shift-JIS cannot hold)\n",
-                     port);
+        std::fprintf(
+            stderr, "korimaru-startup-server: cannot serve on 127.0.0.1:%d (port in use?)\n", port);
         return 1;
     }
     std::printf("korimaru-startup-server: listening on http://127.0.0.1:%d/\n", *bound);
