@@ -1,14 +1,35 @@
 #pragma once
 
-// Whole-file access on the machine: whether a file exists, its length, its
-// bytes, replacing it, and whether a folder can be written (or making one).
+// Whole-file access on the machine: whether a file exists, its bytes (up to a
+// bound), replacing it, and whether a folder can be written (or making one).
 // An interface, so tests can make any step fail.
 
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
 
 namespace korimaru {
+
+// Why a file could not be read.
+enum class ReadFailure {
+    None,
+    Missing,      // nothing by that name (or a folder on the way is missing)
+    NotAFile,     // a folder, a FIFO, a device or a socket
+    NoPermission, // this process may not read it
+    TooLarge,     // longer than the bound the caller gave
+    LinkLoop,     // symbolic links that lead round in a circle (or too many of them)
+    OthersLink,   // a symbolic link that another user owns (only when such links are refused)
+    Error,        // any other failure of the system
+};
+
+struct FileRead {
+    std::string bytes; // empty unless the read succeeded
+    ReadFailure failure = ReadFailure::None;
+    bool ok() const { return failure == ReadFailure::None; }
+};
+
+// Whether a read follows every symbolic link, as the system does, or only
+// those this process's user owns.
+enum class Links { Follow, OwnOnly };
 
 class FileStore {
 public:
@@ -16,12 +37,17 @@ public:
 
     // Whether `path` names something that exists (a file or anything else).
     virtual bool exists(const std::string& path) const = 0;
-    // The length in bytes of the regular file `path`; nullopt when it is not
-    // one or cannot be examined.
-    virtual std::optional<uint64_t> length(const std::string& path) const = 0;
-    // Every byte of the regular file `path`; nullopt on any failure.
-    virtual std::optional<std::string> readAll(const std::string& path) const = 0;
-    // Whether this process can create and replace files in the folder `path`.
+    // Every byte of the regular file `path` when it holds at most `maxBytes`
+    // (TooLarge otherwise; the file's length is looked at first, and no more
+    // than maxBytes + 1 bytes are ever read or held). With Links::OwnOnly, a
+    // symbolic link that another user owns is not followed, wherever it stands
+    // in the chain of links `path` leads through (OthersLink).
+    virtual FileRead read(const std::string& path, size_t maxBytes, Links links) const = 0;
+    // Whether this process can create and replace files in the folder `path`
+    // and no other user can: the folder belongs to this process's user, and
+    // neither its group nor others may write it. A folder that others can
+    // write is no place for a file that must be the user's own: anyone there
+    // could put a link in the file's place, or take the file away.
     virtual bool folderWritable(const std::string& path) const = 0;
     // Makes the folder `path` and any missing folder above it (new ones open
     // to this user only); true when it is a folder afterwards.
@@ -29,9 +55,11 @@ public:
     // Replaces the file `path` by `bytes` so that a reader sees either the old
     // file or the whole new one, never a part: the bytes go to a temporary file
     // in the same folder, which is then renamed over `path`. A symbolic link
-    // is written through: the file it leads to is replaced, the link stays. A
-    // read-only file (no write permission at all, or none for this process)
-    // is left as it is. False on any failure; the old file is then untouched.
+    // of this process's user is written through: the file it leads to is
+    // replaced, the link stays. A link that another user owns is never
+    // followed, and neither replaced (the write fails). A read-only file (no
+    // write permission at all, or none for this process) is left as it is.
+    // False on any failure; the old file is then untouched.
     virtual bool replace(const std::string& path, const std::string& bytes) = 0;
 };
 
@@ -39,8 +67,7 @@ public:
 class DiskFileStore final : public FileStore {
 public:
     bool exists(const std::string& path) const override;
-    std::optional<uint64_t> length(const std::string& path) const override;
-    std::optional<std::string> readAll(const std::string& path) const override;
+    FileRead read(const std::string& path, size_t maxBytes, Links links) const override;
     bool folderWritable(const std::string& path) const override;
     bool makeFolder(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;

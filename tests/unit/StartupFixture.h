@@ -124,11 +124,8 @@ public:
     int replaces = 0;
 
     bool exists(const std::string& path) const override { return disk_.exists(path); }
-    std::optional<uint64_t> length(const std::string& path) const override {
-        return disk_.length(path);
-    }
-    std::optional<std::string> readAll(const std::string& path) const override {
-        return failRead ? std::nullopt : disk_.readAll(path);
+    FileRead read(const std::string& path, size_t maxBytes, Links links) const override {
+        return failRead ? FileRead{{}, ReadFailure::Error} : disk_.read(path, maxBytes, links);
     }
     bool folderWritable(const std::string& path) const override {
         return path != closedFolder && disk_.folderWritable(path);
@@ -176,8 +173,11 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The bytes of a file of at most 16 MiB (through any link); nullopt when it
+// cannot be read.
 inline std::optional<std::string> readBytes(const std::string& path) {
-    return DiskFileStore().readAll(path);
+    FileRead file = DiskFileStore().read(path, 16 << 20, Links::Follow);
+    return file.ok() ? std::optional<std::string>(std::move(file.bytes)) : std::nullopt;
 }
 
 // The code page 932 bytes of a text it can hold.

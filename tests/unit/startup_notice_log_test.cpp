@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,20 @@ private:
     bool watching_ = false;
 };
 
+// `tail` after as many "-" as make `size` bytes in all.
+std::string upTo(size_t size, const std::string& tail) {
+    return std::string(size - tail.size(), '-') + tail;
+}
+
+// A user id that is not this process's: nobody's.
+constexpr uid_t AnotherUser = 65534;
+
+// Gives `path` (a symbolic link itself, not what it leads to) to another user;
+// only the superuser can.
+void giveAway(const std::string& path) {
+    ASSERT_EQ(::lchown(path.c_str(), AnotherUser, AnotherUser), 0) << path;
+}
+
 } // namespace
 
 TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
@@ -56,7 +71,12 @@ TEST(StartupNoticeLog, AppFolderEndsInOneSeparator) {
     EXPECT_EQ(f.s.AppFolder, "/opt/korimaru/");
     AppFolderPath(f.s, "/");
     EXPECT_EQ(f.s.AppFolder, "/");
-    EXPECT_EQ(noticeLogPath(f.s, f.c), "/InfoLog.txt");
+    // The root folder, closed as it is to every user but the superuser, with
+    // no data folder: no file is fit to be written, "/InfoLog.txt" least of all.
+    f.files.closedFolder = "/";
+    EXPECT_EQ(noticeLogPath(f.s, f.c), "");
+    f.c.dataFolder = "/home/me/.local/share/korimaru";
+    EXPECT_EQ(noticeLogPath(f.s, f.c), "/home/me/.local/share/korimaru/InfoLog.txt");
 }
 
 // A program folder whose name is not UTF-8 (a code page 932 name, as Japanese
@@ -84,8 +104,13 @@ TEST(StartupNoticeLog, FolderNameThatIsNotUtf8KeepsItsBytes) {
 }
 
 // $XDG_DATA_HOME/korimaru, else ~/.local/share/korimaru; a relative
-// XDG_DATA_HOME does not count.
+// XDG_DATA_HOME or HOME does not count, and without HOME "~" is the home
+// folder of the password database.
 TEST(StartupNoticeLog, UserDataFolderFollowsXdg) {
+    const passwd* account = ::getpwuid(::geteuid());
+    const std::string accountHome = account != nullptr ? account->pw_dir : "";
+    const std::string accountData =
+        accountHome.starts_with('/') ? accountHome + "/.local/share/korimaru" : "";
     struct Case {
         const char* dataHome; // nullptr: unset
         const char* home;
@@ -96,7 +121,10 @@ TEST(StartupNoticeLog, UserDataFolderFollowsXdg) {
         {nullptr, "/home/me", "/home/me/.local/share/korimaru"},
         {"", "/home/me", "/home/me/.local/share/korimaru"},
         {"relative", "/home/me", "/home/me/.local/share/korimaru"},
-        {nullptr, nullptr, ""},
+        {"/data/me", nullptr, "/data/me/korimaru"},
+        {nullptr, nullptr, accountData},
+        {"relative", "relative", accountData},
+        {nullptr, "", accountData},
     };
     const auto keep = [](const char* name) {
         const char* value = std::getenv(name);
@@ -203,8 +231,19 @@ TEST(StartupNoticeLog, DataFolderLogIsReadAndCarriedOverOnceTheProgramFolderOpen
 // other log over as one block, so that a notice of several lines stays whole
 // and known once the other log is gone; the other log is left as it is.
 TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
-    for (const bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "written in the data folder" : "written beside the program");
+    struct Case {
+        const char* name;
+        bool closed;
+        std::string written; // the log korimaru writes, before the write
+    };
+    const Case cases[] = {
+        {"written beside the program", false, sjis(u"共通\r\n目\r\n")},
+        {"written in the data folder", true, sjis(u"共通\r\n目\r\n")},
+        // The carried-over block starts on a line of its own.
+        {"its last line not ended", false, sjis(u"共通\r\n目")},
+    };
+    for (const auto& [name, closed, written] : cases) {
+        SCOPED_TRACE(name);
         TemporaryFolder home;
         const std::string data = home.file("korimaru");
         const std::string dataLog = data + "/InfoLog.txt";
@@ -214,7 +253,7 @@ TEST(StartupNoticeLog, BothLogsCountAndTheWriteCarriesTheOtherOver) {
         f.files.closedFolder = closed ? f.s.AppFolder : "";
         const std::string target = closed ? dataLog : f.logPath();
         const std::string other = closed ? f.logPath() : dataLog;
-        writeBytes(target, sjis(u"共通\r\n目\r\n"));
+        writeBytes(target, written);
         writeBytes(other, sjis(u"共通\r\n承認済み\r\n二行\r\n目"));
         for (const Text notice : {u"承認済み", u"二行\r\n目"}) {
             f.s.NoticeText = notice;
@@ -321,6 +360,11 @@ TEST(StartupNoticeLog, WhichLogsShowTheNotice) {
          false, false, false},
         {"a folder", std::nullopt, true, false, true, true},
         {"read fails", sjis(notice), false, true, true, true},
+        // Read whole up to its bound, and not at all past it.
+        {"exactly 1 MiB, holding it", upTo(kNoticeLogMaxBytes, sjis(notice + u"\r\n")), false,
+         false, false, false},
+        {"a byte over 1 MiB, holding it", upTo(kNoticeLogMaxBytes + 1, sjis(notice + u"\r\n")),
+         false, false, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -385,19 +429,165 @@ TEST(StartupNoticeLog, NoticeClosedWithoutTheTickIsNotWritten) {
     EXPECT_EQ(f.s.NoticeLog, u"A\r\n"); // the run's log still grows
 }
 
-// A log that could not be read is never replaced, whatever the user does.
+// A log that could not be read is never replaced, whatever the user does: one
+// whose read failed, and one longer than the log's bound (a sparse file of
+// 2 MiB here, which costs no disk).
 TEST(StartupNoticeLog, UnreadableLogIsNeverOverwritten) {
-    const std::string original = sjis(u"古いお知らせ\r\n");
+    for (const bool tooLong : {false, true}) {
+        SCOPED_TRACE(tooLong ? "over 1 MiB" : "read fails");
+        std::string original = sjis(u"古いお知らせ\r\n");
+        StartupFixture f;
+        writeBytes(f.logPath(), original);
+        if (tooLong) {
+            original.resize(2 * kNoticeLogMaxBytes);
+            ASSERT_EQ(::truncate(f.logPath().c_str(), static_cast<off_t>(original.size())), 0);
+        }
+        f.files.failRead = !tooLong;
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        ASSERT_TRUE(f.windows.noticeOpen);
+        EXPECT_EQ(f.ui.messages().size(), 1u);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(readBytes(f.logPath()), original);
+        EXPECT_EQ(f.files.replaces, 0);
+    }
+}
+
+// A log that the next start could not read is never written: a notice that
+// would take the log past its bound is offered again instead.
+TEST(StartupNoticeLog, NoWriteTakesTheLogPastItsBound) {
+    const std::string original = upTo(kNoticeLogMaxBytes - 2, "old\r\n");
     StartupFixture f;
     writeBytes(f.logPath(), original);
-    f.files.failRead = true;
     f.s.NoticeText = u"A";
     ShowNoticeIfNew(f.s, f.c);
     ASSERT_TRUE(f.windows.noticeOpen);
     f.s.NoticeAcknowledged = true;
     f.windows.closeNoticeWindow();
-    EXPECT_EQ(readBytes(f.logPath()), original);
     EXPECT_EQ(f.files.replaces, 0);
+    EXPECT_EQ(readBytes(f.logPath()), original);
+    EXPECT_TRUE(f.ui.messages().empty());
+}
+
+// With the program folder closed and no data folder (neither XDG_DATA_HOME
+// nor HOME absolute, and no home in the password database), no file is
+// written: the log beside the program still counts, and an acknowledged
+// notice is offered again at the next start.
+TEST(StartupNoticeLog, NoPlaceToWriteWritesNothing) {
+    StartupFixture f;
+    f.files.closedFolder = f.s.AppFolder;
+    writeBytes(f.logPath(), "old\r\n");
+    f.s.NoticeText = u"old";
+    ShowNoticeIfNew(f.s, f.c);
+    EXPECT_FALSE(f.windows.noticeOpen);
+    f.s.NoticeText = u"A";
+    ShowNoticeIfNew(f.s, f.c);
+    ASSERT_TRUE(f.windows.noticeOpen);
+    f.s.NoticeAcknowledged = true;
+    f.windows.closeNoticeWindow();
+    EXPECT_EQ(f.files.replaces, 0);
+    EXPECT_EQ(readBytes(f.logPath()), "old\r\n");
+    EXPECT_TRUE(f.ui.messages().empty());
+}
+
+// A program folder that another user can write, or that another user owns,
+// holds no log of the user's: anyone there could put a link to one of the
+// user's files in the log's place. The data folder takes the log.
+TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool anotherOwner;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"the user's own", 0700, false, true},
+        {"its group may write", 0770, false, false},
+        {"others may write", 0707, false, false},
+        {"a shared folder such as /tmp", 01777, false, false},
+        {"another user's", 0755, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.anotherOwner && ::geteuid() != 0) {
+            continue; // only the superuser can give a folder away
+        }
+        TemporaryFolder home;
+        const std::string dataLog = home.file("korimaru/InfoLog.txt");
+        StartupFixture f;
+        f.c.dataFolder = home.file("korimaru");
+        ASSERT_EQ(::chmod(f.folder.path().c_str(), k.mode), 0);
+        if (k.anotherOwner) {
+            giveAway(f.folder.path());
+        }
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(readBytes(k.beside ? f.logPath() : dataLog), "A\r\n");
+        EXPECT_FALSE(std::filesystem::exists(k.beside ? dataLog : f.logPath()));
+    }
+}
+
+// A symbolic link that another user owns is never followed, wherever it
+// stands in the chain of links: such a log counts as one that cannot be read
+// (its message, the notice shown), and the file it leads to, one of the
+// user's, is neither read as the log nor written; the link stays. This does
+// not hang on the system's own protection of links in shared folders (Linux's
+// fs.protected_symlinks), which would refuse only some of these reads, and
+// none of the writes korimaru's own link walk made.
+TEST(StartupNoticeLog, LinkOfAnotherUserIsNeverFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a link of another user needs the superuser";
+    }
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool chain;        // the log is the user's own link to another user's link
+        bool plantedLater; // the link appears while the notice window is open
+    };
+    const Case cases[] = {
+        {"in the user's own folder", 0700, false, false},
+        {"in a shared folder such as /tmp", 01777, false, false},
+        {"behind a link of the user's own", 0700, true, false},
+        {"planted while the notice window is open", 0700, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TemporaryFolder elsewhere;
+        const std::string victim = elsewhere.file("diary.txt");
+        writeBytes(victim, "private, A\r\n");
+        TemporaryFolder home;
+        StartupFixture f;
+        f.c.dataFolder = home.file("korimaru");
+        ASSERT_EQ(::chmod(f.folder.path().c_str(), k.folderMode), 0);
+        const auto plant = [&] {
+            if (k.chain) {
+                const std::string theirs = elsewhere.file("theirs");
+                std::filesystem::create_symlink(victim, theirs);
+                giveAway(theirs);
+                std::filesystem::create_symlink(theirs, f.logPath());
+            } else {
+                std::filesystem::create_symlink(victim, f.logPath());
+                giveAway(f.logPath());
+            }
+        };
+        if (!k.plantedLater) {
+            plant();
+        }
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        EXPECT_TRUE(f.windows.noticeOpen); // the victim's "A" does not count
+        EXPECT_EQ(f.ui.messages().size(), k.plantedLater ? 0u : 1u);
+        if (k.plantedLater) {
+            plant();
+        }
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(readBytes(victim), "private, A\r\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(f.logPath()));
+    }
 }
 
 // Only the file whose read failed is spared: with the program folder closed,

@@ -6,9 +6,12 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace korimaru;
@@ -184,7 +187,7 @@ TEST(StartupSettings, LoadingReadsTheFileThenTheOptions) {
         {"a named file that is missing",
          std::nullopt,
          {"--settings", folder.file("missing.ini")},
-         folder.file("missing.ini") + ": 設定ファイルを読み込めません。"},
+         folder.file("missing.ini") + ": 設定ファイルを読み込めません。ファイルが見つかりません。"},
         {"a page of another machine",
          "allow_plain_http = true\n",
          {"--page", "http://127.0.0.1:80@other.example/korimaru/"},
@@ -238,6 +241,110 @@ TEST(StartupSettings, SettingsFileThatIsAFifoIsRefusedAtOnce) {
             ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
         }
         EXPECT_FALSE(loading.get());
-        EXPECT_EQ(error, path + ": 設定ファイルを読み込めません。");
+        EXPECT_EQ(error, path +
+                             ": 設定ファイルを読み込めません。通常のファイルではありません（フォル"
+                             "ダーや FIFO など）。");
+    }
+}
+
+namespace {
+
+// What `run` returns when a process that is not the superuser runs it: as
+// the superuser, a child process that has given up its rights (as the user
+// nobody) runs it, so that permissions bind it; as any other user, this one.
+std::string asOrdinaryUser(const std::function<std::string()>& run) {
+    if (::geteuid() != 0) {
+        return run();
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string answer = "cannot become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            answer = run();
+        }
+        const bool written = ::write(channel[1], answer.data(), answer.size()) ==
+                             static_cast<ssize_t>(answer.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) {
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answer;
+}
+
+} // namespace
+
+// A settings file that cannot be read is refused with its reason after the
+// sentence that says so; a file is read only up to its bound of 64 KiB, and one
+// far longer (a sparse file of 1 GiB, which costs no disk) is refused unread.
+TEST(StartupSettings, RefusalNamesItsReason) {
+    korimaru::testing::TemporaryFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0); // the user nobody may look in
+    const std::string file = folder.file("named.ini");
+    const std::string loop = folder.file("loop.ini");
+    const auto fill = [&](size_t size) {
+        korimaru::testing::writeBytes(file, "timeout_ms = 900\n" + std::string(size - 17, '#'));
+    };
+    const std::string tooLarge = "ファイルが大きすぎます（64 KiB まで）。";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string reason; // "" when the file loads
+        bool asOrdinary = false;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "ファイルが見つかりません。"},
+        {"a folder", [&] { std::filesystem::create_directory(file); },
+         "通常のファイルではありません（フォルダーや FIFO など）。"},
+        {"no permission",
+         [&] {
+             korimaru::testing::writeBytes(file, "timeout_ms = 900\n");
+             ::chmod(file.c_str(), 0);
+         },
+         "読み取りが許可されていません。", true},
+        {"exactly 64 KiB", [&] { fill(StartupSettings::kFileMaxBytes); }, ""},
+        {"a byte more", [&] { fill(StartupSettings::kFileMaxBytes + 1); }, tooLarge},
+        {"1 GiB, sparse",
+         [&] {
+             fill(18);
+             ASSERT_EQ(::truncate(file.c_str(), off_t{1} << 30), 0);
+         },
+         tooLarge},
+        {"a loop of links",
+         [&] {
+             std::filesystem::create_symlink(loop, file);
+             std::filesystem::create_symlink(file, loop);
+         },
+         "シンボリックリンクが循環しています。"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove_all(file);
+        std::filesystem::remove(loop);
+        k.make();
+        const auto load = [&] {
+            std::string error;
+            const auto options = parseStartupOptions({"--settings", file}, error);
+            StartupSettings settings;
+            if (options &&
+                loadStartupSettings(*options, folder.path(), DiskFileStore(), settings, error)) {
+                return std::string(settings.timeout == 900ms ? "" : "wrong timeout");
+            }
+            return error;
+        };
+        EXPECT_EQ(k.asOrdinary ? asOrdinaryUser(load) : load(),
+                  k.reason.empty() ? "" : file + ": 設定ファイルを読み込めません。" + k.reason);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/startup/StartupMessages.h"
 #include "platform/Cp932.h"
+#include "platform/UserAccount.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,23 +48,29 @@ void AppFolderPath(Session& s, const std::string& programFolder) {
 }
 
 std::string userDataFolder() {
-    // A relative XDG_DATA_HOME is invalid and to be ignored.
+    // A relative XDG_DATA_HOME or HOME is invalid and to be ignored. Without
+    // HOME, "~" is the home folder the password database gives, as a shell
+    // takes it: the notices stay the user's own, in the user's folder.
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') {
         return std::string(data) + "/korimaru";
     }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share/korimaru";
+    const char* variable = std::getenv("HOME");
+    const std::string home =
+        variable != nullptr && variable[0] == '/' ? std::string(variable) : accountHomeFolder();
+    if (home.starts_with('/')) {
+        return home + "/.local/share/korimaru";
     }
     return {};
 }
 
 std::string noticeLogPath(const Session& s, const StartupContext& c) {
-    if (c.files.folderWritable(s.AppFolder) || c.dataFolder.empty()) {
+    if (c.files.folderWritable(s.AppFolder)) {
         return s.AppFolder + NoticeLogFileName;
     }
-    return c.dataFolder + "/" + NoticeLogFileName;
+    // With no data folder either, no file is fit to be written: beside the
+    // program it could not be made, or another user could steer it.
+    return c.dataFolder.empty() ? std::string() : c.dataFolder + "/" + NoticeLogFileName;
 }
 
 bool noticeKnown(TextView log, TextView notice) {
@@ -84,24 +91,22 @@ std::string otherNoticeLog(const Session& s, const StartupContext& c, const std:
 
 enum class LogRead { Missing, Empty, Read, Failed };
 
-// Reads one log file into `bytes`.
+// Reads one log file into `bytes`. A log longer than kNoticeLogMaxBytes, and
+// a symbolic link that another user owns, count as logs that cannot be read.
 LogRead readLogFile(Session& s, StartupContext& c, const std::string& path, std::string& bytes) {
     try {
         if (path.empty() || !c.files.exists(path)) {
             return LogRead::Missing;
         }
-        const auto length = c.files.length(path);
-        if (length && *length == 0) {
-            return LogRead::Empty;
+        startupPump(s, c.ui); // the file is open
+        FileRead read = c.files.read(path, kNoticeLogMaxBytes, Links::OwnOnly);
+        startupPump(s, c.ui); // and closed again
+        if (read.failure == ReadFailure::Missing) {
+            return LogRead::Missing;
         }
-        if (length) {
-            startupPump(s, c.ui); // the file is open
-            const auto read = c.files.readAll(path);
-            startupPump(s, c.ui); // and closed again
-            if (read) {
-                bytes = *read;
-                return LogRead::Read;
-            }
+        if (read.ok()) {
+            bytes = std::move(read.bytes);
+            return bytes.empty() ? LogRead::Empty : LogRead::Read;
         }
     } catch (const std::exception&) {
     }
@@ -198,10 +203,16 @@ void WriteNoticeLog(Session& s, StartupContext& c) {
             if (!bytes.empty() && !bytes.ends_with("\r\n")) {
                 bytes += "\r\n";
             }
+            bytes += *added;
+            // A log that the next start could not read would cost every
+            // notice it holds: the notice is offered again instead.
+            if (bytes.size() > kNoticeLogMaxBytes) {
+                return;
+            }
             if (path != s.AppFolder + NoticeLogFileName) {
                 c.files.makeFolder(c.dataFolder); // the data folder, perhaps new
             }
-            c.files.replace(path, bytes + *added);
+            c.files.replace(path, bytes);
         }
     } catch (const std::exception&) {
         // Silent: the notice is offered again at the next start.

@@ -8,28 +8,39 @@
 // What the run adds is appended to the bytes the file held, exactly as read,
 // so a byte the decoding had to replace is never lost; once a read has failed
 // that file is not written again in that run, so a file that could not be read
-// is never replaced.
+// is never replaced. No other user can steer it: a program folder that another
+// user can write is not used for it, and a symbolic link that another user owns
+// is never followed (such a log counts as one that cannot be read).
 
 #include "app/startup/StartupContext.h"
 #include "runtime/Session.h"
 
+#include <cstddef>
 #include <string>
 
 namespace korimaru {
 
 inline constexpr const char* NoticeLogFileName = "InfoLog.txt";
+// A log longer than this counts as one that cannot be read (it is never read
+// past this length, and never written), and no write makes it longer: a
+// thousand notices of a page each fit.
+inline constexpr size_t kNoticeLogMaxBytes = 1024 * 1024;
 
 // Sets AppFolder to the program's folder, ending in "/", keeping the file
 // system's bytes as they are.
 void AppFolderPath(Session& s, const std::string& programFolder);
 
 // The user's data folder for korimaru: $XDG_DATA_HOME/korimaru, by default
-// ~/.local/share/korimaru; empty when the user has no home folder.
+// ~/.local/share/korimaru, where "~" is $HOME or, when HOME is not set, the
+// home folder in the password database; empty when neither names an absolute
+// folder (a relative XDG_DATA_HOME or HOME counts as not set).
 std::string userDataFolder();
 
 // Where the notice log is written: "InfoLog.txt" in AppFolder when this
-// process can write that folder, else in the user's data folder (c.dataFolder;
-// when there is none, beside the program all the same, and the write fails).
+// process can write that folder and no other user can (FileStore's
+// folderWritable), else in the user's data folder (c.dataFolder); empty when
+// there is none: the log is then read but never written, and an acknowledged
+// notice is offered again at the next start.
 std::string noticeLogPath(const Session& s, const StartupContext& c);
 
 // Whether `notice` counts as known to `log`: it occurs anywhere in the log
@@ -53,12 +64,14 @@ bool ReadNoticeLog(Session& s, StartupContext& c);
 
 // Writes the log file: the bytes it held when it was read, with the other
 // log's lines carried over (then CR LF, unless they end in one), then what NoticeLog gained since,
-// in code page 932, all through a temporary file renamed over the old one (through a symbolic link,
-// over the file it leads to; a read-only log is left as it is). A U+FFFD (a byte the page or the
+// in code page 932, all through a temporary file renamed over the old one (through a symbolic link
+// of the user's own, over the file it leads to; never through another user's link, and a read-only
+// log is left as it is). A U+FFFD (a byte the page or the
 // log could not decode) is written as the byte 0x80, which no code page 932 text holds, so it reads
 // back as the same U+FFFD and the logged notice is known at the next start. Every failure is silent
 // (the notice is then offered again at the next start). Writes only the file ReadNoticeLog
-// decided on, and nothing when that file's read failed.
+// decided on, nothing when that file's read failed, and nothing that would make the file longer
+// than kNoticeLogMaxBytes.
 void WriteNoticeLog(Session& s, StartupContext& c);
 
 // Opens the notice window for NoticeText unless the log already holds it. A

@@ -236,18 +236,46 @@ bool validateStartupSettings(const StartupSettings& settings, std::string& error
     return true;
 }
 
+namespace {
+
+// Why the settings file could not be read, as a sentence.
+std::string readFailureReason(ReadFailure failure) {
+    switch (failure) {
+    case ReadFailure::None:
+        break;
+    case ReadFailure::Missing:
+        return "ファイルが見つかりません。";
+    case ReadFailure::NotAFile:
+        return "通常のファイルではありません（フォルダーや FIFO など）。";
+    case ReadFailure::NoPermission:
+        return "読み取りが許可されていません。";
+    case ReadFailure::TooLarge:
+        return "ファイルが大きすぎます（" + std::to_string(StartupSettings::kFileMaxBytes / 1024) +
+               " KiB まで）。";
+    case ReadFailure::LinkLoop:
+        return "シンボリックリンクが循環しています。";
+    case ReadFailure::OthersLink:
+        return "他のユーザーのシンボリックリンクです。";
+    case ReadFailure::Error:
+        break;
+    }
+    return "読み取り中にエラーが起きました。";
+}
+
+} // namespace
+
 bool loadStartupSettings(const StartupOptions& options, const std::string& programFolder,
                          const FileStore& files, StartupSettings& settings, std::string& error) {
     const bool named = options.settingsFile.has_value();
     const std::string path =
         named ? *options.settingsFile : programFolder + "/" + StartupSettings::FileName;
     if (named || files.exists(path)) {
-        const auto text = files.readAll(path);
-        if (!text) {
-            error = path + ": 設定ファイルを読み込めません。";
+        const FileRead file = files.read(path, StartupSettings::kFileMaxBytes, Links::Follow);
+        if (!file.ok()) {
+            error = path + ": 設定ファイルを読み込めません。" + readFailureReason(file.failure);
             return false;
         }
-        if (!applySettingsText(settings, *text, error)) {
+        if (!applySettingsText(settings, file.bytes, error)) {
             error = path + ": " + error;
             return false;
         }

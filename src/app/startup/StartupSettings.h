@@ -20,6 +20,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ namespace korimaru {
 
 struct StartupSettings {
     static constexpr const char* FileName = "korimaru.ini";
+    // A longer settings file is refused unread: a few lines are all it holds.
+    static constexpr size_t kFileMaxBytes = 64 * 1024;
 
     std::string page = "https://korimaru.jp/korimaru/";
     // 1, 2: Japanese web portals; 3: a search engine's Japanese site; 4: the
@@ -79,7 +82,10 @@ bool validateStartupSettings(const StartupSettings& settings, std::string& error
 // The whole of it: the settings file (the one the options name, else
 // korimaru.ini in `programFolder` when it exists), then the options, then the
 // check. Needs no window system, so mistakes are reported on any terminal.
-// False with a Japanese `error` (naming the file when the mistake is there).
+// False with a Japanese `error` (naming the file when the mistake is there). A
+// file that cannot be read is refused with "設定ファイルを読み込めません。" and
+// the reason (missing, not a regular file, no permission, longer than
+// kFileMaxBytes, a loop of links).
 bool loadStartupSettings(const StartupOptions& options, const std::string& programFolder,
                          const FileStore& files, StartupSettings& settings, std::string& error);
 

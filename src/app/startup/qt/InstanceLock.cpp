@@ -1,6 +1,7 @@
 #include "app/startup/qt/InstanceLock.h"
 
 #include "app/startup/StartupContext.h"
+#include "platform/UserAccount.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#include <vector>
 
 namespace korimaru {
 
@@ -113,26 +112,6 @@ private:
     int fd_ = -1;
 };
 
-// The home folder of the account this run acts for, as the password database
-// gives it (never $HOME, which each start may set its own way); empty when
-// the account has no entry there.
-QString accountHome() {
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 4096);
-    passwd entry{};
-    passwd* found = nullptr;
-    int error = 0;
-    while ((error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found)) ==
-               ERANGE &&
-           buffer.size() < (size_t{1} << 20)) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
-        return {};
-    }
-    return QFile::decodeName(found->pw_dir);
-}
-
 // Makes `folder` and those of its parents that are missing, each open to this
 // user only; 0 once it is there (whatever it is: the folder's checks look at
 // it next), else the error.
@@ -157,7 +136,9 @@ int makeFolder(const QString& folder) {
 } // namespace
 
 QString InstanceLock::defaultPath() {
-    return defaultPathFor(accountHome());
+    // The account's home as the password database gives it, never $HOME, which
+    // each start may set its own way.
+    return defaultPathFor(QFile::decodeName(accountHomeFolder().c_str()));
 }
 
 QString InstanceLock::defaultPathFor(const QString& home) {
