@@ -468,6 +468,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     emit closedForGood();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The hints ask for no full screen and no maximising, but a window manager
+    // may offer them anyway (openbox lists full screen among the actions of a
+    // fixed window, and wmctrl or a key binding takes it). Minimising stays.
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
+        // Once the window system has finished the change it is making.
+        QMetaObject::invokeMethod(this, &MainWindow::leaveUnaskedState, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::leaveUnaskedState() {
+    const Qt::WindowStates state = windowState();
+    if (!(state & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
+        return;
+    }
+    // The window manager puts back the place and size it had before.
+    setWindowState(state & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centred_) {

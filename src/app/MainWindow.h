@@ -97,6 +97,7 @@ signals:
     void closedForGood();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -105,6 +106,9 @@ protected:
 private:
     void build();
     void connectHandlers();
+    // Back to the fixed size from a full-screen or maximised state that a
+    // window manager put the window in.
+    void leaveUnaskedState();
 
     using Command = void (*)(Session&, UiPort&, const CommandStages&);
     void run(Command command);

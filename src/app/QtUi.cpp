@@ -1,5 +1,6 @@
 #include "app/QtUi.h"
 
+#include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "platform/LocalClock.h"
@@ -50,6 +51,8 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
     }
+    // The Enter that clicked the button opening this box may still be held.
+    ignoreHeldEnter(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

@@ -3,6 +3,7 @@
 // list, the paste guard and the question before closing.
 
 #include "app/ContextMenu.h"
+#include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
@@ -62,45 +63,82 @@ Text breatheUntilStopped(Session& s, UiPort& ui, const Text& text) {
     return text;
 }
 
-// Return held down, as the window system delivers it: the press, then its
-// repeats (each a release and a press marked as repeated, as X11 sends them;
-// other systems send the presses only), then the release. Each event goes,
-// 10 ms after the one before, to the widget that has the focus by then,
-// from whatever event loop runs: a box's own while one is open.
-// `beforeRelease` runs just before the last release is sent.
-class HeldReturn : public QObject {
+// Plays actions at set times from whatever event loop runs: a box's own while
+// one is open. Each timeline has its own stretch of window-system time, so the
+// timestamps of one never meet those of another.
+class Timeline : public QObject {
 public:
-    explicit HeldReturn(int repeats, std::function<void()> beforeRelease = {}) {
-        QList<std::pair<QEvent::Type, bool>> events{{QEvent::KeyPress, false}};
-        for (int i = 0; i < repeats; ++i) {
-            events << std::pair{QEvent::KeyRelease, true} << std::pair{QEvent::KeyPress, true};
-        }
-        events << std::pair{QEvent::KeyRelease, false};
-        int at = 0;
-        for (const auto& [type, repeat] : events) {
-            at += 10;
-            const bool last = type == QEvent::KeyRelease && !repeat;
-            QTimer::singleShot(at, this, [this, type, repeat, last, beforeRelease] {
-                if (last && beforeRelease) {
-                    beforeRelease();
-                }
-                sendReturn(QApplication::focusWidget(), type, repeat);
-                // An earlier event's handling may end later, in a box it opened.
-                if (last) {
-                    released = true;
-                }
-            });
-        }
+    Timeline() : epoch_(nextEpoch += 1'000'000) {}
+
+    void at(int ms, std::function<void()> action) {
+        ++pending_;
+        QTimer::singleShot(ms, this, [this, action = std::move(action)] {
+            action();
+            // An earlier action may end later, in a box it opened.
+            done = --pending_ == 0;
+        });
     }
 
-    static void sendReturn(QWidget* target, QEvent::Type type, bool repeat) {
+    // Return, sent at `ms` to the widget that has the focus by then, with the
+    // window system's timestamp `time` (on this timeline's clock).
+    void sendReturn(int ms, QEvent::Type type, bool markedRepeat, int time) {
+        at(ms, [this, type, markedRepeat, time] {
+            sendReturnNow(QApplication::focusWidget(), type, markedRepeat, epoch_ + ulong(time));
+        });
+    }
+
+    static void sendReturnNow(QWidget* target, QEvent::Type type, bool markedRepeat,
+                              ulong timestamp = 0) {
         if (target != nullptr) {
-            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                            markedRepeat);
+            event.setTimestamp(timestamp);
             QApplication::sendEvent(target, &event);
         }
     }
 
-    bool released = false; // the last release has been sent and handled
+    bool done = false; // every action has run and returned
+
+private:
+    static inline ulong nextEpoch = 0;
+    const ulong epoch_;
+    int pending_ = 0;
+};
+
+// How X11 delivers the repeats of a held key: each as a release and a press
+// with one timestamp. Qt marks the pair as a repeat only when it finds the
+// press already queued behind the release (Marked); on a busy desktop it does
+// not (Unmarked), and the press may come some milliseconds late (PressLate).
+enum class Repeats { Marked, Unmarked, PressLate };
+
+// Return held down from `ms` on: the press, `repeats` repeats 10 ms apart, and
+// 10 ms later the release. Returns when the release is sent.
+int holdReturn(Timeline& t, int ms, int repeats, Repeats how) {
+    t.sendReturn(ms, QEvent::KeyPress, false, ms);
+    for (int i = 0; i < repeats; ++i) {
+        ms += 10;
+        const bool marked = how == Repeats::Marked;
+        t.sendReturn(ms, QEvent::KeyRelease, marked, ms);
+        t.sendReturn(ms + (how == Repeats::PressLate ? 4 : 1), QEvent::KeyPress, marked, ms);
+    }
+    ms += 10;
+    t.sendReturn(ms, QEvent::KeyRelease, false, ms);
+    return ms;
+}
+
+// Long enough for a key released to have come up.
+int keyUpWait() {
+    return int(EnterPressesButtons::repeatWait().count()) * 3;
+}
+
+// Counts a button's clicks as they begin: a click's handler may open a box,
+// and its clicked() reaches the counter only once the box has closed.
+struct Clicks {
+    explicit Clicks(QAbstractButton* button) {
+        QObject::connect(button, &QAbstractButton::pressed, &context, [this] { ++count; });
+    }
+    QObject context;
+    int count = 0;
 };
 } // namespace
 
@@ -234,7 +272,7 @@ private slots:
         QTest::keyClick(w.keyBox(), Qt::Key_Enter, Qt::KeypadModifier);
         w.strengthList()->setFocus();
         QTest::keyClick(w.strengthList()->lineEdit(), Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(keyUpWait());
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(s->EncryptCount, 0);
         QCOMPARE(s->DecryptCount, 0);
@@ -247,7 +285,7 @@ private slots:
              {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
             QTest::keyClick(w.encryptButton(), Qt::Key_Return, held);
         }
-        QTest::qWait(50);
+        QTest::qWait(keyUpWait());
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(s->EncryptCount, 0);
 
@@ -263,30 +301,40 @@ private slots:
         QVERIFY(w.encryptButton()->isDown());
         QTest::keyRelease(w.encryptButton(), Qt::Key_Return);
         QTest::mouseRelease(w.encryptButton(), Qt::LeftButton, {}, QPoint(-20, -20));
-        QTest::qWait(50);
+        QTest::qWait(keyUpWait());
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(s->EncryptCount, 0);
 
         w.encryptButton()->setFocus();
         QTest::keyClick(w.encryptButton(), Qt::Key_Return);
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
+        QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
         QCOMPARE(s->EncryptCount, 1);
         QVERIFY(!w.resultBox()->toPlainText().isEmpty());
 
         // The keypad's Enter as well; a disabled button stays unpressed.
         w.resetInputButton()->setFocus();
+        QTest::qWait(keyUpWait());
         QTest::keyClick(w.resetInputButton(), Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(w.inputBox()->toPlainText().isEmpty());
+        QTRY_VERIFY(w.inputBox()->toPlainText().isEmpty());
         QVERIFY(!w.resetInputButton()->isEnabled());
+        QTest::qWait(keyUpWait());
         QTest::keyClick(w.resetInputButton(), Qt::Key_Return);
+        QTest::qWait(keyUpWait());
         QCOMPARE(boxes.texts.size(), 1);
     }
 
-    // Enter held on a button presses it once, when the key comes up: the box
-    // its command opens never sees the key's repeats, which would answer it.
-    // A key whose press went elsewhere presses nothing, nor does one pressed
-    // before the focus left the button and came back.
-    void heldEnterPressesOnceOnItsRelease() {
+    // Enter held on a button presses it once, when the key has come up: the
+    // box its command opens never sees the key's repeats, which would answer
+    // it, however the window system marks them.
+    void heldEnterPressesOnceWhenItComesUp_data() {
+        QTest::addColumn<Repeats>("how");
+        QTest::newRow("repeats marked") << Repeats::Marked;
+        QTest::newRow("repeats unmarked") << Repeats::Unmarked;
+        QTest::newRow("repeat's press late") << Repeats::PressLate;
+    }
+
+    void heldEnterPressesOnceWhenItComesUp() {
+        QFETCH(Repeats, how);
         const QString overwrite =
             QStringLiteral("下側のテキストボックスに文字がありますが上書きしますか？");
         const QString done = QStringLiteral("暗号化が完了しました。");
@@ -297,49 +345,123 @@ private slots:
         MessageBoxScript boxes;
         typeIn(w, QStringLiteral("押したままの暗号化"), QStringLiteral("鍵コード123"));
         w.resultBox()->setPlainText(QStringLiteral("下の文字"));
+        const Clicks clicks(w.encryptButton());
 
-        // Answered No by the user, not Yes by the held key.
+        // Answered No by the user, not Yes by the held key; nothing clicks
+        // while the key is held.
         boxes.paused = true;
         boxes.answerNext(QMessageBox::No);
         w.encryptButton()->setFocus();
+        int clicksWhileHeld = -1;
         {
-            HeldReturn key(3, [&boxes] { boxes.paused = false; });
-            QTRY_VERIFY(key.released);
+            Timeline t;
+            const int release = holdReturn(t, 10, 5, how);
+            t.at(release - 1, [&] {
+                clicksWhileHeld = clicks.count;
+                boxes.paused = false;
+            });
+            QTRY_VERIFY(t.done);
         }
-        QCOMPARE(boxes.texts, QStringList{overwrite});
+        QCOMPARE(clicksWhileHeld, 0);
+        QTRY_COMPARE(boxes.texts, QStringList{overwrite});
+        QCOMPARE(clicks.count, 1);
         QCOMPARE(s->EncryptCount, 0);
         QCOMPARE(w.resultBox()->toPlainText(), QStringLiteral("下の文字"));
 
         // Answered Yes: the command runs once. (The offscreen platform does not
         // give the window back its activation when a box closes.)
+        QTest::qWait(keyUpWait());
         QVERIFY(shownActive(w));
         boxes.paused = true;
         boxes.answerNext(QMessageBox::Yes);
         w.encryptButton()->setFocus();
         {
-            HeldReturn key(3, [&boxes] { boxes.paused = false; });
-            QTRY_VERIFY(key.released);
+            Timeline t;
+            const int release = holdReturn(t, 10, 5, how);
+            t.at(release - 1, [&boxes] { boxes.paused = false; });
+            QTRY_VERIFY(t.done);
         }
-        QCOMPARE(boxes.texts, (QStringList{overwrite, overwrite, done}));
+        QTRY_COMPARE(boxes.texts, (QStringList{overwrite, overwrite, done}));
+        QCOMPARE(clicks.count, 2);
         QCOMPARE(s->EncryptCount, 1);
+    }
+
+    // A box opened by a click while Enter is still held (its repeat's press
+    // came later than the wait) ignores the key's repeats and its release; a
+    // fresh press answers it.
+    void boxIgnoresAnEnterHeldFromBeforeIt() {
+        auto s = started();
+        MainWindow w(*s);
+        QVERIFY(shownActive(w));
+        MessageBoxScript boxes;
+        boxes.paused = true;
+        w.inputBox()->setPlainText(QStringLiteral("コピーする文字"));
+        const Clicks clicks(w.copyInputButton());
+        w.copyInputButton()->setFocus();
+
+        const int wait = keyUpWait();
+        Timeline t;
+        t.sendReturn(10, QEvent::KeyPress, false, 10);
+        t.sendReturn(50, QEvent::KeyRelease, false, 50);
+        // The release's own press, after the click has opened the box.
+        t.sendReturn(50 + wait, QEvent::KeyPress, false, 50);
+        int at = 50 + wait;
+        for (int i = 0; i < 3; ++i) {
+            at += 10;
+            t.sendReturn(at, QEvent::KeyRelease, false, at);
+            t.sendReturn(at + 1, QEvent::KeyPress, false, at);
+        }
+        at += 10;
+        t.sendReturn(at, QEvent::KeyRelease, false, at);
+        bool openAfterHold = false;
+        int clicksAfterHold = 0;
+        at += wait;
+        t.at(at, [&] {
+            openAfterHold =
+                qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+            clicksAfterHold = clicks.count;
+        });
+        // A fresh press, and its release.
+        t.sendReturn(at + 10, QEvent::KeyPress, false, at + 10);
+        t.sendReturn(at + 20, QEvent::KeyRelease, false, at + 20);
+        QTRY_VERIFY(t.done);
+
+        QVERIFY(openAfterHold);
+        QCOMPARE(clicksAfterHold, 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("コピーする文字"));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(boxes.texts.isEmpty()); // answered by the key, not the script
+        QTest::qWait(wait);
+        QCOMPARE(clicks.count, 1);
+    }
+
+    // A key whose press went elsewhere presses nothing, nor does one pressed
+    // before the focus left the button and came back.
+    void enterPressedElsewherePressesNothing() {
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        QVERIFY(shownActive(w));
+        MessageBoxScript boxes;
+        typeIn(w, QStringLiteral("押したままの暗号化"), QStringLiteral("鍵コード123"));
+        QTest::qWait(keyUpWait());
 
         // The repeats and the release of a press that answered a box.
-        QVERIFY(shownActive(w));
-        w.resultBox()->clear();
         w.encryptButton()->setFocus();
-        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, true);
-        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyRelease, true);
-        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, true);
-        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyRelease, false);
+        Timeline::sendReturnNow(w.encryptButton(), QEvent::KeyPress, true);
+        Timeline::sendReturnNow(w.encryptButton(), QEvent::KeyRelease, true);
+        Timeline::sendReturnNow(w.encryptButton(), QEvent::KeyPress, true);
+        Timeline::sendReturnNow(w.encryptButton(), QEvent::KeyRelease, false);
+        QTest::qWait(keyUpWait());
         // A press, the focus away and back, the release.
-        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyPress, false);
+        Timeline::sendReturnNow(w.encryptButton(), QEvent::KeyPress, false);
         QVERIFY(w.encryptButton()->isDown());
         w.keyBox()->setFocus();
         w.encryptButton()->setFocus();
-        HeldReturn::sendReturn(w.encryptButton(), QEvent::KeyRelease, false);
-        QTest::qWait(50);
-        QCOMPARE(s->EncryptCount, 1);
-        QCOMPARE(boxes.texts.size(), 3);
+        Timeline::sendReturnNow(w.encryptButton(), QEvent::KeyRelease, false);
+        QTest::qWait(keyUpWait());
+        QCOMPARE(s->EncryptCount, 0);
+        QVERIFY(boxes.texts.isEmpty());
         QVERIFY(!w.encryptButton()->isDown());
     }
 

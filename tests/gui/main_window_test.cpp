@@ -156,6 +156,43 @@ private slots:
         }
     }
 
+    // A window manager that puts the window in full screen or maximises it
+    // (openbox offers full screen even for a fixed window) gets it back at
+    // its fixed size; minimised it stays.
+    void fixedWindowLeavesStatesItNeverAskedFor_data() {
+        QTest::addColumn<Qt::WindowStates>("state");
+        QTest::addColumn<Qt::WindowStates>("after");
+        QTest::newRow("full screen")
+            << Qt::WindowStates(Qt::WindowFullScreen) << Qt::WindowStates(Qt::WindowNoState);
+        QTest::newRow("maximised")
+            << Qt::WindowStates(Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowNoState);
+        QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen)
+                              << Qt::WindowStates(Qt::WindowNoState);
+        QTest::newRow("minimised")
+            << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates(Qt::WindowMinimized);
+    }
+
+    void fixedWindowLeavesStatesItNeverAskedFor() {
+        QFETCH(Qt::WindowStates, state);
+        QFETCH(Qt::WindowStates, after);
+        Session session;
+        MainWindow window(session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect place = window.geometry();
+        // As a window manager does it: on the native window, not through the
+        // widget.
+        window.windowHandle()->setWindowStates(state);
+        QTRY_COMPARE(window.windowHandle()->windowStates(), after);
+        QTRY_COMPARE(window.windowState(), after);
+        QTest::qWait(50);
+        QCOMPARE(window.windowHandle()->windowStates(), after);
+        if (after == Qt::WindowNoState) {
+            QTRY_COMPARE(window.geometry(), place);
+            QCOMPARE(window.windowHandle()->geometry().size(), place.size());
+        }
+    }
+
     // U+0000 cannot be part of a key code: neither pasting nor typing puts
     // one into the key box; everything else still goes in.
     void keyBoxRefusesNul() {

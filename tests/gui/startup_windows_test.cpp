@@ -132,7 +132,7 @@ private slots:
 
         w.command1()->setFocus();
         QTest::keyClick(w.command1(), Qt::Key_Return);
-        QVERIFY(!w.isVisible());
+        QTRY_VERIFY(!w.isVisible());
         QCOMPARE(closings, 1);
     }
 
