@@ -20,6 +20,7 @@
 #include <QTest>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -168,6 +170,32 @@ public:
 
 private:
     QStringList made_; // deepest first
+};
+
+// Holds the kernel lock of the user's home folder while it lives: copies of
+// a test that use the user's real lock (two build folders' tests run at once,
+// say) take turns, so that none takes the lock another expects to take, nor
+// removes the folders another has just made for it. The home's own lock makes
+// no file and leaves nothing behind.
+class HomeTakenInTurn {
+public:
+    explicit HomeTakenInTurn(const QString& home)
+        : fd_(::open(QFile::encodeName(home).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~HomeTakenInTurn() {
+        if (fd_ >= 0) {
+            ::close(fd_); // lets go of the lock
+        }
+    }
+    HomeTakenInTurn(const HomeTakenInTurn&) = delete;
+    HomeTakenInTurn& operator=(const HomeTakenInTurn&) = delete;
+
+private:
+    int fd_;
 };
 
 // Only the superuser can give a folder away (to "nobody").
@@ -775,6 +803,7 @@ private slots:
     void secondStartWithAnotherEnvironmentIsRefused() {
         QCOMPARE(InstanceLock::defaultPath(),
                  InstanceLock::defaultPathFor(homeFromPasswordDatabase()));
+        const HomeTakenInTurn turn(homeFromPasswordDatabase());
         const FoldersMadeFor tidy(InstanceLock::defaultPath());
         QTemporaryDir desktop;
         QTemporaryDir terminal;
