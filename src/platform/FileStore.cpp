@@ -198,6 +198,12 @@ bool DiskFileStore::folderWritable(const std::string& path) const {
            ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+bool DiskFileStore::othersCanWrite(const std::string& path) const {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 || (info.st_uid != ::geteuid() && info.st_uid != 0) ||
+           (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 bool DiskFileStore::makeFolder(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {

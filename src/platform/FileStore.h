@@ -49,6 +49,11 @@ public:
     // write is no place for a file that must be the user's own: anyone there
     // could put a link in the file's place, or take the file away.
     virtual bool folderWritable(const std::string& path) const = 0;
+    // Whether a user other than this process's user and the superuser can put
+    // files into the folder `path` (its group or others may write it, or
+    // another user owns it; also when it cannot be looked at): whatever stands
+    // there under a name may have been put there by someone else.
+    virtual bool othersCanWrite(const std::string& path) const = 0;
     // Makes the folder `path` and any missing folder above it (new ones open
     // to this user only); true when it is a folder afterwards.
     virtual bool makeFolder(const std::string& path) = 0;
@@ -69,6 +74,7 @@ public:
     bool exists(const std::string& path) const override;
     FileRead read(const std::string& path, size_t maxBytes, Links links) const override;
     bool folderWritable(const std::string& path) const override;
+    bool othersCanWrite(const std::string& path) const override;
     bool makeFolder(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
 };

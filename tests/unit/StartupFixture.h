@@ -130,6 +130,9 @@ public:
     bool folderWritable(const std::string& path) const override {
         return path != closedFolder && disk_.folderWritable(path);
     }
+    bool othersCanWrite(const std::string& path) const override {
+        return disk_.othersCanWrite(path);
+    }
     bool makeFolder(const std::string& path) override { return disk_.makeFolder(path); }
     bool replace(const std::string& path, const std::string& bytes) override {
         ++replaces;

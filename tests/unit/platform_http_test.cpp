@@ -9,9 +9,11 @@
 #include <condition_variable>
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netdb.h>
+#include <poll.h>
 #include <string_view>
 #include <vector>
 
@@ -188,9 +190,24 @@ TEST(HttpClient, RedirectsAreFollowedToHttpsOnly) {
 }
 
 // A redirect that is not followed is the response, with its own status,
-// headers and body; one to HTTPS is followed (to a port where nothing
-// listens, here, so there is no response).
+// headers and body; one to HTTPS is followed: the address it names is asked
+// (a port that takes the connection and closes it at once, here, so there is
+// no response).
 TEST(HttpClient, RedirectNotFollowedIsTheResponse) {
+    const LoopbackListener next = listenOnLoopback("the redirect's target");
+    // Whether a connection to `next` comes within a few seconds (it is closed
+    // at once).
+    const auto takeOne = [&] {
+        return std::async(std::launch::async, [fd = next.fd] {
+            pollfd watched{fd, POLLIN, 0};
+            const int connection =
+                ::poll(&watched, 1, 5000) > 0 ? ::accept(fd, nullptr, nullptr) : -1;
+            if (connection >= 0) {
+                ::close(connection);
+            }
+            return connection >= 0;
+        });
+    };
     struct Case {
         std::string location;
         bool followed;
@@ -198,7 +215,7 @@ TEST(HttpClient, RedirectNotFollowedIsTheResponse) {
     const Case cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", false},
         {"/elsewhere", false},
-        {"https://127.0.0.1:" + std::to_string(closedPort()) + "/", true},
+        {"https://127.0.0.1:" + std::to_string(next.port) + "/", true},
     };
     for (const Case& c : cases) {
         for (const bool headersOnly : {false, true}) {
@@ -215,9 +232,11 @@ TEST(HttpClient, RedirectNotFollowedIsTheResponse) {
                                      "<BODY>moved");
             HttpRequestOptions options{HttpTimeouts::all(milliseconds{5000}), true};
             options.headersOnly = headersOnly;
+            auto asked = c.followed ? takeOne() : std::future<bool>();
             const HttpResponse r = CurlHttpClient().get(localAddress(server.port(), "/"), options);
             EXPECT_EQ(r.received, !c.followed) << r.error;
             if (c.followed) {
+                EXPECT_TRUE(asked.get());
                 continue;
             }
             EXPECT_EQ(r.status, 302);
@@ -226,4 +245,5 @@ TEST(HttpClient, RedirectNotFollowedIsTheResponse) {
             EXPECT_EQ(r.body, headersOnly ? "" : "<BODY>moved");
         }
     }
+    ::close(next.fd);
 }

@@ -493,7 +493,9 @@ TEST(StartupNoticeLog, NoPlaceToWriteWritesNothing) {
 
 // A program folder that another user can write, or that another user owns,
 // holds no log of the user's: anyone there could put a link to one of the
-// user's files in the log's place. The data folder takes the log.
+// user's files in the log's place. The data folder takes the log, and a file
+// that stands beside the program there is not read either: its notices do not
+// count, nor is its text carried over into the user's log.
 TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
     struct Case {
         const char* name;
@@ -521,12 +523,15 @@ TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
         if (k.anotherOwner) {
             giveAway(f.folder.path());
         }
+        writeBytes(f.logPath(), "B\r\n"); // the user's own log, or planted
         f.s.NoticeText = u"A";
         ShowNoticeIfNew(f.s, f.c);
         f.s.NoticeAcknowledged = true;
         f.windows.closeNoticeWindow();
-        EXPECT_EQ(readBytes(k.beside ? f.logPath() : dataLog), "A\r\n");
-        EXPECT_FALSE(std::filesystem::exists(k.beside ? dataLog : f.logPath()));
+        EXPECT_EQ(readBytes(f.logPath()), k.beside ? "B\r\nA\r\n" : "B\r\n");
+        EXPECT_EQ(readBytes(dataLog),
+                  k.beside ? std::nullopt : std::optional<std::string>("A\r\n"));
+        EXPECT_TRUE(f.ui.messages().empty());
     }
 }
 
@@ -546,12 +551,15 @@ TEST(StartupNoticeLog, LinkOfAnotherUserIsNeverFollowed) {
         mode_t folderMode;
         bool chain;        // the log is the user's own link to another user's link
         bool plantedLater; // the link appears while the notice window is open
+        bool message;      // the link is read: a log that cannot be, with its message
     };
     const Case cases[] = {
-        {"in the user's own folder", 0700, false, false},
-        {"in a shared folder such as /tmp", 01777, false, false},
-        {"behind a link of the user's own", 0700, true, false},
-        {"planted while the notice window is open", 0700, false, true},
+        {"in the user's own folder", 0700, false, false, true},
+        // Not even read there: a program folder that others can write holds
+        // no log of the user's.
+        {"in a shared folder such as /tmp", 01777, false, false, false},
+        {"behind a link of the user's own", 0700, true, false, true},
+        {"planted while the notice window is open", 0700, false, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -579,7 +587,7 @@ TEST(StartupNoticeLog, LinkOfAnotherUserIsNeverFollowed) {
         f.s.NoticeText = u"A";
         ShowNoticeIfNew(f.s, f.c);
         EXPECT_TRUE(f.windows.noticeOpen); // the victim's "A" does not count
-        EXPECT_EQ(f.ui.messages().size(), k.plantedLater ? 0u : 1u);
+        EXPECT_EQ(f.ui.messages().size(), k.message ? 1u : 0u);
         if (k.plantedLater) {
             plant();
         }

@@ -4,8 +4,10 @@
 #include "StartupFixture.h"
 #include "app/startup/StartupSettings.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <grp.h>
@@ -284,11 +286,26 @@ std::string asOrdinaryUser(const std::function<std::string()>& run) {
     return answer;
 }
 
+// How many bytes this process has read from files so far (the system's count,
+// /proc/self/io); 0 when the system does not tell.
+uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 // A settings file that cannot be read is refused with its reason after the
 // sentence that says so; a file is read only up to its bound of 64 KiB, and one
-// far longer (a sparse file of 1 GiB, which costs no disk) is refused unread.
+// far longer (a sparse file of 1 GiB, which costs no disk) is refused unread:
+// no load reads much more than the bound.
 TEST(StartupSettings, RefusalNamesItsReason) {
     korimaru::testing::TemporaryFolder folder;
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0); // the user nobody may look in
@@ -344,7 +361,9 @@ TEST(StartupSettings, RefusalNamesItsReason) {
             }
             return error;
         };
+        const uint64_t before = bytesReadSoFar();
         EXPECT_EQ(k.asOrdinary ? asOrdinaryUser(load) : load(),
                   k.reason.empty() ? "" : file + ": 設定ファイルを読み込めません。" + k.reason);
+        EXPECT_LE(bytesReadSoFar() - before, 2 * StartupSettings::kFileMaxBytes);
     }
 }

@@ -80,11 +80,13 @@ bool noticeKnown(TextView log, TextView notice) {
 namespace {
 
 // The log of the other place: beside the program when `path` is the data
-// folder's, else the data folder's (empty when there is none).
+// folder's, else the data folder's (empty when there is none). A program
+// folder that another user can write holds no log of the user's: a file there
+// may be anyone's, and would make notices known, or its text carried over.
 std::string otherNoticeLog(const Session& s, const StartupContext& c, const std::string& path) {
     const std::string beside = s.AppFolder + NoticeLogFileName;
     if (path != beside) {
-        return beside;
+        return c.files.othersCanWrite(s.AppFolder) ? std::string() : beside;
     }
     return c.dataFolder.empty() ? std::string() : c.dataFolder + "/" + NoticeLogFileName;
 }

@@ -50,16 +50,15 @@ bool noticeKnown(TextView log, TextView notice);
 
 // Decides which log file this run writes (noticeLogPath, once: the folder's
 // writability may change while the notice window is open) and reads it and the
-// log of the other place (the data folder's, or the one beside the program)
-// when they exist: NoticeLog becomes the written file's text followed by the
-// other log's lines it lacks, decoded leniently (each byte sequence that is
-// not code page 932 becomes one U+FFFD, so the rest of the log still counts);
-// the bytes are kept for the write, and the other log's text as it is, so a
-// notice acknowledged into either log stays known. NoticeLog is left alone
-// when neither exists or holds anything. When one cannot be read, hides the
-// wait window, shows "InfoLogファイルオープンエラー" (unless QuitRequested),
-// sets AbortOrError and remembers that file, which is then never written.
-// True when either log exists.
+// log of the other place (the data folder's, or the one beside the program,
+// unless another user can write the program's folder) when they exist: NoticeLog becomes the
+// written file's text followed by the other log's lines it lacks, decoded leniently (each byte
+// sequence that is not code page 932 becomes one U+FFFD, so the rest of the log still counts); the
+// bytes are kept for the write, and the other log's text as it is, so a notice acknowledged into
+// either log stays known. NoticeLog is left alone when neither exists or holds anything. When one
+// cannot be read, hides the wait window, shows "InfoLogファイルオープンエラー" (unless
+// QuitRequested), sets AbortOrError and remembers that file, which is then never written. True when
+// either log exists.
 bool ReadNoticeLog(Session& s, StartupContext& c);
 
 // Writes the log file: the bytes it held when it was read, with the other
