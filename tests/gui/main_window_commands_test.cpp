@@ -211,10 +211,12 @@ private slots:
             lockedWhileRunning = !w.encryptButton()->isEnabled() && !w.inputBox()->isEnabled() &&
                                  !w.keyBox()->isEnabled() && !w.strengthList()->isEnabled() &&
                                  !w.strengthPanel()->isEnabled() && w.stopButton()->isEnabled();
+            // The click comes while this stage runs, however slow the
+            // stages before it were.
+            QTimer::singleShot(50, &w, [&w] { QTest::mouseClick(w.stopButton(), Qt::LeftButton); });
             return breatheUntilStopped(ss, ui, t);
         };
         typeIn(w, QStringLiteral("止める文字列です"), QStringLiteral("鍵コード123"));
-        QTimer::singleShot(50, &w, [&w] { QTest::mouseClick(w.stopButton(), Qt::LeftButton); });
         QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
         QVERIFY(lockedWhileRunning);
         QCOMPARE(w.statusLine()->text(), toQString(Text(StopText)));
@@ -243,11 +245,15 @@ private slots:
 
         // A close confirmed while a command runs: the command leaves, then the
         // window goes.
-        w.stages().encryptPasses = &breatheUntilStopped;
+        w.stages().encryptPasses = [&w](Session& ss, UiPort& ui, const Text& t) {
+            // The close comes while this stage runs, however slow the stages
+            // before it were.
+            QTimer::singleShot(50, &w, [&w] { w.close(); });
+            return breatheUntilStopped(ss, ui, t);
+        };
         typeIn(w, QStringLiteral("閉じる時の文字列"), QStringLiteral("鍵コード123"));
         bool closedForGood = false;
         connect(&w, &MainWindow::closedForGood, this, [&] { closedForGood = true; });
-        QTimer::singleShot(50, &w, [&w] { w.close(); });
         QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
         QVERIFY(s->QuitRequested);
         QVERIFY(s->ShuttingDown);

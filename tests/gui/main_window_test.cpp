@@ -635,12 +635,14 @@ private slots:
         MainWindow window(session);
         QtUi ui(window);
         EventCounter counter;
+        // Timed from before the real pump: its end, which starts the interval,
+        // comes later however long the test is kept from running in between.
+        QElapsedTimer sinceRealPump;
+        sinceRealPump.start();
         QCoreApplication::postEvent(&counter, new QEvent(EventCounter::Type));
         ui.pumpMessages();
         QCOMPARE(counter.received, 1);
 
-        QElapsedTimer sinceRealPump;
-        sinceRealPump.start();
         QCoreApplication::postEvent(&counter, new QEvent(EventCounter::Type));
         while (counter.received == 1 && sinceRealPump.elapsed() < 5000) {
             ui.pumpMessages();
