@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,9 +19,17 @@ namespace {
 // Closes a descriptor on every path.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     ~Descriptor() { close(); }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -60,38 +69,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Where `path` leads through its symbolic links, one after the other: the
-// last name that is no link (the path itself when it is none), so that a
-// replacement goes where the link points and the link stays. A link that
-// another user owns ends the walk (OthersLink) when `ownOnly` is set: the walk
-// looks at each link's owner itself, so this holds whatever the system's
-// protection of links in shared folders (Linux's fs.protected_symlinks) is
-// set to. LinkLoop after 40 links, as the system counts.
-struct LinkWalk {
-    std::string path;
-    ReadFailure failure = ReadFailure::None;
-};
-
-LinkWalk followLinks(std::string path, bool ownOnly) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return {path};
-        }
-        if (ownOnly && info.st_uid != ::geteuid()) {
-            return {path, ReadFailure::OthersLink};
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
-            return {path, ReadFailure::Error};
-        }
-        target.resize(static_cast<size_t>(n));
-        path = target.front() == '/' ? target : folderOf(path) + "/" + target;
-    }
-    return {path, ReadFailure::LinkLoop};
-}
-
 ReadFailure failureOf(int error) {
     switch (error) {
     case ENOENT:
@@ -104,6 +81,110 @@ ReadFailure failureOf(int error) {
         return ReadFailure::LinkLoop;
     default:
         return ReadFailure::Error;
+    }
+}
+
+// A folder held open and a name in it: where a path leads once every
+// symbolic link on the way has been followed (the name itself is no link, or
+// names nothing yet).
+struct Place {
+    Descriptor folder;
+    std::string name;
+    ReadFailure failure = ReadFailure::None;
+};
+
+// The most links one path may lead through, as the system counts them.
+constexpr int kMaxLinks = 40;
+
+// Walks `path` one name at a time from the root folder (or the working
+// folder), each name looked at itself and never through a link, and follows
+// only the symbolic links this process's user owns: a link that another user
+// owns ends the walk (OthersLink), whether it stands for the file or for a
+// folder on the way, in `path` or in a link's target. The superuser's links
+// are followed where they stand for folders (/home leading to /usr/home, say):
+// no one else can make them, and a system may rest on them. The walk looks at
+// each link's owner itself, so this holds whatever the system's protection of
+// links in shared folders (Linux's fs.protected_symlinks) is set to. Each
+// folder is held open from the moment it is looked at: a link put in its
+// place afterwards leads nowhere, for the walk goes on from the folder held,
+// and the caller opens, makes or renames the last name in it.
+Place walkOwnLinks(const std::string& path) {
+    Place place;
+    if (path.empty()) {
+        place.failure = ReadFailure::Missing;
+        return place;
+    }
+    const auto start = [&place](const std::string& from) {
+        place.folder = Descriptor(
+            ::openat(AT_FDCWD, from.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!place.folder.valid()) {
+            place.failure = failureOf(errno);
+        }
+        return place.folder.valid();
+    };
+    if (!start(path)) {
+        return place;
+    }
+    std::string rest = path; // what is left to walk, from place.folder
+    int links = 0;
+    for (;;) {
+        const size_t from = rest.find_first_not_of('/');
+        if (from == std::string::npos) {
+            place.name.assign(1, '.'); // the folder itself ("/", say)
+            return place;
+        }
+        const size_t to = std::min(rest.find('/', from), rest.size());
+        std::string name = rest.substr(from, to - from);
+        rest.erase(0, to);
+        const bool last = rest.find_first_not_of('/') == std::string::npos;
+        Descriptor entry(
+            ::openat(place.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.valid()) {
+            if (last && errno == ENOENT) {
+                place.name = std::move(name); // not there (yet)
+                return place;
+            }
+            place.failure = failureOf(errno);
+            return place;
+        }
+        struct stat info {};
+        if (::fstat(entry.get(), &info) != 0) {
+            place.failure = ReadFailure::Error;
+            return place;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            // The owner and the target are both read from the link held
+            // open: they belong to the same link.
+            if (info.st_uid != ::geteuid() && (last || info.st_uid != 0)) {
+                place.failure = ReadFailure::OthersLink;
+                return place;
+            }
+            if (++links > kMaxLinks) {
+                place.failure = ReadFailure::LinkLoop;
+                return place;
+            }
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(entry.get(), "", target.data(), target.size());
+            if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
+                place.failure = ReadFailure::Error;
+                return place;
+            }
+            target.resize(static_cast<size_t>(n));
+            if (target.front() == '/' && !start(target)) {
+                return place;
+            }
+            rest = target + rest;
+            continue;
+        }
+        if (last) {
+            place.name = std::move(name);
+            return place;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            place.failure = ReadFailure::Missing; // as the system says ENOTDIR
+            return place;
+        }
+        place.folder = std::move(entry);
     }
 }
 
@@ -124,13 +205,18 @@ bool DiskFileStore::exists(const std::string& path) const {
 
 FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links links) const {
     const bool ownOnly = links == Links::OwnOnly;
-    std::string target = path;
+    // With Links::Follow the system resolves the whole path; otherwise the
+    // walk does, and the last name is opened in the folder it holds.
+    Place place;
+    int folder = AT_FDCWD;
+    const char* name = path.c_str();
     if (ownOnly) {
-        LinkWalk walk = followLinks(path, true);
-        if (walk.failure != ReadFailure::None) {
-            return refused(walk.failure);
+        place = walkOwnLinks(path);
+        if (place.failure != ReadFailure::None) {
+            return refused(place.failure);
         }
-        target = std::move(walk.path);
+        folder = place.folder.get();
+        name = place.name.c_str();
     }
     // Opening a FIFO for reading waits for a writer, perhaps for ever, and a
     // device may do anything on open: only a regular file is opened, and
@@ -139,7 +225,7 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
     // nothing. After the walk, the last name was no link: one that takes its
     // place meanwhile is not followed either.
     struct stat named {};
-    if ((ownOnly ? ::lstat(target.c_str(), &named) : ::stat(target.c_str(), &named)) != 0) {
+    if (::fstatat(folder, name, &named, ownOnly ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
         return refused(failureOf(errno));
     }
     if (!S_ISREG(named.st_mode)) {
@@ -149,7 +235,7 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
         return refused(ReadFailure::TooLarge);
     }
     Descriptor fd(
-        ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (ownOnly ? O_NOFOLLOW : 0)));
+        ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (ownOnly ? O_NOFOLLOW : 0)));
     if (!fd.valid()) {
         return refused(ownOnly && errno == ELOOP ? ReadFailure::Error : failureOf(errno));
     }
@@ -217,43 +303,71 @@ bool DiskFileStore::makeFolder(const std::string& path) {
            (errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
 }
 
+namespace {
+
+// Makes a file of a name no other file has in `folder`, "<name>.XXXXXX" with
+// six random letters or digits, open for writing; an invalid descriptor when
+// none could be made.
+Descriptor makeTemporary(int folder, const std::string& name, std::string& temporary) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return Descriptor();
+        }
+        temporary = name + ".";
+        for (const unsigned char r : random) {
+            temporary += kLetters[r % (sizeof kLetters - 1)];
+        }
+        Descriptor fd(::openat(folder, temporary.c_str(),
+                               O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.valid() || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return Descriptor();
+}
+
+} // namespace
+
 bool DiskFileStore::replace(const std::string& path, const std::string& bytes) {
-    const LinkWalk walk = followLinks(path, true);
-    if (walk.failure != ReadFailure::None) {
+    const Place place = walkOwnLinks(path);
+    if (place.failure != ReadFailure::None) {
         return false;
     }
-    const std::string& target = walk.path;
+    const int folder = place.folder.get();
+    const char* name = place.name.c_str();
     // The last name is looked at itself: a link that took its place since
     // the walk is no regular file, and is neither followed nor replaced.
     struct stat old {};
-    const bool existed = ::lstat(target.c_str(), &old) == 0;
+    const bool existed = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (existed && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
-                    ::access(target.c_str(), W_OK) != 0)) {
+                    ::faccessat(folder, name, W_OK, 0) != 0)) {
         return false;
     }
-    std::string temporary = target + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporary;
+    Descriptor fd = makeTemporary(folder, place.name, temporary);
     if (!fd.valid()) {
         return false;
     }
     // The file keeps its permissions and, as far as this process may give
-    // them, its owners; a new one gets the usual rw-r--r-- (mkostemp alone
-    // would make it private).
+    // them, its owners; a new one gets the usual rw-r--r--.
     const mode_t mode = existed ? (old.st_mode & 07777) : 0644;
     if (existed) {
         [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
     }
     bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
+    if (ok && ::renameat(folder, temporary.c_str(), folder, name) == 0) {
         // Make the rename itself durable; a failure here loses nothing.
-        Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.valid()) {
-            ::fsync(folder.get());
+        Descriptor synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (synced.valid()) {
+            ::fsync(synced.get());
         }
         return true;
     }
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder, temporary.c_str(), 0);
     return false;
 }
 

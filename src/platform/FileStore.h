@@ -39,9 +39,13 @@ public:
     virtual bool exists(const std::string& path) const = 0;
     // Every byte of the regular file `path` when it holds at most `maxBytes`
     // (TooLarge otherwise; the file's length is looked at first, and no more
-    // than maxBytes + 1 bytes are ever read or held). With Links::OwnOnly, a
-    // symbolic link that another user owns is not followed, wherever it stands
-    // in the chain of links `path` leads through (OthersLink).
+    // than maxBytes + 1 bytes are ever read or held). With Links::OwnOnly, no
+    // symbolic link that another user owns is followed anywhere on the way
+    // (OthersLink): not as the file, nor in place of a folder, whether in
+    // `path` itself or in the target of a link followed. The superuser's links
+    // are followed where they stand for a folder (a system may rest on them,
+    // and no one else can make them), never as the file itself. As the system
+    // does, at most 40 links are followed (LinkLoop).
     virtual FileRead read(const std::string& path, size_t maxBytes, Links links) const = 0;
     // Whether this process can create and replace files in the folder `path`
     // and no other user can: the folder belongs to this process's user, and
@@ -61,7 +65,9 @@ public:
     // file or the whole new one, never a part: the bytes go to a temporary file
     // in the same folder, which is then renamed over `path`. A symbolic link
     // of this process's user is written through: the file it leads to is
-    // replaced, the link stays. A link that another user owns is never
+    // replaced, the link stays. The way to the file is found as read() with
+    // Links::OwnOnly finds it, and the folder found is held open until the
+    // rename: a link that another user owns, anywhere on the way, is never
     // followed, and neither replaced (the write fails). A read-only file (no
     // write permission at all, or none for this process) is left as it is.
     // False on any failure; the old file is then untouched.

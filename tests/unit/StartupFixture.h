@@ -24,11 +24,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <memory>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +183,41 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 inline std::optional<std::string> readBytes(const std::string& path) {
     FileRead file = DiskFileStore().read(path, 16 << 20, Links::Follow);
     return file.ok() ? std::optional<std::string>(std::move(file.bytes)) : std::nullopt;
+}
+
+// What `run` returns when a process that is not the superuser runs it: as
+// the superuser, a child process that has given up its rights (as the user
+// nobody) runs it, so that permissions bind it; as any other user, this one.
+inline std::string asOrdinaryUser(const std::function<std::string()>& run) {
+    if (::geteuid() != 0) {
+        return run();
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string answer = "cannot become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            answer = run();
+        }
+        const bool written = ::write(channel[1], answer.data(), answer.size()) ==
+                             static_cast<ssize_t>(answer.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) {
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answer;
 }
 
 // The code page 932 bytes of a text it can hold.

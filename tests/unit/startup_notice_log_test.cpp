@@ -536,7 +536,10 @@ TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
 }
 
 // A symbolic link that another user owns is never followed, wherever it
-// stands in the chain of links: such a log counts as one that cannot be read
+// stands: as the log, in the chain of links the log leads through, or in
+// place of a folder on the way to the file a link of the user's own leads to
+// (one in a folder anyone may write, which another user can swap for a link
+// to the user's own folder). Such a log counts as one that cannot be read
 // (its message, the notice shown), and the file it leads to, one of the
 // user's, is neither read as the log nor written; the link stays. This does
 // not hang on the system's own protection of links in shared folders (Linux's
@@ -546,20 +549,28 @@ TEST(StartupNoticeLog, LinkOfAnotherUserIsNeverFollowed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "making a link of another user needs the superuser";
     }
+    enum class Theirs {
+        Log,            // the log is their link
+        BehindOwnLink,  // the log is the user's own link to their link
+        FolderOnTheWay, // their link takes the place of a folder the user's link leads through
+    };
     struct Case {
         const char* name;
         mode_t folderMode;
-        bool chain;        // the log is the user's own link to another user's link
+        Theirs theirs;
         bool plantedLater; // the link appears while the notice window is open
         bool message;      // the link is read: a log that cannot be, with its message
     };
     const Case cases[] = {
-        {"in the user's own folder", 0700, false, false, true},
+        {"in the user's own folder", 0700, Theirs::Log, false, true},
         // Not even read there: a program folder that others can write holds
         // no log of the user's.
-        {"in a shared folder such as /tmp", 01777, false, false, false},
-        {"behind a link of the user's own", 0700, true, false, true},
-        {"planted while the notice window is open", 0700, false, true, false},
+        {"in a shared folder such as /tmp", 01777, Theirs::Log, false, false},
+        {"behind a link of the user's own", 0700, Theirs::BehindOwnLink, false, true},
+        {"planted while the notice window is open", 0700, Theirs::Log, true, false},
+        {"for a folder on the way", 0700, Theirs::FolderOnTheWay, false, true},
+        {"for a folder on the way, planted while the notice window is open", 0700,
+         Theirs::FolderOnTheWay, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -570,15 +581,33 @@ TEST(StartupNoticeLog, LinkOfAnotherUserIsNeverFollowed) {
         StartupFixture f;
         f.c.dataFolder = home.file("korimaru");
         ASSERT_EQ(::chmod(f.folder.path().c_str(), k.folderMode), 0);
+        // A folder anyone may write, and in it a folder of the user's that
+        // holds the file the user's own log leads to.
+        TemporaryFolder shared;
+        ASSERT_EQ(::chmod(shared.path().c_str(), 0777), 0);
+        const std::string onTheWay = shared.file("notes");
+        if (k.theirs == Theirs::FolderOnTheWay) {
+            std::filesystem::create_directory(onTheWay);
+            std::filesystem::create_symlink(onTheWay + "/diary.txt", f.logPath());
+        }
         const auto plant = [&] {
-            if (k.chain) {
+            switch (k.theirs) {
+            case Theirs::Log:
+                std::filesystem::create_symlink(victim, f.logPath());
+                giveAway(f.logPath());
+                break;
+            case Theirs::BehindOwnLink: {
                 const std::string theirs = elsewhere.file("theirs");
                 std::filesystem::create_symlink(victim, theirs);
                 giveAway(theirs);
                 std::filesystem::create_symlink(theirs, f.logPath());
-            } else {
-                std::filesystem::create_symlink(victim, f.logPath());
-                giveAway(f.logPath());
+                break;
+            }
+            case Theirs::FolderOnTheWay:
+                std::filesystem::remove_all(onTheWay);
+                std::filesystem::create_symlink(elsewhere.path(), onTheWay);
+                giveAway(onTheWay);
+                break;
             }
         };
         if (!k.plantedLater) {
@@ -596,6 +625,39 @@ TEST(StartupNoticeLog, LinkOfAnotherUserIsNeverFollowed) {
         EXPECT_EQ(readBytes(victim), "private, A\r\n");
         EXPECT_TRUE(std::filesystem::is_symlink(f.logPath()));
     }
+}
+
+// The superuser's links, which a system may rest on (/home leading to
+// /usr/home, say), are followed where they stand for a folder on the way to
+// the log: no other user can make one. A log that is itself a link of the
+// superuser's is refused all the same, as any link of another user.
+TEST(StartupNoticeLog, SuperusersLinkIsFollowedOnlyForAFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a link of the superuser's seen by another user needs the superuser";
+    }
+    TemporaryFolder root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    const std::string real = root.file("usr-home");
+    std::filesystem::create_directory(real);
+    writeBytes(real + "/InfoLog.txt", "old\r\n");
+    giveAway(real);
+    giveAway(real + "/InfoLog.txt");
+    std::filesystem::create_symlink("usr-home", root.file("home"));
+    std::filesystem::create_symlink("usr-home/InfoLog.txt", root.file("log"));
+    // Run by the other user, whose files they are.
+    const std::string answer = asOrdinaryUser([&] {
+        DiskFileStore disk;
+        const std::string throughFolder = root.file("home/InfoLog.txt");
+        const FileRead read = disk.read(throughFolder, kNoticeLogMaxBytes, Links::OwnOnly);
+        const bool replaced = disk.replace(throughFolder, "new\r\n");
+        const FileRead asLog = disk.read(root.file("log"), kNoticeLogMaxBytes, Links::OwnOnly);
+        const bool replacedAsLog = disk.replace(root.file("log"), "log\r\n");
+        return read.bytes + (replaced ? "replaced; " : "kept; ") +
+               (asLog.failure == ReadFailure::OthersLink ? "refused, " : "read, ") +
+               (replacedAsLog ? "replaced" : "kept");
+    });
+    EXPECT_EQ(answer, "old\r\nreplaced; refused, kept");
+    EXPECT_EQ(readBytes(real + "/InfoLog.txt"), "new\r\n");
 }
 
 // Only the file whose read failed is spared: with the program folder closed,

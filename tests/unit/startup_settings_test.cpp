@@ -10,10 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace korimaru;
@@ -251,41 +249,6 @@ TEST(StartupSettings, SettingsFileThatIsAFifoIsRefusedAtOnce) {
 
 namespace {
 
-// What `run` returns when a process that is not the superuser runs it: as
-// the superuser, a child process that has given up its rights (as the user
-// nobody) runs it, so that permissions bind it; as any other user, this one.
-std::string asOrdinaryUser(const std::function<std::string()>& run) {
-    if (::geteuid() != 0) {
-        return run();
-    }
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return "pipe failed";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string answer = "cannot become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            answer = run();
-        }
-        const bool written = ::write(channel[1], answer.data(), answer.size()) ==
-                             static_cast<ssize_t>(answer.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string answer;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-        answer.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return answer;
-}
-
 // How many bytes this process has read from files so far (the system's count,
 // /proc/self/io); 0 when the system does not tell.
 uint64_t bytesReadSoFar() {
@@ -362,7 +325,7 @@ TEST(StartupSettings, RefusalNamesItsReason) {
             return error;
         };
         const uint64_t before = bytesReadSoFar();
-        EXPECT_EQ(k.asOrdinary ? asOrdinaryUser(load) : load(),
+        EXPECT_EQ(k.asOrdinary ? korimaru::testing::asOrdinaryUser(load) : load(),
                   k.reason.empty() ? "" : file + ": 設定ファイルを読み込めません。" + k.reason);
         EXPECT_LE(bytesReadSoFar() - before, 2 * StartupSettings::kFileMaxBytes);
     }
