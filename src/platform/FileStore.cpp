@@ -137,10 +137,13 @@ Place walkOwnLinks(const std::string& path) {
         std::string name = rest.substr(from, to - from);
         rest.erase(0, to);
         const bool last = rest.find_first_not_of('/') == std::string::npos;
+        // As the system reads a path, a name with a slash after it stands for
+        // a folder: "notes.txt/" names no file, and makes none.
+        const bool folderOnly = !rest.empty();
         Descriptor entry(
             ::openat(place.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.valid()) {
-            if (last && errno == ENOENT) {
+            if (last && errno == ENOENT && !folderOnly) {
                 place.name = std::move(name); // not there (yet)
                 return place;
             }
@@ -176,12 +179,12 @@ Place walkOwnLinks(const std::string& path) {
             rest = target + rest;
             continue;
         }
-        if (last) {
-            place.name = std::move(name);
+        if (folderOnly && !S_ISDIR(info.st_mode)) {
+            place.failure = ReadFailure::Missing; // as the system says ENOTDIR
             return place;
         }
-        if (!S_ISDIR(info.st_mode)) {
-            place.failure = ReadFailure::Missing; // as the system says ENOTDIR
+        if (last) {
+            place.name = std::move(name);
             return place;
         }
         place.folder = std::move(entry);

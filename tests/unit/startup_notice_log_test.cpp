@@ -838,17 +838,23 @@ TEST(StartupNoticeLog, ReadOnlyLogIsLeftAsItIs) {
 }
 
 // A log that is a symbolic link is read and written through it: the file it
-// leads to gets the notice, and the link stays a link.
+// leads to gets the notice, and the link stays a link. A link whose target
+// ends in a slash leads to no file, as the system reads it (the log is
+// missing): the file named before the slash is neither replaced by the
+// notice alone nor made.
 TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
     struct Case {
         const char* name;
         bool relative;
         bool targetExists;
+        bool slash; // the link's target ends in a slash
     };
     const Case cases[] = {
-        {"absolute", false, true},
-        {"relative", true, true},
-        {"to a file not there yet", false, false},
+        {"absolute", false, true, false},
+        {"relative", true, true, false},
+        {"to a file not there yet", false, false, false},
+        {"to a file, with a slash after it", false, true, true},
+        {"relative, to a file not there yet, with a slash after it", true, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -858,7 +864,9 @@ TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
         if (k.targetExists) {
             writeBytes(target, "old\r\n");
         }
-        std::filesystem::create_symlink(k.relative ? "kept/notices.txt" : target, f.logPath());
+        std::filesystem::create_symlink(std::string(k.relative ? "kept/notices.txt" : target) +
+                                            (k.slash ? "/" : ""),
+                                        f.logPath());
         f.s.NoticeText = u"A";
         ShowNoticeIfNew(f.s, f.c);
         ASSERT_TRUE(f.windows.noticeOpen);
@@ -867,13 +875,15 @@ TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
         ASSERT_TRUE(besideTheLink.watching());
         f.windows.closeNoticeWindow();
         EXPECT_TRUE(std::filesystem::is_symlink(f.logPath()));
-        EXPECT_EQ(readBytes(target), k.targetExists ? "old\r\nA\r\n" : "A\r\n");
+        const std::optional<std::string> held =
+            k.targetExists ? std::optional<std::string>("old\r\n") : std::nullopt;
+        EXPECT_EQ(readBytes(target), k.slash ? held : held.value_or("") + "A\r\n");
         // The temporary file went to the target's folder, never beside the
         // link (a rename from there fails where the target is on another file
         // system), and was renamed there.
         EXPECT_FALSE(besideTheLink.changed());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.file("kept")),
                                 std::filesystem::directory_iterator()),
-                  1);
+                  k.slash && !k.targetExists ? 0 : 1);
     }
 }
