@@ -23,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -210,7 +211,15 @@ inline std::string inChildProcess(const std::function<std::string()>& run, bool 
         if (!ordinary || ::geteuid() != 0 ||
             (::setgroups(0, nullptr) == 0 && ::setgid(OrdinaryUser) == 0 &&
              ::setuid(OrdinaryUser) == 0)) {
-            answer = run();
+            // Nothing may leave the child but its answer: an exception
+            // would go on running the parent's tests here.
+            try {
+                answer = run();
+            } catch (const std::exception& e) {
+                answer = std::string("threw: ") + e.what();
+            } catch (...) {
+                answer = "threw";
+            }
         }
         const bool written = ::write(channel[1], answer.data(), answer.size()) ==
                              static_cast<ssize_t>(answer.size());
@@ -230,8 +239,11 @@ inline std::string inChildProcess(const std::function<std::string()>& run, bool 
         pollfd readable{channel[0], POLLIN, 0};
         const int ready =
             left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
-        if (ready < 0 && errno == EINTR) {
-            continue;
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
         }
         if (ready == 0) {
             late = true;
