@@ -425,6 +425,48 @@ TEST(StartupSettings, FileBesideTheProgramOnlyWhereNoOtherUserCanWriteIt) {
     }
 }
 
+// korimaru.ini beside the program that is a link of the user's own counts as
+// there whenever the system finds anything by that name: a loop of links, or
+// a chain longer than the system follows, is refused with its reason, never
+// passed over for the defaults (which would send korimaru to servers the user
+// did not mean). Only a name that leads nowhere, as the system reads it,
+// leaves korimaru with the defaults.
+TEST(StartupSettings, FileBesideTheProgramThatIsALinkCountsWhereverTheSystemFindsIt) {
+    const std::string loop = "シンボリックリンクが循環しています。";
+    struct Case {
+        const char* name;
+        int chain;          // links in a row, korimaru.ini the first, the last to `target`
+        const char* target; // what the last link names (real.ini holds timeout_ms = 700)
+        std::string reason; // "" when read, "defaults" when there is none
+    };
+    const Case cases[] = {
+        {"as many links as the system follows", 40, "real.ini", ""},
+        {"one link more", 41, "real.ini", loop},
+        {"a loop", 2, StartupSettings::FileName, loop},
+        {"a link to nothing", 1, "missing.ini", "defaults"},
+        {"a link through a regular file", 1, "real.ini/x", "defaults"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        korimaru::testing::TemporaryFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        korimaru::testing::writeBytes(folder.file("real.ini"), "timeout_ms = 700\n");
+        ASSERT_EQ(::chmod(folder.file("real.ini").c_str(), 0644), 0);
+        std::string next = k.target;
+        for (int i = k.chain; i >= 1; --i) {
+            const std::string link =
+                i == 1 ? std::string(StartupSettings::FileName) : "link" + std::to_string(i);
+            std::filesystem::create_symlink(next, folder.file(link));
+            next = link;
+        }
+        const std::string beside = folder.file(StartupSettings::FileName);
+        EXPECT_EQ(loadFrom(folder.path()),
+                  k.reason.empty() || k.reason == "defaults"
+                      ? k.reason
+                      : beside + ": 設定ファイルを読み込めません。" + k.reason);
+    }
+}
+
 // The same with other users' folders, files and links, which only the
 // superuser can make: a program folder of another user's, a korimaru.ini of
 // another user's, and another user's link in its place (never followed, even

@@ -80,7 +80,8 @@ void applyStartupOptions(StartupSettings& settings, const StartupOptions& option
 bool validateStartupSettings(const StartupSettings& settings, std::string& error);
 
 // The whole of it: the settings file (the one the options name, else
-// korimaru.ini in `programFolder` when it exists), then the options, then the
+// korimaru.ini in `programFolder` unless that name leads nowhere: a loop of
+// links there counts as a file that cannot be read), then the options, then the
 // check. Needs no window system, so mistakes are reported on any terminal.
 // False with a Japanese `error` (naming the file when the mistake is there). A
 // file that cannot be read is refused with "設定ファイルを読み込めません。" and
