@@ -199,6 +199,14 @@ bool longerThan(const struct stat& info, size_t maxBytes) {
     return static_cast<uint64_t>(info.st_size) > maxBytes;
 }
 
+// Whether a user other than this process's user and the superuser can change
+// what `info` describes: another user owns it, or its group or others may
+// write it.
+bool othersMayWrite(const struct stat& info) {
+    return (info.st_uid != ::geteuid() && info.st_uid != 0) ||
+           (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 } // namespace
 
 bool DiskFileStore::exists(const std::string& path) const {
@@ -255,6 +263,7 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
     // The file may have grown since, or tell a length it does not hold: the
     // reading stops one byte past the bound all the same.
     FileRead result;
+    result.othersCanWrite = othersMayWrite(info);
     result.bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     char buffer[64 * 1024];
     while (result.bytes.size() <= maxBytes) {
@@ -289,8 +298,7 @@ bool DiskFileStore::folderWritable(const std::string& path) const {
 
 bool DiskFileStore::othersCanWrite(const std::string& path) const {
     struct stat info {};
-    return ::stat(path.c_str(), &info) != 0 || (info.st_uid != ::geteuid() && info.st_uid != 0) ||
-           (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return ::stat(path.c_str(), &info) != 0 || othersMayWrite(info);
 }
 
 bool DiskFileStore::makeFolder(const std::string& path) {

@@ -24,6 +24,11 @@ enum class ReadFailure {
 struct FileRead {
     std::string bytes; // empty unless the read succeeded
     ReadFailure failure = ReadFailure::None;
+    // Whether a user other than this process's user and the superuser can
+    // change the file that was read (another user owns it, or its group or
+    // others may write it), as othersCanWrite() judges a folder; looked at on
+    // the file held open, so it is the file whose bytes these are.
+    bool othersCanWrite = false;
     bool ok() const { return failure == ReadFailure::None; }
 };
 

@@ -19,14 +19,18 @@
 #include "support/SilentServer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
@@ -185,13 +189,17 @@ inline std::optional<std::string> readBytes(const std::string& path) {
     return file.ok() ? std::optional<std::string>(std::move(file.bytes)) : std::nullopt;
 }
 
-// What `run` returns when a process that is not the superuser runs it: as
-// the superuser, a child process that has given up its rights (as the user
-// nobody) runs it, so that permissions bind it; as any other user, this one.
-inline std::string asOrdinaryUser(const std::function<std::string()>& run) {
-    if (::geteuid() != 0) {
-        return run();
-    }
+// The user id the ordinary-user cases run as when the tests run as the
+// superuser: nobody's.
+inline constexpr uid_t OrdinaryUser = 65534;
+
+// What `run` returns, run in a child process: as the user nobody (having given
+// up every right of the superuser) when `ordinary` is set and this process is
+// the superuser, else as this process's user. A child that takes longer than
+// `limit` is killed, and the answer says so: a mistake that would run for ever
+// fails the test instead of hanging it.
+inline std::string inChildProcess(const std::function<std::string()>& run, bool ordinary,
+                                  std::chrono::seconds limit) {
     int channel[2];
     if (::pipe(channel) != 0) {
         return "pipe failed";
@@ -200,24 +208,71 @@ inline std::string asOrdinaryUser(const std::function<std::string()>& run) {
     if (child == 0) {
         ::close(channel[0]);
         std::string answer = "cannot become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            answer = run();
+        if (!ordinary || ::geteuid() != 0 ||
+            (::setgroups(0, nullptr) == 0 && ::setgid(OrdinaryUser) == 0 &&
+             ::setuid(OrdinaryUser) == 0)) {
+            // Nothing may leave the child but its answer: an exception
+            // would go on running the parent's tests here.
+            try {
+                answer = run();
+            } catch (const std::exception& e) {
+                answer = std::string("threw: ") + e.what();
+            } catch (...) {
+                answer = "threw";
+            }
         }
         const bool written = ::write(channel[1], answer.data(), answer.size()) ==
                              static_cast<ssize_t>(answer.size());
         ::_exit(written ? 0 : 1);
     }
     ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        return "fork failed";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string answer;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) {
+    bool late = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{channel[0], POLLIN, 0};
+        const int ready =
+            left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (ready == 0) {
+            late = true;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
         answer.append(buffer, static_cast<size_t>(n));
     }
     ::close(channel[0]);
+    if (late) {
+        ::kill(child, SIGKILL);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return answer;
+    return late ? "still running after " + std::to_string(limit.count()) + " s" : answer;
+}
+
+// What `run` returns when a process that is not the superuser runs it: as
+// the superuser, a child process that has given up its rights (as the user
+// nobody) runs it, so that permissions bind it; as any other user, this one.
+inline std::string asOrdinaryUser(const std::function<std::string()>& run) {
+    if (::geteuid() != 0) {
+        return run();
+    }
+    return inChildProcess(run, true, std::chrono::seconds{120});
 }
 
 // The code page 932 bytes of a text it can hold.

@@ -455,19 +455,24 @@ TEST(StartupNoticeLog, UnreadableLogIsNeverOverwritten) {
 }
 
 // A log that the next start could not read is never written: a notice that
-// would take the log past its bound is offered again instead.
+// would take the log past its bound is offered again instead. One that makes
+// it exactly as long as the bound is written, for the next start reads it.
 TEST(StartupNoticeLog, NoWriteTakesTheLogPastItsBound) {
-    const std::string original = upTo(kNoticeLogMaxBytes - 2, "old\r\n");
-    StartupFixture f;
-    writeBytes(f.logPath(), original);
-    f.s.NoticeText = u"A";
-    ShowNoticeIfNew(f.s, f.c);
-    ASSERT_TRUE(f.windows.noticeOpen);
-    f.s.NoticeAcknowledged = true;
-    f.windows.closeNoticeWindow();
-    EXPECT_EQ(f.files.replaces, 0);
-    EXPECT_EQ(readBytes(f.logPath()), original);
-    EXPECT_TRUE(f.ui.messages().empty());
+    for (const size_t after : {kNoticeLogMaxBytes, kNoticeLogMaxBytes + 1}) {
+        const bool written = after <= kNoticeLogMaxBytes;
+        SCOPED_TRACE(written ? "exactly 1 MiB" : "a byte more");
+        const std::string original = upTo(after - 3, "old\r\n"); // the notice adds "A\r\n"
+        StartupFixture f;
+        writeBytes(f.logPath(), original);
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        ASSERT_TRUE(f.windows.noticeOpen);
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        EXPECT_EQ(f.files.replaces, written ? 1 : 0);
+        EXPECT_EQ(readBytes(f.logPath()), written ? original + "A\r\n" : original);
+        EXPECT_TRUE(f.ui.messages().empty());
+    }
 }
 
 // With the program folder closed and no data folder (neither XDG_DATA_HOME
@@ -513,7 +518,9 @@ TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         if (k.anotherOwner && ::geteuid() != 0) {
-            continue; // only the superuser can give a folder away
+            // The last case: the others have run.
+            GTEST_SKIP() << "a folder of another owner needs the superuser to give it away (the "
+                            "other cases ran)";
         }
         TemporaryFolder home;
         const std::string dataLog = home.file("korimaru/InfoLog.txt");
@@ -886,4 +893,105 @@ TEST(StartupNoticeLog, LogThatIsALinkIsWrittenThroughIt) {
                                 std::filesystem::directory_iterator()),
                   k.slash && !k.targetExists ? 0 : 1);
     }
+}
+
+// A chain of the user's own links is followed as far as the system follows
+// one: through 40 links the log is read, as the system reads it, and written
+// through them; a 41st link makes the chain a loop (the system's ELOOP), and
+// the file is neither read nor written.
+TEST(StartupNoticeLog, ChainOfOwnLinksIsFollowedAsFarAsTheSystemFollowsOne) {
+    for (const int count : {40, 41}) {
+        SCOPED_TRACE(count);
+        TemporaryFolder folder;
+        const std::string file = folder.file("notices.txt");
+        writeBytes(file, "old\r\n");
+        // link1 leads to link2, and so on; the last link leads to the file.
+        std::string next = "notices.txt";
+        for (int i = count; i >= 1; --i) {
+            const std::string link = "link" + std::to_string(i);
+            std::filesystem::create_symlink(next, folder.file(link));
+            next = link;
+        }
+        const std::string path = folder.file("link1");
+        DiskFileStore disk;
+        const FileRead system = disk.read(path, kNoticeLogMaxBytes, Links::Follow);
+        const FileRead walked = disk.read(path, kNoticeLogMaxBytes, Links::OwnOnly);
+        const bool followed = count <= 40;
+        EXPECT_EQ(system.failure, followed ? ReadFailure::None : ReadFailure::LinkLoop);
+        EXPECT_EQ(walked.failure, system.failure);
+        EXPECT_EQ(walked.bytes, system.bytes);
+        EXPECT_EQ(disk.replace(path, "new\r\n"), followed);
+        EXPECT_EQ(readBytes(file), followed ? "new\r\n" : "old\r\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+    }
+}
+
+// An InfoLog.txt that is a loop of the user's own links: the notice is
+// offered, and closing the window with the notice acknowledged returns at
+// once, leaving the links as they were. The close runs in a child process
+// with a time-out, since a walk that never gives up on a loop never returns.
+TEST(StartupNoticeLog, LogThatIsALoopOfOwnLinksIsLeftAtOnce) {
+    StartupFixture f;
+    const std::string other = f.folder.file("loop.txt");
+    std::filesystem::create_symlink("loop.txt", f.logPath());
+    std::filesystem::create_symlink("InfoLog.txt", other);
+    const std::string answer = inChildProcess(
+        [&] {
+            f.s.NoticeText = u"A";
+            ShowNoticeIfNew(f.s, f.c);
+            if (!f.windows.noticeOpen) {
+                return std::string("not shown");
+            }
+            f.s.NoticeAcknowledged = true;
+            f.windows.closeNoticeWindow();
+            return std::string("closed");
+        },
+        false, std::chrono::seconds{20});
+    EXPECT_EQ(answer, "closed");
+    EXPECT_EQ(std::filesystem::read_symlink(f.logPath()), "loop.txt");
+    EXPECT_EQ(std::filesystem::read_symlink(other), "InfoLog.txt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// For an ordinary user, a program in a folder of the superuser's (such as
+// /usr/bin) still has its log beside it read: the superuser's folder and file
+// are no other user's to write. The user cannot write there, so an
+// acknowledged notice goes to the data folder, with the log beside the
+// program carried over. The superuser prepares the folders, and the user
+// nobody runs the notice step.
+TEST(StartupNoticeLog, OrdinaryUserReadsTheLogBesideAProgramOfTheSuperuser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a program folder of the superuser's can only be prepared by the superuser";
+    }
+    TemporaryFolder root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    const std::string bin = root.file("bin");
+    const std::string data = root.file("data");
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_directory(data);
+    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    writeBytes(bin + "/InfoLog.txt", "A\r\n");
+    ASSERT_EQ(::chmod((bin + "/InfoLog.txt").c_str(), 0644), 0);
+    giveAway(data);
+    const std::string answer = asOrdinaryUser([&] {
+        StartupFixture f;
+        f.c.dataFolder = data + "/korimaru";
+        AppFolderPath(f.s, bin);
+        f.s.NoticeText = u"A";
+        ShowNoticeIfNew(f.s, f.c);
+        std::string seen = f.windows.noticeOpen ? "A shown; " : "A known; ";
+        f.s.NoticeText = u"B";
+        ShowNoticeIfNew(f.s, f.c);
+        if (!f.windows.noticeOpen) {
+            return seen + "B known";
+        }
+        f.s.NoticeAcknowledged = true;
+        f.windows.closeNoticeWindow();
+        return seen + std::to_string(f.ui.messages().size()) + " messages; " +
+               readBytes(f.c.dataFolder + "/InfoLog.txt").value_or("no log");
+    });
+    EXPECT_EQ(answer, "A known; 0 messages; A\r\nB\r\n");
+    EXPECT_EQ(readBytes(bin + "/InfoLog.txt"), "A\r\n");
 }

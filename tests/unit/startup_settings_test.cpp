@@ -283,6 +283,7 @@ TEST(StartupSettings, RefusalNamesItsReason) {
         std::function<void()> make;
         std::string reason; // "" when the file loads
         bool asOrdinary = false;
+        const char* below = ""; // what the path names below the file
     };
     const Case cases[] = {
         {"missing", [] {}, "ファイルが見つかりません。"},
@@ -308,6 +309,10 @@ TEST(StartupSettings, RefusalNamesItsReason) {
              std::filesystem::create_symlink(file, loop);
          },
          "シンボリックリンクが循環しています。"},
+        // The system finds no folder there (ENOTDIR), so no file either.
+        {"a path through a regular file",
+         [&] { korimaru::testing::writeBytes(file, "timeout_ms = 900\n"); },
+         "ファイルが見つかりません。", false, "/x"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -316,7 +321,7 @@ TEST(StartupSettings, RefusalNamesItsReason) {
         k.make();
         const auto load = [&] {
             std::string error;
-            const auto options = parseStartupOptions({"--settings", file}, error);
+            const auto options = parseStartupOptions({"--settings", file + k.below}, error);
             StartupSettings settings;
             if (options &&
                 loadStartupSettings(*options, folder.path(), DiskFileStore(), settings, error)) {
@@ -325,8 +330,223 @@ TEST(StartupSettings, RefusalNamesItsReason) {
             return error;
         };
         const uint64_t before = bytesReadSoFar();
-        EXPECT_EQ(k.asOrdinary ? korimaru::testing::asOrdinaryUser(load) : load(),
-                  k.reason.empty() ? "" : file + ": 設定ファイルを読み込めません。" + k.reason);
+        EXPECT_EQ(
+            k.asOrdinary ? korimaru::testing::asOrdinaryUser(load) : load(),
+            k.reason.empty() ? "" : file + k.below + ": 設定ファイルを読み込めません。" + k.reason);
         EXPECT_LE(bytesReadSoFar() - before, 2 * StartupSettings::kFileMaxBytes);
+    }
+}
+
+namespace {
+
+// The reasons a settings file beside the program is refused for when another
+// user could have put it there or changed it.
+const std::string FolderOthersCanWrite =
+    "プログラムのフォルダーには他のユーザーも書き込めます（他のユーザーが置いたファイルかもしれま"
+    "せん）。";
+const std::string FileOthersCanWrite =
+    "このファイルには他のユーザーも書き込めます（他のユーザーが書き換えたかもしれません）。";
+const std::string OthersLink = "他のユーザーのシンボリックリンクです。";
+
+// What loading makes of the program folder `folder`: "" when korimaru.ini
+// there was read (its timeout_ms is 700), "defaults" when none was, else the
+// error.
+std::string loadFrom(const std::string& folder, const std::vector<std::string>& args = {}) {
+    std::string error;
+    const auto options = parseStartupOptions(args, error);
+    StartupSettings settings;
+    if (!options || !loadStartupSettings(*options, folder, DiskFileStore(), settings, error)) {
+        return error;
+    }
+    return settings.timeout == 700ms     ? ""
+           : settings.timeout == 20000ms ? "defaults"
+                                         : "timeout " + std::to_string(settings.timeout.count());
+}
+
+// Makes `path` (a symbolic link itself, not what it leads to) the user
+// nobody's; only the superuser can.
+void giveAway(const std::string& path) {
+    ASSERT_EQ(
+        ::lchown(path.c_str(), korimaru::testing::OrdinaryUser, korimaru::testing::OrdinaryUser), 0)
+        << path;
+}
+
+} // namespace
+
+// korimaru.ini beside the program is read only where no other user can write
+// its folder or the file (the superuser aside): in a program folder that
+// others can write, anyone could put one there pointing the start-up page and
+// the clock sites at a server of theirs. Otherwise the start is refused with
+// the reason. A folder others can write that holds no korimaru.ini still
+// starts with the defaults, as a missing file always does.
+TEST(StartupSettings, FileBesideTheProgramOnlyWhereNoOtherUserCanWriteIt) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        std::optional<mode_t> fileMode; // nullopt: no korimaru.ini
+        bool ownLink;                   // korimaru.ini is the user's own link to the file
+        std::string reason;             // "" when it is read, "defaults" when there is none
+    };
+    const Case cases[] = {
+        {"the user's own folder and file", 0755, 0644, false, ""},
+        {"private", 0700, 0600, false, ""},
+        {"a link of the user's own", 0755, 0644, true, ""},
+        {"its folder's group may write", 0775, 0644, false, FolderOthersCanWrite},
+        {"others may write its folder", 0757, 0644, false, FolderOthersCanWrite},
+        {"a shared folder such as /tmp", 01777, 0644, false, FolderOthersCanWrite},
+        {"the file's group may write", 0755, 0664, false, FileOthersCanWrite},
+        {"others may write the file", 0755, 0646, false, FileOthersCanWrite},
+        {"a link to a file others may write", 0755, 0666, true, FileOthersCanWrite},
+        {"none, in a shared folder", 01777, std::nullopt, false, "defaults"},
+        {"none, in the user's own folder", 0755, std::nullopt, false, "defaults"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        korimaru::testing::TemporaryFolder folder;
+        const std::string beside = folder.file(StartupSettings::FileName);
+        const std::string file = k.ownLink ? folder.file("kept/real.ini") : beside;
+        std::filesystem::create_directory(folder.file("kept"));
+        if (k.fileMode) {
+            korimaru::testing::writeBytes(file, "timeout_ms = 700\n");
+            ASSERT_EQ(::chmod(file.c_str(), *k.fileMode), 0);
+        }
+        if (k.ownLink) {
+            std::filesystem::create_symlink("kept/real.ini", beside);
+        }
+        ASSERT_EQ(::chmod(folder.path().c_str(), k.folderMode), 0);
+        const std::string answer = loadFrom(folder.path());
+        EXPECT_EQ(answer, k.reason.empty() || k.reason == "defaults"
+                              ? k.reason
+                              : beside + ": 設定ファイルを読み込めません。" + k.reason);
+        // A file the user names is the user's own choice: read as it is.
+        EXPECT_EQ(loadFrom(folder.path(), {"--settings", file}),
+                  k.fileMode ? ""
+                             : file + ": 設定ファイルを読み込めません。ファイルが見つかりません。");
+    }
+}
+
+// korimaru.ini beside the program that is a link of the user's own counts as
+// there whenever the system finds anything by that name: a loop of links, or
+// a chain longer than the system follows, is refused with its reason, never
+// passed over for the defaults (which would send korimaru to servers the user
+// did not mean). Only a name that leads nowhere, as the system reads it,
+// leaves korimaru with the defaults.
+TEST(StartupSettings, FileBesideTheProgramThatIsALinkCountsWhereverTheSystemFindsIt) {
+    const std::string loop = "シンボリックリンクが循環しています。";
+    struct Case {
+        const char* name;
+        int chain;          // links in a row, korimaru.ini the first, the last to `target`
+        const char* target; // what the last link names (real.ini holds timeout_ms = 700)
+        std::string reason; // "" when read, "defaults" when there is none
+    };
+    const Case cases[] = {
+        {"as many links as the system follows", 40, "real.ini", ""},
+        {"one link more", 41, "real.ini", loop},
+        {"a loop", 2, StartupSettings::FileName, loop},
+        {"a link to nothing", 1, "missing.ini", "defaults"},
+        {"a link through a regular file", 1, "real.ini/x", "defaults"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        korimaru::testing::TemporaryFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        korimaru::testing::writeBytes(folder.file("real.ini"), "timeout_ms = 700\n");
+        ASSERT_EQ(::chmod(folder.file("real.ini").c_str(), 0644), 0);
+        std::string next = k.target;
+        for (int i = k.chain; i >= 1; --i) {
+            const std::string link =
+                i == 1 ? std::string(StartupSettings::FileName) : "link" + std::to_string(i);
+            std::filesystem::create_symlink(next, folder.file(link));
+            next = link;
+        }
+        const std::string beside = folder.file(StartupSettings::FileName);
+        EXPECT_EQ(loadFrom(folder.path()),
+                  k.reason.empty() || k.reason == "defaults"
+                      ? k.reason
+                      : beside + ": 設定ファイルを読み込めません。" + k.reason);
+    }
+}
+
+// The same with other users' folders, files and links, which only the
+// superuser can make: a program folder of another user's, a korimaru.ini of
+// another user's, and another user's link in its place (never followed, even
+// to the user's own file). A file of another user's that the user names
+// with --settings is read.
+TEST(StartupSettings, FileBesideTheProgramOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder, a file or a link to another user needs the superuser";
+    }
+    enum class Theirs { Folder, File, Link, FileBehindOwnLink };
+    struct Case {
+        const char* name;
+        Theirs theirs;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the program folder", Theirs::Folder, FolderOthersCanWrite},
+        {"korimaru.ini", Theirs::File, FileOthersCanWrite},
+        {"a link in korimaru.ini's place", Theirs::Link, OthersLink},
+        {"the file a link of the user's own leads to", Theirs::FileBehindOwnLink,
+         FileOthersCanWrite},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        korimaru::testing::TemporaryFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        const std::string beside = folder.file(StartupSettings::FileName);
+        const std::string real = folder.file("real.ini");
+        korimaru::testing::writeBytes(real, "timeout_ms = 700\n");
+        switch (k.theirs) {
+        case Theirs::Folder:
+            std::filesystem::rename(real, beside);
+            giveAway(folder.path());
+            break;
+        case Theirs::File:
+            std::filesystem::rename(real, beside);
+            giveAway(beside);
+            break;
+        case Theirs::Link:
+            std::filesystem::create_symlink(real, beside);
+            giveAway(beside);
+            break;
+        case Theirs::FileBehindOwnLink:
+            std::filesystem::create_symlink(real, beside);
+            giveAway(real);
+            break;
+        }
+        EXPECT_EQ(loadFrom(folder.path()), beside + ": 設定ファイルを読み込めません。" + k.reason);
+        EXPECT_EQ(loadFrom(folder.path(), {"--settings", beside}), "");
+    }
+}
+
+// For an ordinary user, a program in a folder of the superuser's (such as
+// /usr/bin) has its korimaru.ini read when the superuser's file is no one
+// else's to write; a folder whose group may write it is refused as for anyone.
+// The folders are prepared by the superuser, and the user nobody loads them.
+TEST(StartupSettings, OrdinaryUserReadsTheFileBesideAProgramOfTheSuperuser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a program folder of the superuser's can only be prepared by the superuser";
+    }
+    korimaru::testing::TemporaryFolder root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"like /usr/bin", 0755, ""},
+        {"its group may write", 0775, FolderOthersCanWrite},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string bin = root.file(std::to_string(k.folderMode));
+        std::filesystem::create_directory(bin);
+        ASSERT_EQ(::chmod(bin.c_str(), k.folderMode), 0);
+        const std::string beside = bin + "/" + StartupSettings::FileName;
+        korimaru::testing::writeBytes(beside, "timeout_ms = 700\n");
+        ASSERT_EQ(::chmod(beside.c_str(), 0644), 0);
+        EXPECT_EQ(korimaru::testing::asOrdinaryUser([&] { return loadFrom(bin); }),
+                  k.reason.empty() ? "" : beside + ": 設定ファイルを読み込めません。" + k.reason);
     }
 }

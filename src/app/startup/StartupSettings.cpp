@@ -269,10 +269,33 @@ bool loadStartupSettings(const StartupOptions& options, const std::string& progr
     const bool named = options.settingsFile.has_value();
     const std::string path =
         named ? *options.settingsFile : programFolder + "/" + StartupSettings::FileName;
-    if (named || files.exists(path)) {
-        const FileRead file = files.read(path, StartupSettings::kFileMaxBytes, Links::Follow);
+    // The file beside the program says where the start-up page and the clock
+    // sites are: it is read only where no other user could have put it there
+    // or changed it (the superuser aside), so that no one can point korimaru
+    // at a server of theirs. Its folder is judged as the notice log's, and no
+    // link of another user's is followed on the way. A file the user names is
+    // the user's own choice.
+    const FileRead file =
+        files.read(path, StartupSettings::kFileMaxBytes, named ? Links::Follow : Links::OwnOnly);
+    // Beside the program, only a name that leads nowhere means there is no
+    // file: anything else there, a loop of links included, may be the
+    // user's, and is refused with its reason rather than passed over for the
+    // defaults.
+    if (named || file.failure != ReadFailure::Missing) {
+        const std::string refused = path + ": 設定ファイルを読み込めません。";
+        if (!named && files.othersCanWrite(programFolder)) {
+            error = refused +
+                    "プログラムのフォルダーには他のユーザーも書き込めます（他のユーザーが置いたフ"
+                    "ァイルかもしれません）。";
+            return false;
+        }
         if (!file.ok()) {
-            error = path + ": 設定ファイルを読み込めません。" + readFailureReason(file.failure);
+            error = refused + readFailureReason(file.failure);
+            return false;
+        }
+        if (!named && file.othersCanWrite) {
+            error = refused + "このファイルには他のユーザーも書き込めます（他のユーザーが書き換え"
+                              "たかもしれません）。";
             return false;
         }
         if (!applySettingsText(settings, file.bytes, error)) {

@@ -80,12 +80,17 @@ void applyStartupOptions(StartupSettings& settings, const StartupOptions& option
 bool validateStartupSettings(const StartupSettings& settings, std::string& error);
 
 // The whole of it: the settings file (the one the options name, else
-// korimaru.ini in `programFolder` when it exists), then the options, then the
+// korimaru.ini in `programFolder` unless that name leads nowhere: a loop of
+// links there counts as a file that cannot be read), then the options, then the
 // check. Needs no window system, so mistakes are reported on any terminal.
 // False with a Japanese `error` (naming the file when the mistake is there). A
 // file that cannot be read is refused with "設定ファイルを読み込めません。" and
 // the reason (missing, not a regular file, no permission, longer than
-// kFileMaxBytes, a loop of links).
+// kFileMaxBytes, a loop of links). korimaru.ini beside the program is refused
+// so too where another user than the superuser could have put it there or
+// changed it: where another user can write `programFolder` or the file
+// (FileStore's othersCanWrite), or a link of another user's stands on the way
+// to it. A file the options name is read as the system finds it.
 bool loadStartupSettings(const StartupOptions& options, const std::string& programFolder,
                          const FileStore& files, StartupSettings& settings, std::string& error);
 
