@@ -111,12 +111,14 @@ private:
 // not (Unmarked), and the press may come some milliseconds late (PressLate).
 enum class Repeats { Marked, Unmarked, PressLate };
 
-// Return held down from `ms` on: the press, `repeats` repeats 10 ms apart, and
-// 10 ms later the release. Returns when the release is sent.
-int holdReturn(Timeline& t, int ms, int repeats, Repeats how) {
+// Return held down from `ms` on: the press, `repeats` repeats 10 ms apart (the
+// first `firstRepeat` ms after the press: a keyboard waits longer before it
+// begins to repeat), and 10 ms later the release. Returns when the release is
+// sent.
+int holdReturn(Timeline& t, int ms, int repeats, Repeats how, int firstRepeat = 10) {
     t.sendReturn(ms, QEvent::KeyPress, false, ms);
     for (int i = 0; i < repeats; ++i) {
-        ms += 10;
+        ms += i == 0 ? firstRepeat : 10;
         const bool marked = how == Repeats::Marked;
         t.sendReturn(ms, QEvent::KeyRelease, marked, ms);
         t.sendReturn(ms + (how == Repeats::PressLate ? 4 : 1), QEvent::KeyPress, marked, ms);
@@ -443,7 +445,9 @@ private slots:
                 t.sendReturn(40, QEvent::KeyRelease, false, 40);
                 from = 50; // well within the wait after the tap's release
             }
-            const int release = holdReturn(t, from, 5, how);
+            // The keyboard's delay before its first repeat is longer than the
+            // wait after a release.
+            const int release = holdReturn(t, from, 5, how, keyUpWait());
             t.at(release - 1, [&] { clicksWhileHeld = clicks.count; });
             QTRY_VERIFY(t.done);
         }
@@ -454,6 +458,7 @@ private slots:
         QCOMPARE(clicks.count, tapClicks + 1);
         QCOMPARE(boxes.texts.size(), tapClicks + 1);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("コピーする文字"));
+        QVERIFY(!w.copyInputButton()->isDown());
     }
 
     // A box opened by a click while Enter is still held (its repeat's press
