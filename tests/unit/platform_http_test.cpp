@@ -3,6 +3,7 @@
 // cancellation, which response a headers-only request keeps, and which
 // redirects it follows, how many, and within which time.
 
+#include "SourceScan.h"
 #include "StartupFixture.h"
 #include "support/CannedReplyServer.h"
 #include "support/TlsServer.h"
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -425,4 +427,33 @@ TEST(HttpClient, OneDeadlineBoundsAChainOfRedirects) {
     // included, would take 5.5 s).
     EXPECT_GE(asked.size(), 2u);
     EXPECT_LT(asked.size(), 11u);
+}
+
+// Only the tests trust an authority of their own: nothing in the program or
+// its tools makes such a client or hands libcurl certificate authorities, so
+// the program verifies against the system's authorities, whatever the
+// settings or the command line say.
+TEST(HttpClient, OnlyTestsTrustAnAuthorityOfTheirOwn) {
+    const auto root = std::filesystem::path(KORIMARU_TESTS_DIR).parent_path();
+    struct Name {
+        const char* token;
+        const char* onlyIn;
+    };
+    const Name names[] = {
+        {"trustingTestAuthority", "src/platform/Http.h"},
+        {"CURLOPT_CAINFO_BLOB", "src/platform/Http.cpp"},
+        {"CURLOPT_CAINFO", ""},
+        {"CURLOPT_CAPATH", ""},
+        {"CURLOPT_SSL_CTX_FUNCTION", ""},
+    };
+    for (const char* folder : {"src", "tools"}) {
+        for (const SourceFile& file : scanSources(root / folder)) {
+            for (const Token& token : file.tokens()) {
+                for (const Name& name : names) {
+                    EXPECT_TRUE(token.text != name.token || file.path() == name.onlyIn)
+                        << name.token << " in " << file.path() << ":" << token.line;
+                }
+            }
+        }
+    }
 }
