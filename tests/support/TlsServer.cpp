@@ -207,7 +207,12 @@ struct TlsServer::State {
             if (fd < 0) {
                 continue;
             }
-            answer(fd);
+            try {
+                answer(fd);
+            } catch (...) {
+                // A reply that could not be made: the client sees the
+                // connection close.
+            }
             ERR_clear_error();
             ::close(fd);
         }
