@@ -314,6 +314,11 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOption
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!testAuthorityPem_.empty()) {
+        // A test's own authority (copied by curl at once).
+        curl_blob authority{testAuthorityPem_.data(), testAuthorityPem_.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &authority);
+    }
     // Time-outs must not rely on signals: the program may have other threads
     // (the tests' local servers do).
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -105,9 +105,22 @@ public:
     virtual HttpResponse get(const std::string& url, const HttpRequestOptions& options) = 0;
 };
 
-// HttpClient over a fresh libcurl easy handle per request.
+// HttpClient over a fresh libcurl easy handle per request. It trusts the
+// system's certificate authorities.
 class CurlHttpClient final : public HttpClient {
 public:
+    CurlHttpClient() = default;
+
+    // For tests alone: a client that trusts `authorityPem`, the certificate
+    // authority (PEM) of a test's own HTTPS server on this machine (the
+    // system's authorities may then count or not, as libcurl's TLS library
+    // has it). The program never makes one.
+    static CurlHttpClient trustingTestAuthority(std::string authorityPem) {
+        CurlHttpClient client;
+        client.testAuthorityPem_ = std::move(authorityPem);
+        return client;
+    }
+
     // The longest body read: the transfer of a longer one stops there, and the
     // response keeps its headers and the body's first MaxBodyBytes bytes.
     static constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
@@ -115,6 +128,9 @@ public:
     static constexpr int MaxRedirects = 10;
 
     HttpResponse get(const std::string& url, const HttpRequestOptions& options) override;
+
+private:
+    std::string testAuthorityPem_; // empty: the system's authorities alone
 };
 
 } // namespace korimaru

@@ -111,12 +111,14 @@ private:
 // not (Unmarked), and the press may come some milliseconds late (PressLate).
 enum class Repeats { Marked, Unmarked, PressLate };
 
-// Return held down from `ms` on: the press, `repeats` repeats 10 ms apart, and
-// 10 ms later the release. Returns when the release is sent.
-int holdReturn(Timeline& t, int ms, int repeats, Repeats how) {
+// Return held down from `ms` on: the press, `repeats` repeats 10 ms apart (the
+// first `firstRepeat` ms after the press: a keyboard waits longer before it
+// begins to repeat), and 10 ms later the release. Returns when the release is
+// sent.
+int holdReturn(Timeline& t, int ms, int repeats, Repeats how, int firstRepeat = 10) {
     t.sendReturn(ms, QEvent::KeyPress, false, ms);
     for (int i = 0; i < repeats; ++i) {
-        ms += 10;
+        ms += i == 0 ? firstRepeat : 10;
         const bool marked = how == Repeats::Marked;
         t.sendReturn(ms, QEvent::KeyRelease, marked, ms);
         t.sendReturn(ms + (how == Repeats::PressLate ? 4 : 1), QEvent::KeyPress, marked, ms);
@@ -390,6 +392,73 @@ private slots:
         QTRY_COMPARE(boxes.texts, (QStringList{overwrite, overwrite, done}));
         QCOMPARE(clicks.count, 2);
         QCOMPARE(s->EncryptCount, 1);
+    }
+
+    // A tap, then a press that is held: the tap clicks once, when it has come
+    // up, and the held press once more, when it comes up, never while it is
+    // held. A press so soon after the tap that it may be the tap's own repeat
+    // joins it: one click in all, when the key comes up.
+    void tapThenHeldEnter_data() {
+        QTest::addColumn<Repeats>("how");
+        QTest::addColumn<bool>("soon");
+        for (const auto& [name, how] : {std::pair{"repeats marked", Repeats::Marked},
+                                        std::pair{"repeats unmarked", Repeats::Unmarked},
+                                        std::pair{"repeat's press late", Repeats::PressLate}}) {
+            QTest::addRow("tap up, then %s", name) << how << false;
+            QTest::addRow("press soon after the tap, %s", name) << how << true;
+        }
+    }
+
+    void tapThenHeldEnter() {
+        QFETCH(Repeats, how);
+        QFETCH(bool, soon);
+        auto s = started();
+        MainWindow w(*s);
+        QVERIFY(shownActive(w));
+        MessageBoxScript boxes; // answers each copy's box
+        w.inputBox()->setPlainText(QStringLiteral("コピーする文字"));
+        const Clicks clicks(w.copyInputButton());
+        w.copyInputButton()->setFocus();
+        QTest::qWait(keyUpWait());
+
+        int tapClicks = 0;
+        if (!soon) {
+            Timeline t;
+            t.sendReturn(10, QEvent::KeyPress, false, 10);
+            t.sendReturn(40, QEvent::KeyRelease, false, 40);
+            QTRY_VERIFY(t.done);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+            tapClicks = 1;
+            // (The offscreen platform does not give the window back its
+            // activation when a box closes.)
+            QVERIFY(shownActive(w));
+            w.copyInputButton()->setFocus();
+        }
+        QCOMPARE(clicks.count, tapClicks);
+        int clicksWhileHeld = -1;
+        {
+            Timeline t;
+            int from = 10;
+            if (soon) {
+                t.sendReturn(10, QEvent::KeyPress, false, 10);
+                t.sendReturn(40, QEvent::KeyRelease, false, 40);
+                from = 50; // well within the wait after the tap's release
+            }
+            // The keyboard's delay before its first repeat is longer than the
+            // wait after a release.
+            const int release = holdReturn(t, from, 5, how, keyUpWait());
+            t.at(release - 1, [&] { clicksWhileHeld = clicks.count; });
+            QTRY_VERIFY(t.done);
+        }
+        QCOMPARE(clicksWhileHeld, tapClicks);
+        QTRY_COMPARE(boxes.texts.size(), tapClicks + 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QTest::qWait(keyUpWait());
+        QCOMPARE(clicks.count, tapClicks + 1);
+        QCOMPARE(boxes.texts.size(), tapClicks + 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("コピーする文字"));
+        QVERIFY(!w.copyInputButton()->isDown());
     }
 
     // A box opened by a click while Enter is still held (its repeat's press

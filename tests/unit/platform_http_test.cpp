@@ -1,14 +1,18 @@
-// The libcurl client on its own, against raw local servers: when it asks the
-// caller's cancellation, which response a headers-only request keeps, and
-// which redirects it follows.
+// The libcurl client on its own, against raw local servers (plain HTTP, and
+// HTTPS under an authority the test makes): when it asks the caller's
+// cancellation, which response a headers-only request keeps, and which
+// redirects it follows, how many, and within which time.
 
+#include "SourceScan.h"
 #include "StartupFixture.h"
 #include "support/CannedReplyServer.h"
+#include "support/TlsServer.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -246,4 +250,210 @@ TEST(HttpClient, RedirectNotFollowedIsTheResponse) {
         }
     }
     ::close(next.fd);
+}
+
+namespace {
+
+// The raw bytes of a response: its status line, the header lines `fields`
+// (each ending in CR LF), its length and `body`; the connection closes after.
+std::string rawResponse(int status, const std::string& fields, const std::string& body = "") {
+    return "HTTP/1.1 " + std::to_string(status) + " Status\r\n" + fields +
+           "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           body;
+}
+
+CurlHttpClient trustingClient() {
+    return CurlHttpClient::trustingTestAuthority(TlsServer::authorityPem());
+}
+
+// /hop/N redirects to /hop/N+1 up to /hop/<last>, which is a page.
+TlsServer::Reply hops(int last) {
+    return [last](const std::string& target) {
+        const int n = std::stoi(target.substr(std::string_view("/hop/").size()));
+        return n < last ? rawResponse(302, "Location: /hop/" + std::to_string(n + 1) + "\r\n")
+                        : rawResponse(200, "", "<BODY>end");
+    };
+}
+
+std::vector<std::string> hopTargets(int from, int to) {
+    std::vector<std::string> targets;
+    for (int n = from; n <= to; ++n) {
+        targets.push_back("/hop/" + std::to_string(n));
+    }
+    return targets;
+}
+
+} // namespace
+
+// The test's own HTTPS server is refused by a client that was not told of its
+// authority: certificates are verified.
+TEST(HttpClient, HttpsServerOfAnUnknownAuthorityIsRefused) {
+    TlsServer server([](const std::string&) { return rawResponse(200, "", "<BODY>"); });
+    const HttpRequestOptions options{HttpTimeouts::all(milliseconds{5000})};
+    const HttpResponse refused = CurlHttpClient().get(server.address("/"), options);
+    EXPECT_FALSE(refused.received);
+    EXPECT_NE(refused.error.find("certificate"), std::string::npos) << refused.error;
+    const HttpResponse trusted = trustingClient().get(server.address("/"), options);
+    EXPECT_TRUE(trusted.received) << trusted.error;
+    EXPECT_EQ(trusted.body, "<BODY>");
+}
+
+// Every redirect status with a Location leads on to an HTTPS address, the
+// ones that keep the method (307, 308) as well as the others, whether the
+// address is written whole or relative to the one asked for.
+TEST(HttpClient, RedirectsOfEveryKindAreFollowedToHttps) {
+    std::atomic<int> status{0};
+    std::atomic<int> port{0};
+    std::atomic<bool> relative{false};
+    TlsServer server([&](const std::string& target) {
+        if (target != "/start") {
+            return rawResponse(200, "Date: " + std::string(AgreeingDate) + "\r\n", "<BODY>end");
+        }
+        const std::string next =
+            relative ? "/end" : "https://127.0.0.1:" + std::to_string(port) + "/end";
+        return rawResponse(status, "Location: " + next + "\r\n", "<BODY>moved");
+    });
+    port = server.port();
+    size_t asked = 0;
+    for (const int code : {301, 302, 303, 307, 308}) {
+        for (const bool headersOnly : {false, true}) {
+            relative = headersOnly; // both forms, both kinds of request
+            SCOPED_TRACE(std::to_string(code) + (headersOnly ? ", headers only" : ", whole"));
+            status = code;
+            HttpRequestOptions options{HttpTimeouts::all(milliseconds{5000})};
+            options.headersOnly = headersOnly;
+            const HttpResponse r = trustingClient().get(server.address("/start"), options);
+            ASSERT_TRUE(r.received) << r.error;
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.header("Date"), AgreeingDate);
+            EXPECT_EQ(r.header("Location"), std::nullopt);
+            EXPECT_EQ(r.body, headersOnly ? "" : "<BODY>end");
+            const std::vector<std::string> targets = server.targets();
+            EXPECT_EQ(std::vector(targets.begin() + long(asked), targets.end()),
+                      (std::vector<std::string>{"/start", "/end"}));
+            asked = targets.size();
+        }
+    }
+}
+
+// Which Location counts: with two, the first; a Location that an interim
+// response (1xx) carried belongs to that response alone, neither followed
+// nor a header of the final response.
+TEST(HttpClient, RedirectFollowsTheFinalResponsesFirstLocation) {
+    struct Case {
+        const char* name;
+        std::string start;               // the reply to /start
+        std::vector<std::string> asked;  // the targets asked, in order
+        long status;                     // the response's
+        std::optional<std::string> body; // nullopt: the page of the target asked last
+    };
+    const std::string interim = "HTTP/1.1 103 Early Hints\r\n"
+                                "Location: /interim\r\n"
+                                "Link: </a.css>; rel=preload\r\n\r\n";
+    const Case cases[] = {
+        {"two Location headers",
+         rawResponse(302, "Location: /first\r\nLocation: /second\r\n"),
+         {"/start", "/first"},
+         200,
+         std::nullopt},
+        {"a 1xx Location, a final 3xx without one",
+         interim + rawResponse(300, "", "<BODY>choices"),
+         {"/start"},
+         300,
+         "<BODY>choices"},
+        {"a 1xx Location, a final 3xx with its own",
+         interim + rawResponse(302, "Location: /own\r\n"),
+         {"/start", "/own"},
+         200,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsServer server([&c](const std::string& target) {
+            return target == "/start" ? c.start : rawResponse(200, "", "<BODY>" + target);
+        });
+        const HttpResponse r = trustingClient().get(
+            server.address("/start"), HttpRequestOptions{HttpTimeouts::all(milliseconds{5000})});
+        ASSERT_TRUE(r.received) << r.error;
+        EXPECT_EQ(server.targets(), c.asked);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body.value_or("<BODY>" + c.asked.back()));
+        EXPECT_EQ(r.header("Location"), std::nullopt);
+        EXPECT_EQ(r.header("Link"), std::nullopt);
+    }
+}
+
+// Ten redirects are followed; the eleventh is the response, with its own
+// status and Location.
+TEST(HttpClient, TheEleventhRedirectIsTheResponse) {
+    ASSERT_EQ(CurlHttpClient::MaxRedirects, 10);
+    for (const bool headersOnly : {false, true}) {
+        SCOPED_TRACE(headersOnly ? "headers only" : "whole");
+        TlsServer server(hops(15));
+        HttpRequestOptions options{HttpTimeouts::all(milliseconds{10000})};
+        options.headersOnly = headersOnly;
+        const HttpResponse r = trustingClient().get(server.address("/hop/0"), options);
+        ASSERT_TRUE(r.received) << r.error;
+        EXPECT_EQ(r.status, 302);
+        EXPECT_EQ(r.header("Location"), "/hop/11");
+        EXPECT_EQ(server.targets(), hopTargets(0, 10));
+    }
+    // Ten in all lead to the page.
+    TlsServer server(hops(10));
+    const HttpResponse r = trustingClient().get(
+        server.address("/hop/0"), HttpRequestOptions{HttpTimeouts::all(milliseconds{10000})});
+    ASSERT_TRUE(r.received) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "<BODY>end");
+    EXPECT_EQ(server.targets(), hopTargets(0, 10));
+}
+
+// The time-outs bound the whole request, every redirect followed included:
+// hops that each answer well within the time-outs end the request once
+// together they have taken it all.
+TEST(HttpClient, OneDeadlineBoundsAChainOfRedirects) {
+    // 2 s in all; a hop fails on its own only after a stall of 2 s (the
+    // receive time-out rounded up to whole seconds), four times its pause.
+    const HttpTimeouts timeouts{milliseconds{300}, milliseconds{300}, milliseconds{300},
+                                milliseconds{1100}};
+    const milliseconds pause{500}; // each hop's, before it answers
+    TlsServer server(hops(10), pause);
+    const HttpResponse r =
+        trustingClient().get(server.address("/hop/0"), HttpRequestOptions{timeouts});
+    EXPECT_FALSE(r.received);
+    EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    const std::vector<std::string> asked = server.targets();
+    // Some hops were followed, not all of them (eleven requests, the page's
+    // included, would take 5.5 s).
+    EXPECT_GE(asked.size(), 2u);
+    EXPECT_LT(asked.size(), 11u);
+}
+
+// Only the tests trust an authority of their own: nothing in the program or
+// its tools makes such a client or hands libcurl certificate authorities, so
+// the program verifies against the system's authorities, whatever the
+// settings or the command line say.
+TEST(HttpClient, OnlyTestsTrustAnAuthorityOfTheirOwn) {
+    const auto root = std::filesystem::path(KORIMARU_TESTS_DIR).parent_path();
+    struct Name {
+        const char* token;
+        const char* onlyIn;
+    };
+    const Name names[] = {
+        {"trustingTestAuthority", "src/platform/Http.h"},
+        {"CURLOPT_CAINFO_BLOB", "src/platform/Http.cpp"},
+        {"CURLOPT_CAINFO", ""},
+        {"CURLOPT_CAPATH", ""},
+        {"CURLOPT_SSL_CTX_FUNCTION", ""},
+    };
+    for (const char* folder : {"src", "tools"}) {
+        for (const SourceFile& file : scanSources(root / folder)) {
+            for (const Token& token : file.tokens()) {
+                for (const Name& name : names) {
+                    EXPECT_TRUE(token.text != name.token || file.path() == name.onlyIn)
+                        << name.token << " in " << file.path() << ":" << token.line;
+                }
+            }
+        }
+    }
 }

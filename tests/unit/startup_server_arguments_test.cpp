@@ -5,6 +5,7 @@
 
 #include "ServerArguments.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace korimaru::startup_server;
@@ -107,5 +108,51 @@ TEST(StartupServerArguments, OtherMistakesAreNamed) {
         std::string error;
         EXPECT_FALSE(parseServerArguments(k.args, error));
         EXPECT_EQ(error, k.error);
+    }
+}
+
+// The UTF-8 check at its edges: the shortest form only, nothing past U+10FFFF,
+// every byte after the first a continuation byte, no lead byte past F4. A
+// refusal names the byte where the ill-formed sequence starts, counted in
+// bytes; the first well-formed character on the far side of each edge passes.
+TEST(StartupServerArguments, PageTextMustBeWellFormedUtf8) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t byte; // 0: accepted
+    };
+    const Case cases[] = {
+        {"overlong three-byte form, lowest", "A\xE0\x80\x80", 2},
+        {"overlong three-byte form, highest", "\xE0\x9F\xBF", 1},
+        {"U+0800, the lowest three-byte character", "\xE0\xA0\x80", 0},
+        {"past U+10FFFF, lowest", "\xF4\x90\x80\x80", 1},
+        {"past U+10FFFF, highest", "\xE3\x81\x8A\xF4\xBF\xBF\xBF", 4},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", 0},
+        {"U+10000", "\xF0\x90\x80\x80", 0},
+        {"bad third byte, ASCII", "\xE3\x81\x41", 1},
+        {"bad third byte, a lead byte", "AB\xE3\x81\xE3\x81\x8A", 3},
+        {"bad fourth byte, ASCII", "\xF0\x9F\x98\x41", 1},
+        {"bad fourth byte, a lead byte", "\xE3\x81\x8A\xF0\x9F\x98\xC2", 4},
+        {"fourth byte missing", "A\xF0\x9F\x98", 2},
+        {"lead byte F5", "\xF5\x80\x80\x80", 1},
+        {"lead byte F6", "A\xF6\x80\x80\x80", 2},
+        {"lead byte F7", "\xF7\xBF\xBF\xBF", 1},
+        {"lead byte F8", "\xF8\x88\x80\x80\x80", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string error;
+        const auto parsed =
+            parseServerArguments({"--encoding", "utf-8", "--notice", k.text}, error);
+        if (k.byte == 0) {
+            ASSERT_TRUE(parsed) << error;
+            EXPECT_EQ(parsed->options.notice, k.text);
+            continue;
+        }
+        EXPECT_FALSE(parsed);
+        char lead[8];
+        std::snprintf(lead, sizeof lead, "0x%02X", static_cast<unsigned char>(k.text[k.byte - 1]));
+        EXPECT_EQ(error, "--notice is not UTF-8: byte " + std::to_string(k.byte) + " (" + lead +
+                             ") does not start a well-formed character");
     }
 }
