@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
+#include <utility>
 
 namespace korimaru {
 
@@ -590,7 +591,21 @@ int MainWindow::boxLength(QPlainTextEdit* box) const {
         ui_->boxText(box == inputBox_ ? TextBox::Upper : TextBox::Lower).size());
 }
 
+bool MainWindow::textMoved(const QPlainTextEdit* box, QString& seen) {
+    // The raw text, as stored: a line break typed with Shift (U+2028) in
+    // place of a paragraph break is a change as well.
+    QString now = box->document()->toRawText();
+    if (now == seen) {
+        return false;
+    }
+    seen = std::move(now);
+    return true;
+}
+
 void MainWindow::inputBoxChanged() {
+    if (!textMoved(inputBox_, inputSeen_)) {
+        return;
+    }
     enableForBoxes();
     strengthList_->setEnabled(true);
     if (!session_.AbortOrError) {
@@ -602,6 +617,9 @@ void MainWindow::inputBoxChanged() {
 }
 
 void MainWindow::resultBoxChanged() {
+    if (!textMoved(resultBox_, resultSeen_)) {
+        return;
+    }
     const bool lower = !boxEmpty(resultBox_);
     copyResultButton_->setEnabled(lower);
     resetResultButton_->setEnabled(lower);
