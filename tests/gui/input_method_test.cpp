@@ -188,8 +188,8 @@ enum class Scenario {
     CopiedLower,
     DecryptRefused,
     Stopped,
-    InputReset,
-    ResultReset,
+    InputResetLowerCopied,
+    ResultResetUpperCopied,
 };
 
 } // namespace
@@ -244,8 +244,9 @@ private slots:
         QTest::newRow("decryption refused")
             << Scenario::DecryptRefused << QStringLiteral("復号化する文字列ではありません");
         QTest::newRow("stopped") << Scenario::Stopped << toQString(Text(StopText));
-        QTest::newRow("upper box reset") << Scenario::InputReset << QString();
-        QTest::newRow("lower box reset") << Scenario::ResultReset << QString();
+        QTest::newRow("upper box reset, lower copied") << Scenario::InputResetLowerCopied << Copied;
+        QTest::newRow("lower box reset, upper copied")
+            << Scenario::ResultResetUpperCopied << Copied;
     }
 
     void statusSurvivesInputMethodEvents() {
@@ -305,13 +306,15 @@ private slots:
             w.resultBox()->clear();
             QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
             break;
-        case Scenario::InputReset:
+        case Scenario::InputResetLowerCopied:
             QTest::mouseClick(w.resetInputButton(), Qt::LeftButton);
             QVERIFY(w.inputBox()->toPlainText().isEmpty());
+            QTest::mouseClick(w.copyResultButton(), Qt::LeftButton);
             break;
-        case Scenario::ResultReset:
+        case Scenario::ResultResetUpperCopied:
             QTest::mouseClick(w.resetResultButton(), Qt::LeftButton);
             QVERIFY(w.resultBox()->toPlainText().isEmpty());
+            QTest::mouseClick(w.copyInputButton(), Qt::LeftButton);
             break;
         }
         QCOMPARE(w.statusLine()->text(), status);
@@ -346,9 +349,9 @@ private slots:
         QVERIFY(w.statusLine()->text().isEmpty());
     }
 
-    // A commit that deletes is a change as well, and so is a change the
-    // commands make while an unchanging composition went before it: the text
-    // compared with is always the box's latest.
+    // A commit over other characters or one that deletes is a change as well,
+    // and so is a change the commands make while an unchanging composition
+    // went before it: the text compared with is always the box's latest.
     void everyRealChangeStillCounts() {
         auto s = started();
         MainWindow w(*s);
@@ -358,6 +361,15 @@ private slots:
         w.inputBox()->setFocus();
         commit(w.inputBox(), QStringLiteral("1234567"));
         QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(192, 255, 192));
+
+        // A commit over a selection of as many characters, but others.
+        w.statusLine()->setText(QStringLiteral("x"));
+        QTextCursor c = w.inputBox()->textCursor();
+        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        w.inputBox()->setTextCursor(c);
+        commit(w.inputBox(), QStringLiteral("8"));
+        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("1234568"));
+        QVERIFY(w.statusLine()->text().isEmpty());
 
         // The input method takes back the last character (a replacement of one
         // character before the caret by nothing).
