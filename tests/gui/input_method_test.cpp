@@ -228,6 +228,40 @@ private slots:
         QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(224, 224, 224));
     }
 
+    // The strength list's text field already reports only real changes (a
+    // line edit compares its text); kept so, its status line stays too.
+    void strengthListIgnoresCompositions() {
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        QVERIFY(shownActive(w));
+        w.strengthList()->setEnabled(true);
+        w.strengthList()->setCurrentIndex(2);
+        QCOMPARE(s->StrengthLevel, 3);
+        QWidget* field = w.strengthList()->lineEdit();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        w.statusLine()->setText(Done);
+        QInputMethodEvent bare;
+        QCoreApplication::sendEvent(field, &bare);
+        sendComposition(field, QString());
+        sendComposition(field, QStringLiteral("あんごう"));
+        sendComposition(field, QString());
+        commit(field, QString());
+        QCOMPARE(w.statusLine()->text(), Done);
+        QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度3"));
+        QCOMPARE(s->StrengthLevel, 3);
+
+        // A real commit is an edit that spells no item: back to strength 1.
+        commit(field, QStringLiteral("字"));
+        QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
+        QCOMPARE(s->StrengthLevel, 1);
+        QVERIFY(w.statusLine()->text().isEmpty());
+        // Closed as the program closes it: hidden first, so that the field's
+        // focus leaves while the window is whole.
+        w.hide();
+    }
+
     // After each command's or button's ending, the status line and the
     // controls stay as the ending left them while the input method sends
     // events that change no text, in either box; a real commit in a box is a
