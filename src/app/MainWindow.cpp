@@ -197,7 +197,16 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     connectHandlers();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls outlive this body: QWidget hides and deletes them later,
+    // and on the way they still signal (the strength list's field, leaving
+    // the focus, reports its edit once more; an input method commits what it
+    // was composing). The handlers need the window whole, so none of them
+    // runs from here on.
+    for (QObject* part : findChildren<QObject*>()) {
+        disconnect(part, nullptr, this, nullptr);
+    }
+}
 
 void MainWindow::build() {
     setObjectName(QStringLiteral("frmMain"));

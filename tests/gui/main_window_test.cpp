@@ -193,6 +193,34 @@ private slots:
         }
     }
 
+    // A window destroyed while it still shows, its strength list's field
+    // focused and edited: the field's leaving the focus as the window goes
+    // makes the list report its text once more, and nothing of the window
+    // answers it any longer.
+    void destroyedWhileShownWithTheStrengthFieldEdited() {
+        Session session;
+        QPointer<MainWindow> w = new MainWindow(session);
+        w->fillStrengthList();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->strengthList()->setEnabled(true);
+        w->strengthList()->setCurrentIndex(2);
+        QCOMPARE(session.StrengthLevel, 3);
+        QLineEdit* field = w->strengthList()->lineEdit();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        // An edit that spells no item: the text goes back to strength 1, while
+        // the list's picked item is still strength 3.
+        QTest::keyClick(field, Qt::Key_X);
+        QCOMPARE(w->strengthList()->currentText(), QStringLiteral("暗号強度1"));
+        QCOMPARE(session.StrengthLevel, 1);
+        w->statusLine()->setText(QStringLiteral("x"));
+        delete w;
+        QVERIFY(w.isNull());
+        QCOMPARE(session.StrengthLevel, 1);
+    }
+
     // U+0000 cannot be part of a key code: neither pasting nor typing puts
     // one into the key box; everything else still goes in.
     void keyBoxRefusesNul() {
