@@ -349,8 +349,10 @@ void MainWindow::connectHandlers() {
         clearStatus();
         keyBox_->clear();
     });
-    connect(strengthList_, &QComboBox::editTextChanged, this,
-            [this] { Combo1_Change(session_, *ui_); });
+    connect(strengthList_, &QComboBox::editTextChanged, this, [this] {
+        Combo1_Change(session_, *ui_);
+        pickItemOfText();
+    });
     connect(strengthList_, &QComboBox::activated, this, [this] { Combo1_Change(session_, *ui_); });
     connect(inputBox_, &QPlainTextEdit::textChanged, this, &MainWindow::inputBoxChanged);
     connect(resultBox_, &QPlainTextEdit::textChanged, this, &MainWindow::resultBoxChanged);
@@ -367,6 +369,18 @@ void MainWindow::connectHandlers() {
              strengthList_, strengthList_->lineEdit(), strengthPanel_, keyPanel_, statusPanel_,
              keyCaption_, strengthCaption_, statusLine_, arrowLabel_, statusCaption_}) {
         o->installEventFilter(this);
+    }
+}
+
+void MainWindow::pickItemOfText() {
+    // The list's handler leaves its text spelling one of the items; the picked
+    // item follows it. Left behind, it makes the list pick the item itself when
+    // the field loses the focus and report that as a choice, a second change
+    // that would clear the status line a copy or a command wrote meanwhile.
+    const int item = strengthList_->findText(strengthList_->currentText(),
+                                             Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item >= 0 && item != strengthList_->currentIndex()) {
+        strengthList_->setCurrentIndex(item);
     }
 }
 

@@ -135,6 +135,8 @@ private:
     void inputBoxChanged();
     void resultBoxChanged();
     void keyBoxChanged();
+    // The strength list's picked item made the one its text spells.
+    void pickItemOfText();
     bool pasteGuard(QKeyEvent* event);
     void boxMouseUp(QPlainTextEdit* box, QMouseEvent* event);
 
