@@ -199,10 +199,10 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
 
 MainWindow::~MainWindow() {
     // The controls outlive this body: QWidget hides and deletes them later,
-    // and on the way they still signal (the strength list's field, leaving
-    // the focus, reports its edit once more; an input method commits what it
-    // was composing). The handlers need the window whole, so none of them
-    // runs from here on.
+    // and on the way they still signal (an input method commits what it was
+    // composing in a box or in the strength list's field as the focus
+    // leaves). The handlers need the window whole, so none of them runs from
+    // here on.
     for (QObject* part : findChildren<QObject*>()) {
         disconnect(part, nullptr, this, nullptr);
     }
