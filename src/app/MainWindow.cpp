@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
+#include <utility>
 
 namespace korimaru {
 
@@ -196,7 +197,16 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     connectHandlers();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls outlive this body: QWidget hides and deletes them later,
+    // and on the way they still signal (an input method commits what it was
+    // composing in a box or in the strength list's field as the focus
+    // leaves). The handlers need the window whole, so none of them runs from
+    // here on.
+    for (QObject* part : findChildren<QObject*>()) {
+        disconnect(part, nullptr, this, nullptr);
+    }
+}
 
 void MainWindow::build() {
     setObjectName(QStringLiteral("frmMain"));
@@ -339,8 +349,10 @@ void MainWindow::connectHandlers() {
         clearStatus();
         keyBox_->clear();
     });
-    connect(strengthList_, &QComboBox::editTextChanged, this,
-            [this] { Combo1_Change(session_, *ui_); });
+    connect(strengthList_, &QComboBox::editTextChanged, this, [this] {
+        Combo1_Change(session_, *ui_);
+        pickItemOfText();
+    });
     connect(strengthList_, &QComboBox::activated, this, [this] { Combo1_Change(session_, *ui_); });
     connect(inputBox_, &QPlainTextEdit::textChanged, this, &MainWindow::inputBoxChanged);
     connect(resultBox_, &QPlainTextEdit::textChanged, this, &MainWindow::resultBoxChanged);
@@ -357,6 +369,18 @@ void MainWindow::connectHandlers() {
              strengthList_, strengthList_->lineEdit(), strengthPanel_, keyPanel_, statusPanel_,
              keyCaption_, strengthCaption_, statusLine_, arrowLabel_, statusCaption_}) {
         o->installEventFilter(this);
+    }
+}
+
+void MainWindow::pickItemOfText() {
+    // The list's handler leaves its text spelling one of the items; the picked
+    // item follows it. Left behind, it makes the list pick the item itself when
+    // the field loses the focus and report that as a choice, a second change
+    // that would clear the status line a copy or a command wrote meanwhile.
+    const int item = strengthList_->findText(strengthList_->currentText(),
+                                             Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item >= 0 && item != strengthList_->currentIndex()) {
+        strengthList_->setCurrentIndex(item);
     }
 }
 
@@ -590,7 +614,21 @@ int MainWindow::boxLength(QPlainTextEdit* box) const {
         ui_->boxText(box == inputBox_ ? TextBox::Upper : TextBox::Lower).size());
 }
 
+bool MainWindow::textMoved(const QPlainTextEdit* box, QString& seen) {
+    // The raw text, as stored: a line break typed with Shift (U+2028) in
+    // place of a paragraph break is a change as well.
+    QString now = box->document()->toRawText();
+    if (now == seen) {
+        return false;
+    }
+    seen = std::move(now);
+    return true;
+}
+
 void MainWindow::inputBoxChanged() {
+    if (!textMoved(inputBox_, inputSeen_)) {
+        return;
+    }
     enableForBoxes();
     strengthList_->setEnabled(true);
     if (!session_.AbortOrError) {
@@ -602,6 +640,9 @@ void MainWindow::inputBoxChanged() {
 }
 
 void MainWindow::resultBoxChanged() {
+    if (!textMoved(resultBox_, resultSeen_)) {
+        return;
+    }
     const bool lower = !boxEmpty(resultBox_);
     copyResultButton_->setEnabled(lower);
     resetResultButton_->setEnabled(lower);

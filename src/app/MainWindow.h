@@ -124,10 +124,19 @@ private:
     // upper box set.
     void enableForBoxes();
 
+    // Whether `box`'s committed text differs from `seen`, the text its change
+    // handler last saw; `seen` then takes the new text. An input method's
+    // events make a box report a change whatever they do (a composition
+    // starting or cancelled, a preedit, a commit of nothing or of the text
+    // it replaces), and the preedit is no part of the text.
+    static bool textMoved(const QPlainTextEdit* box, QString& seen);
+
     // The handlers of the boxes and the strength list.
     void inputBoxChanged();
     void resultBoxChanged();
     void keyBoxChanged();
+    // The strength list's picked item made the one its text spells.
+    void pickItemOfText();
     bool pasteGuard(QKeyEvent* event);
     void boxMouseUp(QPlainTextEdit* box, QMouseEvent* event);
 
@@ -141,6 +150,10 @@ private:
 
     QPlainTextEdit* inputBox_ = nullptr;
     QPlainTextEdit* resultBox_ = nullptr;
+    // The boxes' texts as their change handlers last saw them (both start
+    // empty); every change, the commands' own included, passes the handler.
+    QString inputSeen_;
+    QString resultSeen_;
     QLineEdit* keyBox_ = nullptr;
     QComboBox* strengthList_ = nullptr;
     QLabel* keyCaption_ = nullptr;

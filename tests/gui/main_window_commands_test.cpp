@@ -556,6 +556,51 @@ private slots:
         QVERIFY(w.statusLine()->text().isEmpty());
     }
 
+    // An edit of the strength list's text field is its change, once: the
+    // field leaving the focus afterwards (a copy button's access key opens
+    // its message box over the window) is no second change, and the status
+    // line the copy wrote stays.
+    void strengthFieldLeftAfterAnEditIsNoChange_data() {
+        QTest::addColumn<int>("pickedBefore");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addColumn<int>("levelAfter");
+        QTest::newRow("typed text that spells no item")
+            << 2 << QStringLiteral("x") << QStringLiteral("暗号強度1") << 1;
+        QTest::newRow("pasted the name of another item")
+            << 0 << QStringLiteral("暗号強度2") << QStringLiteral("暗号強度2") << 2;
+    }
+
+    void strengthFieldLeftAfterAnEditIsNoChange() {
+        QFETCH(int, pickedBefore);
+        QFETCH(QString, edit);
+        QFETCH(QString, textAfter);
+        QFETCH(int, levelAfter);
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        MessageBoxScript boxes;
+        w.inputBox()->setPlainText(QStringLiteral("写すテキスト"));
+        w.strengthList()->setCurrentIndex(pickedBefore);
+        QLineEdit* field = w.strengthList()->lineEdit();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        field->insert(edit);
+        QCOMPARE(w.strengthList()->currentText(), textAfter);
+        QCOMPARE(int(s->StrengthLevel), levelAfter);
+
+        QTest::keyClick(field, Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.first(), QStringLiteral("クリップボードにコピーしました。"));
+        QCOMPARE(w.statusLine()->text(), QStringLiteral("クリップボードにコピー完了"));
+        QCOMPARE(w.strengthList()->currentText(), textAfter);
+        QCOMPARE(int(s->StrengthLevel), levelAfter);
+    }
+
     void controlsFollowTheBoxes() {
         auto s = started();
         MainWindow w(*s);

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 #include <QWindow>
 #include <chrono>
 #include <functional>
+#include <utility>
 
 using namespace korimaru;
 using namespace std::chrono_literals;
@@ -52,6 +54,28 @@ protected:
         }
         return QObject::event(e);
     }
+};
+
+// Commits its text into a control that loses the focus, as an input method
+// does with a composition still open when the focus leaves.
+class CommitOnLeaving : public QObject {
+public:
+    explicit CommitOnLeaving(QString text) : text_(std::move(text)) {}
+    int commits = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text_);
+            QCoreApplication::sendEvent(watched, &commit);
+            ++commits;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString text_;
 };
 
 // What a message box looked like while it was open.
@@ -191,6 +215,42 @@ private slots:
             QTRY_COMPARE(window.geometry(), place);
             QCOMPARE(window.windowHandle()->geometry().size(), place.size());
         }
+    }
+
+    // A window destroyed while it still shows, with a composition open in a
+    // box or in the strength list's field: the input method commits it as
+    // the focus leaves on the way out, and the control reports the change,
+    // which nothing of the window answers any longer.
+    void destroyedWhileShownWithACompositionOpen_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("upper box") << QStringLiteral("Text1");
+        QTest::newRow("lower box") << QStringLiteral("Text2");
+        QTest::newRow("strength list's field") << QStringLiteral("Combo1");
+    }
+
+    void destroyedWhileShownWithACompositionOpen() {
+        QFETCH(QString, control);
+        Session session;
+        QPointer<MainWindow> w = new MainWindow(session);
+        w->fillStrengthList();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->inputBox()->setPlainText(QStringLiteral("暗号にする"));
+        w->resultBox()->setEnabled(true);
+        w->resultBox()->setPlainText(QStringLiteral("結果の欄"));
+        w->strengthList()->setEnabled(true);
+        // (The list takes the focus and the input method for its field.)
+        auto* target = w->findChild<QWidget*>(control);
+        QVERIFY(target != nullptr);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        CommitOnLeaving inputMethod(QStringLiteral("字"));
+        target->installEventFilter(&inputMethod);
+        w->statusLine()->setText(QStringLiteral("x"));
+        delete w;
+        QVERIFY(w.isNull());
+        QCOMPARE(inputMethod.commits, 1);
     }
 
     // U+0000 cannot be part of a key code: neither pasting nor typing puts
