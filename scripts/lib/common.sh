@@ -34,20 +34,37 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# configure <build-dir> [cmake options...]
+# The options of build/, the same for scripts/run and scripts/test: a change
+# of any of them compiles every file again.
+MAIN_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIMARU_WERROR=ON)
+
+# cache_readable <build-dir>: whether the folder's CMake cache is one CMake can
+# load for this Ninja build (an empty, garbled or unreadable cache stops every
+# configuration and build with a terse CMake error).
+cache_readable() {
+  grep -qsx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$1/CMakeCache.txt"
+}
+
+# configure <build-dir> [cmake options...]: a damaged cache is set aside and
+# the folder configured afresh.
 configure() {
   local dir=$1
   shift
-  cmake -S "$KORIMARU_ROOT" -B "$dir" -G Ninja "$@"
+  local fresh=()
+  if [ -e "$dir/CMakeCache.txt" ] && ! cache_readable "$dir"; then
+    echo "$dir/CMakeCache.txt is damaged: configuring $dir afresh" >&2
+    fresh=(--fresh)
+  fi
+  cmake "${fresh[@]}" -S "$KORIMARU_ROOT" -B "$dir" -G Ninja "$@"
 }
 
 # configure_once <build-dir> [cmake options...]: configures only a build folder
-# that is not configured yet, or has lost its build file or its CMake cache
-# (the build tool cannot run the configuration again without both); once it
-# is, the build tool itself runs the configuration again whenever a CMake file
-# changes.
+# that is not configured yet, or has lost its build file or its CMake cache, or
+# whose cache is damaged (the build tool cannot run the configuration again
+# without both); once it is, the build tool itself runs the configuration again
+# whenever a CMake file changes.
 configure_once() {
-  [ -f "$1/build.ninja" ] && [ -f "$1/CMakeCache.txt" ] || configure "$@"
+  [ -f "$1/build.ninja" ] && cache_readable "$1" || configure "$@"
 }
 
 # build_targets <build-dir> <target>...: builds only those targets (and what
