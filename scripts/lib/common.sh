@@ -6,13 +6,16 @@ JOBS=$(nproc)
 
 # Everything a fresh Debian 12 machine needs to build, test and run korimaru
 # (mecab-ipadic and publicsuffix: the phrase dictionary's word lists, read by
-# tools/constgen when it regenerates or checks the constants).
+# tools/constgen when it regenerates or checks the constants; libxkbcommon-dev:
+# only so that Qt's CMake package finds what it looks for and the configuration
+# prints no "Could NOT find XKB").
 KORIMARU_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-noto-cjk
+  libxkbcommon-dev
   mecab-ipadic publicsuffix
 )
 
