@@ -65,6 +65,7 @@ PROGRAM
   cat >"$2/tools/startup-server/korimaru-startup-server" <<'PROGRAM'
 #!/usr/bin/env bash
 printf '[%s]' "$@" >"$RUN_TEST_LOG/server"
+echo "korimaru-startup-server: listening on http://127.0.0.1:4711/"
 while [ $# -gt 0 ]; do
   [ "$1" = --port-file ] && echo 4711 >"$2"
   shift
@@ -117,6 +118,8 @@ base="http://127.0.0.1:4711"
 check "offline: korimaru pointed at the local server" "$(cat "$log/korimaru")" \
   "--allow-plain-http --page $base/korimaru/ --clock-sites $base/site1/,$base/site2/,$base/site3/,$base/ja-jp --timeout-ms 100"
 check "offline: korimaru in Japan's time zone" "$(cat "$log/korimaru-tz")" JST-9
+check "offline: the server's listening line kept off the terminal" \
+  "$(grep -c 'listening on' "$log/out")" 0
 check "offline: no notice unless asked for" "$(grep -c -F '[--notice]' "$log/server")" 0
 
 # KORIMARU_NOTICE set but empty: the page carries an empty notice.
