@@ -6,13 +6,16 @@ JOBS=$(nproc)
 
 # Everything a fresh Debian 12 machine needs to build, test and run korimaru
 # (mecab-ipadic and publicsuffix: the phrase dictionary's word lists, read by
-# tools/constgen when it regenerates or checks the constants).
+# tools/constgen when it regenerates or checks the constants; libxkbcommon-dev:
+# only so that Qt's CMake package finds what it looks for and the configuration
+# prints no "Could NOT find XKB").
 KORIMARU_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-noto-cjk
+  libxkbcommon-dev
   mecab-ipadic publicsuffix
 )
 
@@ -34,20 +37,37 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# configure <build-dir> [cmake options...]
+# The options of build/, the same for scripts/run and scripts/test: a change
+# of any of them compiles every file again.
+MAIN_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIMARU_WERROR=ON)
+
+# cache_readable <build-dir>: whether the folder's CMake cache is one CMake can
+# load for this Ninja build (an empty, garbled or unreadable cache stops every
+# configuration and build with a terse CMake error).
+cache_readable() {
+  grep -qsx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$1/CMakeCache.txt"
+}
+
+# configure <build-dir> [cmake options...]: a damaged cache is set aside and
+# the folder configured afresh.
 configure() {
   local dir=$1
   shift
-  cmake -S "$KORIMARU_ROOT" -B "$dir" -G Ninja "$@"
+  local fresh=()
+  if [ -e "$dir/CMakeCache.txt" ] && ! cache_readable "$dir"; then
+    echo "$dir/CMakeCache.txt is damaged: configuring $dir afresh" >&2
+    fresh=(--fresh)
+  fi
+  cmake "${fresh[@]}" -S "$KORIMARU_ROOT" -B "$dir" -G Ninja "$@"
 }
 
 # configure_once <build-dir> [cmake options...]: configures only a build folder
-# that is not configured yet, or has lost its build file or its CMake cache
-# (the build tool cannot run the configuration again without both); once it
-# is, the build tool itself runs the configuration again whenever a CMake file
-# changes.
+# that is not configured yet, or has lost its build file or its CMake cache, or
+# whose cache is damaged (the build tool cannot run the configuration again
+# without both); once it is, the build tool itself runs the configuration again
+# whenever a CMake file changes.
 configure_once() {
-  [ -f "$1/build.ninja" ] && [ -f "$1/CMakeCache.txt" ] || configure "$@"
+  [ -f "$1/build.ninja" ] && cache_readable "$1" || configure "$@"
 }
 
 # build_targets <build-dir> <target>...: builds only those targets (and what

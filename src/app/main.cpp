@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,14 @@ int main(int argc, char* argv[]) {
     korimaru::StartupProgram program(settings, folder);
     if (program.start() != korimaru::StartupOutcome::Ready) {
         return 1;
+    }
+    // For the tests that start the whole program: with KORIMARU_QUIT_WHEN_READY
+    // set, it ends (status 0) as soon as the main window has opened.
+    const char* quitWhenReady = std::getenv("KORIMARU_QUIT_WHEN_READY");
+    if (quitWhenReady != nullptr && *quitWhenReady != '\0') {
+        // exit(), not quit(): quit() would close the main window, which asks
+        // first.
+        QTimer::singleShot(0, &*app, [] { QCoreApplication::exit(0); });
     }
     const int result = QApplication::exec();
     program.finish();

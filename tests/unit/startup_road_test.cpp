@@ -199,6 +199,16 @@ TEST(StartupRoad, EveryWayTheRoadEnds) {
         {.name = "log with undecodable bytes, holding the notice",
          .pageServer = withNotice("既読のお知らせ"),
          .logFile = "\x80" + sjis(u"既読のお知らせ\r\n\r\n")},
+        // An empty notice (the marker at the page's end) is new while the
+        // log is missing or empty, and known once the log holds anything.
+        {.name = "empty notice, no log", .pageServer = withNotice(""), .notice = u""},
+        {.name = "empty notice, empty log",
+         .pageServer = withNotice(""),
+         .logFile = "",
+         .notice = u""},
+        {.name = "empty notice, log not empty",
+         .pageServer = withNotice(""),
+         .logFile = sjis(u"既読のお知らせ\r\n")},
         {.name = "matching stop code, with a notice",
          .pageServer = withStop(toUtf8(code), "お知らせ"),
          .outcome = StartupOutcome::Ended,

@@ -30,6 +30,34 @@ TEST(StartupServerArguments, ValuesAreReadWhole) {
     EXPECT_TRUE(parseServerArguments({"--help"}, error)->help);
 }
 
+// An empty notice is a notice: the page then ends with the notice marker and
+// nothing after it, which korimaru reads as an empty notice. Without the option
+// the page has no notice marker at all.
+TEST(StartupServerArguments, EmptyNoticeEndsThePageWithTheMarker) {
+    std::string error;
+    const std::string marker = "korimaruお知らせ：";
+    for (const char* encoding : {"shift_jis", "utf-8"}) {
+        SCOPED_TRACE(encoding);
+        const auto parsed = parseServerArguments(
+            {"--notice", "", "--stop-code", "STOP123", "--encoding", encoding}, error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ(parsed->options.notice, std::optional<std::string>(""));
+        const std::string page = pageText(parsed->options);
+        ASSERT_GE(page.size(), marker.size());
+        EXPECT_EQ(page.substr(page.size() - marker.size()), marker);
+        EXPECT_EQ(page.find(marker), page.size() - marker.size());
+        // Still a page korimaru takes (it has its body tag), and the stop
+        // marker comes before the notice.
+        EXPECT_NE(page.find("<BODY>"), std::string::npos);
+        EXPECT_LT(page.find("Urgency stop："), page.find(marker));
+        EXPECT_TRUE(pageBytes(parsed->options));
+    }
+    const auto without = parseServerArguments({"--port", "0"}, error);
+    ASSERT_TRUE(without) << error;
+    EXPECT_FALSE(without->options.notice);
+    EXPECT_EQ(pageText(without->options).find(marker), std::string::npos);
+}
+
 // The shift is taken up to a year either way; beyond it, and anything that is
 // not a plain whole number, is refused (a huge value used to wrap around and
 // put the Date header centuries off).
@@ -100,6 +128,10 @@ TEST(StartupServerArguments, OtherMistakesAreNamed) {
         {{"--notice", "A😀", "--encoding", "shift_jis"},
          "--notice holds \"😀\" (U+1F600) at character 2, which Shift-JIS (code page 932) "
          "cannot hold (--encoding utf-8 can)"},
+        // An empty code would leave the page without a stop marker.
+        {{"--stop-code", ""},
+         "--stop-code must not be empty (leave the option out for a page without a stop "
+         "marker)"},
         {{"--stop-code", "STOP\xFF"},
          "--stop-code is not UTF-8: byte 5 (0xFF) does not start a well-formed character"},
     };

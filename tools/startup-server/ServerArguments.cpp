@@ -129,6 +129,13 @@ std::optional<ServerArguments> parseServerArguments(const std::vector<std::strin
         } else if (arg == "--notice") {
             parsed.options.notice = value;
         } else if (arg == "--stop-code") {
+            // The page would carry no stop marker at all, which is not what
+            // was asked for.
+            if (value.empty()) {
+                error = "--stop-code must not be empty (leave the option out for a page "
+                        "without a stop marker)";
+                return std::nullopt;
+            }
             parsed.options.stopCode = value;
         } else if (arg == "--encoding") {
             if (value != "shift_jis" && value != "utf-8") {
@@ -150,8 +157,11 @@ std::optional<ServerArguments> parseServerArguments(const std::vector<std::strin
     }
     // Named here, before the server tries to listen: the page could not be
     // built from such a text.
-    for (const auto& [option, value] : {std::pair{"--notice", &parsed.options.notice},
-                                        std::pair{"--stop-code", &parsed.options.stopCode}}) {
+    const std::string noNotice;
+    for (const auto& [option, value] :
+         {std::pair<const char*, const std::string*>{
+              "--notice", parsed.options.notice ? &*parsed.options.notice : &noNotice},
+          std::pair<const char*, const std::string*>{"--stop-code", &parsed.options.stopCode}}) {
         error = pageTextProblem(option, *value, parsed.options.encoding);
         if (!error.empty()) {
             return std::nullopt;

@@ -31,9 +31,15 @@ std::string pageText(const ServerOptions& options) {
     if (!options.stopCode.empty()) {
         page += "Urgency stop：------" + options.stopCode + "<BR>\r\n";
     }
-    if (!options.notice.empty()) {
+    if (options.notice && options.notice->empty()) {
+        // Whatever followed the marker would be read as the notice: an empty
+        // one can only end the page.
+        page += "korimaruお知らせ：";
+        return page;
+    }
+    if (options.notice) {
         // The blank line after the notice ends it.
-        page += "korimaruお知らせ：" + options.notice + "<BR><BR>\r\n";
+        page += "korimaruお知らせ：" + *options.notice + "<BR><BR>\r\n";
     }
     page += "</BODY>\r\n</HTML>\r\n";
     return page;

@@ -40,8 +40,9 @@ struct DateRule {
 
 struct ServerOptions {
     // The notice after "korimaruお知らせ：" (UTF-8; "<BR>" makes a line break).
-    // Empty: the page has no notice.
-    std::string notice;
+    // None: the page has no notice. An empty one puts the marker at the very
+    // end of the page, with nothing after it.
+    std::optional<std::string> notice;
     // The code after "Urgency stop：" and six filler characters. Empty: no
     // stop marker.
     std::string stopCode;
