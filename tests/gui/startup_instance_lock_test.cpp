@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -47,7 +49,7 @@ constexpr auto Unavailable = InstanceLock::Result::Unavailable;
 
 // Another start of korimaru: a process of its own that runs `setUp` (to give
 // itself an environment of its own, say), takes the lock at `path` (an empty
-// one: the default path as it sees it) and, held or refused, stays until it is
+// one: this user's own lock as it sees it) and, held or refused, stays until it is
 // killed.
 class OtherRun {
 public:
@@ -62,7 +64,7 @@ public:
             if (setUp) {
                 setUp();
             }
-            InstanceLock lock(path.isEmpty() ? InstanceLock::defaultPath() : path);
+            InstanceLock lock(path);
             const InstanceLock::Result got = lock.acquire();
             const char result = got == Held ? 'h' : got == HeldElsewhere ? 'e' : 'n';
             if (::write(ready[1], &result, 1) == 1) {
@@ -335,6 +337,77 @@ bool inForkedRuns(
                 WEXITSTATUS(status) == 0 && clean;
     }
     return clean;
+}
+
+// A process of "nobody" that opens `path` (a file or a folder, read-only, as
+// anyone may where its mode lets them) and holds a kernel lock on it until it
+// is killed: another user's hold on what was once open to them.
+class HeldByAnotherUser {
+public:
+    explicit HeldByAnotherUser(const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            char result = 'n';
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
+                ::setresuid(OtherUser, OtherUser, OtherUser) == 0) {
+                const int fd =
+                    ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    result = 'h';
+                }
+            }
+            if (::write(ready[1], &result, 1) == 1 && result == 'h') {
+                for (;;) {
+                    ::pause();
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        if (pid_ <= 0 || ::read(ready[0], &result_, 1) != 1) {
+            result_ = 0;
+        }
+        ::close(ready[0]);
+    }
+    ~HeldByAnotherUser() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    HeldByAnotherUser(const HeldByAnotherUser&) = delete;
+    HeldByAnotherUser& operator=(const HeldByAnotherUser&) = delete;
+
+    bool holds() const { return result_ == 'h'; }
+
+private:
+    pid_t pid_ = -1;
+    char result_ = 0;
+};
+
+// Runs `act` as "nobody" in a process of its own; true when it returned true.
+bool asAnotherUser(const std::function<bool()>& act) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 &&
+                          ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
+                          ::setresuid(OtherUser, OtherUser, OtherUser) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The names in `folder`, sorted.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -754,8 +827,11 @@ private slots:
             << QStringLiteral("anyone") << QStringLiteral("他のユーザーも書き込めるため");
         QTest::newRow("a link as the folder")
             << QStringLiteral("link") << QStringLiteral("シンボリックリンクのため");
+        // The system's error is named in Japanese, not in the system's English.
         QTest::newRow("a folder holding a file at the lock's path")
-            << QStringLiteral("full folder") << QStringLiteral("通常のファイルではなく");
+            << QStringLiteral("full folder")
+            << QStringLiteral(
+                   "通常のファイルではなく、取り除けません（フォルダが空ではありません）");
         if (canGiveAway()) {
             QTest::newRow("another user's folder")
                 << QStringLiteral("other user") << QStringLiteral("他のユーザーのもの");
@@ -791,6 +867,11 @@ private slots:
         const QString sentence = QString::fromStdU16String(Text(startup_text::StartupFailed));
         QVERIFY2(text.startsWith(sentence + QStringLiteral("\n\n")), qPrintable(text));
         QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+        // Japanese all through: no Latin letters but those of the program's
+        // name and of the path.
+        QString rest = text;
+        rest.remove(path).remove(folder).remove(QStringLiteral("korimaru"));
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
         QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         QVERIFY(program.session().ShuttingDown);
         QVERIFY(!program.mainWindow().isVisible());
@@ -879,6 +960,277 @@ private slots:
         }
         InstanceLock second(path);
         QCOMPARE(second.acquire(), HeldElsewhere);
+    }
+
+    // Every folder from the home down to the lock is looked at, not only the
+    // lock's own: one that another user owns or can write (a link of the
+    // user's own may lead there), or a link another user owns, would let
+    // them move the lock folder away under a running korimaru. Such a start
+    // is refused, saying why, and nothing is made there. The way through a
+    // link of the user's own to a folder of the user's own is fine.
+    void wayFromTheHomeIsLookedAt_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: the lock is taken
+        QTest::newRow("the user's own folders, made") << QStringLiteral("own") << QString();
+        QTest::newRow("a link of the user's own to a folder of the user's own")
+            << QStringLiteral("own link") << QString();
+        QTest::newRow("a folder on the way the group can write")
+            << QStringLiteral("group") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("a folder on the way anyone can write, sticky")
+            << QStringLiteral("sticky") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("the home, anyone can write")
+            << QStringLiteral("open home") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("a link to a shared sticky folder")
+            << QStringLiteral("link to shared") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("a link through a file")
+            << QStringLiteral("link to file") << QStringLiteral("フォルダではありません");
+        if (canGiveAway()) {
+            QTest::newRow("a link to another user's folder")
+                << QStringLiteral("link to other") << QStringLiteral("他のユーザーのもの");
+            QTest::newRow("another user's link to a folder of the user's own")
+                << QStringLiteral("others link")
+                << QStringLiteral("他のユーザーのシンボリックリンク");
+        }
+    }
+    void wayFromTheHomeIsLookedAt() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString local = home + QStringLiteral("/.local");
+        const QString state = local + QStringLiteral("/state");
+        QVERIFY(QDir().mkpath(local));
+        const auto mode = [](const QString& folder, mode_t bits) {
+            return ::chmod(QFile::encodeName(folder).constData(), bits) == 0;
+        };
+        QVERIFY(mode(home, 0700) && mode(local, 0700));
+        // Where the link on the way leads, when there is one: a relative
+        // link, so that the way does not pass the shared /tmp above.
+        QString target;
+        if (kind == QStringLiteral("own link") || kind == QStringLiteral("others link")) {
+            target = dir.filePath(QStringLiteral("own-state"));
+            QVERIFY(QDir().mkdir(target) && mode(target, 0700));
+        } else if (kind == QStringLiteral("link to other")) {
+            target = dir.filePath(QStringLiteral("others"));
+            QVERIFY(QDir().mkdir(target) && mode(target, 0755));
+            QCOMPARE(::chown(QFile::encodeName(target).constData(), OtherUser, OtherUser), 0);
+        } else if (kind == QStringLiteral("link to shared")) {
+            target = dir.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir().mkdir(target) && mode(target, 01777));
+        } else if (kind == QStringLiteral("link to file")) {
+            target = dir.filePath(QStringLiteral("file"));
+            writeFile(target, "x");
+        }
+        if (!target.isEmpty()) {
+            QVERIFY(QFile::link(QStringLiteral("../../") + QFileInfo(target).fileName(), state));
+        }
+        if (kind == QStringLiteral("others link")) {
+            QCOMPARE(::lchown(QFile::encodeName(state).constData(), OtherUser, OtherUser), 0);
+        } else if (kind == QStringLiteral("group")) {
+            QVERIFY(mode(local, 0770));
+        } else if (kind == QStringLiteral("sticky")) {
+            QVERIFY(mode(local, 01777));
+        } else if (kind == QStringLiteral("open home")) {
+            QVERIFY(mode(home, 0777));
+        }
+        const QString path = state + QStringLiteral("/korimaru/korimaru.lock");
+        InstanceLock lock(path, home);
+        if (reason.isEmpty()) {
+            QCOMPARE(lock.acquire(), Held);
+            QVERIFY(QFileInfo(path).isFile());
+            InstanceLock second(path, home);
+            QCOMPARE(second.acquire(), HeldElsewhere);
+            return;
+        }
+        QCOMPARE(lock.acquire(), Unavailable);
+        QVERIFY2(lock.problem().contains(reason), qPrintable(lock.problem()));
+        QVERIFY_THROWS_EXCEPTION(StartupRefused, anotherInstanceRunning(lock));
+        // Nothing was made where the way is not the user's alone.
+        if (!target.isEmpty() && QFileInfo(target).isDir() &&
+            kind != QStringLiteral("others link")) {
+            QCOMPARE(entriesOf(target), QStringList());
+        }
+    }
+
+    // The case a user met: the user's own link on the way leads into a folder
+    // another user owns, and that user moves the lock folder away under a
+    // running korimaru. The next start of the user must not run beside it:
+    // either the first start was refused, or the second is.
+    void anotherUserMovingTheLockFolderAwayLetsNoSecondStartThrough() {
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can give a folder to another user");
+        }
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString others = dir.filePath(QStringLiteral("others"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.local")));
+        QVERIFY(QDir().mkdir(others));
+        QCOMPARE(::chmod(QFile::encodeName(others).constData(), 0755), 0);
+        QCOMPARE(::chown(QFile::encodeName(others).constData(), OtherUser, OtherUser), 0);
+        QVERIFY(
+            QFile::link(QStringLiteral("../../others"), home + QStringLiteral("/.local/state")));
+        const QString path = home + QStringLiteral("/.local/state/korimaru/korimaru.lock");
+        InstanceLock first(path, home);
+        const bool firstRuns = first.acquire() == Held;
+        if (firstRuns) {
+            QVERIFY(asAnotherUser([&others] {
+                return ::rename(QFile::encodeName(others + QStringLiteral("/korimaru")).constData(),
+                                QFile::encodeName(others + QStringLiteral("/moved")).constData()) ==
+                       0;
+            }));
+        }
+        InstanceLock second(path, home);
+        const bool secondRuns = second.acquire() == Held;
+        QVERIFY2(!(firstRuns && secondRuns), "two starts of one user run at once");
+        QVERIFY(!firstRuns);
+        QVERIFY(first.problem().contains(QStringLiteral("他のユーザーのもの")));
+    }
+
+    // An account with no home in the password database keeps its lock in
+    // the shared /tmp, the one place where a folder others can write (sticky,
+    // the superuser's) is allowed on the way.
+    void accountWithoutAHomeLocksInTheSharedTmp() {
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can act as an account without a home");
+        }
+        constexpr uid_t Homeless = 54321;
+        if (::getpwuid(Homeless) != nullptr) {
+            QSKIP("the test's account number has an entry in the password database");
+        }
+        const QString folder = QStringLiteral("/tmp/korimaru-%1").arg(Homeless);
+        QDir(folder).removeRecursively();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char result = '?';
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(Homeless, Homeless, Homeless) == 0 &&
+                ::setresuid(Homeless, Homeless, Homeless) == 0) {
+                InstanceLock lock;
+                InstanceLock second;
+                result = lock.path() != folder + QStringLiteral("/korimaru.lock") ? 'p'
+                         : lock.acquire() != Held                                 ? 'n'
+                         : second.acquire() != HeldElsewhere                      ? '2'
+                                                                                  : 'h';
+            }
+            ::_exit(result);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QDir(folder).removeRecursively();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(static_cast<char>(WEXITSTATUS(status)), 'h');
+    }
+
+    // The lock's folder and file may have been open to others once (0755,
+    // 0644: made so by hand, or by an older korimaru), and another user may
+    // still hold them open with a kernel lock on them. That lock is no
+    // running korimaru: the start takes the lock, a second start of the user
+    // is refused as running, and the folder and file are private afterwards.
+    void lockOnceOpenToOthersIsHeldByNobodyElse_data() {
+        QTest::addColumn<bool>("heldFile");
+        QTest::addColumn<bool>("heldFolder");
+        QTest::newRow("the file held") << true << false;
+        QTest::newRow("the folder held") << false << true;
+        QTest::newRow("both held") << true << true;
+        QTest::newRow("neither held") << false << false;
+    }
+    void lockOnceOpenToOthersIsHeldByNobodyElse() {
+        QFETCH(bool, heldFile);
+        QFETCH(bool, heldFolder);
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can act as another user");
+        }
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        writeFile(path, "12345\nkorimaru\nelsewhere\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        std::optional<HeldByAnotherUser> onFile;
+        std::optional<HeldByAnotherUser> onFolder;
+        if (heldFile) {
+            onFile.emplace(path);
+            QVERIFY(onFile->holds());
+        }
+        if (heldFolder) {
+            onFolder.emplace(folder);
+            QVERIFY(onFolder->holds());
+        }
+        InstanceLock lock(path);
+        QCOMPARE(lock.acquire(), Held);
+        QVERIFY2(lock.problem().isEmpty(), qPrintable(lock.problem()));
+        InstanceLock second(path);
+        QCOMPARE(second.acquire(), HeldElsewhere);
+        QCOMPARE(modeOf(folder), mode_t{0700});
+        QCOMPARE(modeOf(path), mode_t{0600});
+        // The folder put aside is gone.
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
+    }
+
+    // Runs that start together on a lock folder open to others each want to
+    // replace it: exactly one of them holds the lock in every round, none is
+    // refused for a reason, and no folder is left aside.
+    void runsReplacingAnOpenFolderTogetherLetExactlyOneThrough() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        const QByteArray nativeFolder = QFile::encodeName(folder);
+        struct Counters {
+            std::atomic<int> round;
+            std::atomic<int> tried;
+            std::atomic<int> done;
+            std::atomic<int> held;
+            std::atomic<int> notOne;
+            std::atomic<int> unavailable;
+        };
+        SharedCounters<Counters> counters;
+        QVERIFY(counters.mapped());
+        constexpr int Runs = 6;
+        constexpr int Rounds = 200;
+        const auto run = [&] {
+            for (int round = 1; round <= Rounds; ++round) {
+                while (counters->round < round) {
+                    ::sched_yield();
+                }
+                {
+                    InstanceLock lock(path);
+                    const InstanceLock::Result result = lock.acquire();
+                    if (result == Unavailable) {
+                        ++counters->unavailable;
+                    }
+                    if (result == Held) {
+                        ++counters->held;
+                    }
+                    if (++counters->tried == Runs * round && counters->held != 1) {
+                        ++counters->notOne;
+                    }
+                    while (counters->tried < Runs * round) {
+                        ::sched_yield();
+                    }
+                }
+                ++counters->done;
+            }
+        };
+        // Before every round, the folder is opened to others again.
+        const auto openFolder = [&] {
+            for (int round = 1; round <= Rounds; ++round) {
+                while (counters->done < Runs * (round - 1)) {
+                    ::sched_yield();
+                }
+                ::chmod(nativeFolder.constData(), 0755);
+                counters->held = 0;
+                counters->round = round;
+            }
+        };
+        QVERIFY(inForkedRuns(Runs, run, openFolder));
+        const int notOne = counters->notOne;
+        const int unavailable = counters->unavailable;
+        QCOMPARE(notOne, 0);
+        QCOMPARE(unavailable, 0);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
     }
 };
 
