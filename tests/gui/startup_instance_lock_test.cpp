@@ -1129,14 +1129,18 @@ private slots:
     void lockOnceOpenToOthersIsHeldByNobodyElse_data() {
         QTest::addColumn<bool>("heldFile");
         QTest::addColumn<bool>("heldFolder");
-        QTest::newRow("the file held") << true << false;
-        QTest::newRow("the folder held") << false << true;
-        QTest::newRow("both held") << true << true;
-        QTest::newRow("neither held") << false << false;
+        // The folder made private by hand afterwards, the file left open.
+        QTest::addColumn<bool>("folderClosedSince");
+        QTest::newRow("the file held") << true << false << false;
+        QTest::newRow("the folder held") << false << true << false;
+        QTest::newRow("both held") << true << true << false;
+        QTest::newRow("neither held") << false << false << false;
+        QTest::newRow("the file held, the folder private since") << true << false << true;
     }
     void lockOnceOpenToOthersIsHeldByNobodyElse() {
         QFETCH(bool, heldFile);
         QFETCH(bool, heldFolder);
+        QFETCH(bool, folderClosedSince);
         if (!canGiveAway()) {
             QSKIP("only the superuser can act as another user");
         }
@@ -1157,6 +1161,9 @@ private slots:
         if (heldFolder) {
             onFolder.emplace(folder);
             QVERIFY(onFolder->holds());
+        }
+        if (folderClosedSince) {
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
         }
         InstanceLock lock(path);
         QCOMPARE(lock.acquire(), Held);
