@@ -19,8 +19,9 @@
 // another user may have opened a folder or file that was open to them before
 // and still hold it. A lock folder that group or others could open is
 // therefore replaced by a new, private one (the old one, with whatever lock
-// another user took on it, is put aside and removed), and a lock file that
-// they could open is removed and made anew before it is locked.
+// another user took on it, is put aside and removed; it stays beside it,
+// under a new name, when it holds anything but the lock file), and a lock
+// file that they could open is removed and made anew before it is locked.
 
 #include <QString>
 
