@@ -206,6 +206,49 @@ bool canGiveAway() {
     return ::geteuid() == 0;
 }
 
+// This user's primary group when it is the user's private group (named after
+// the user, listing nobody else), read straight from the databases; none
+// otherwise.
+std::optional<gid_t> privateGroup() {
+    const passwd* user = ::getpwuid(::geteuid());
+    if (user == nullptr) {
+        return std::nullopt;
+    }
+    const QByteArray name = user->pw_name;
+    const gid_t primary = user->pw_gid;
+    const struct group* found = ::getgrgid(primary);
+    if (found == nullptr || name != found->gr_name) {
+        return std::nullopt;
+    }
+    for (char** member = found->gr_mem; *member != nullptr; ++member) {
+        if (name != *member) {
+            return std::nullopt;
+        }
+    }
+    return primary;
+}
+
+// A group that is not this user's private group, for a folder its group may
+// write: "nobody"'s, which only the superuser can give a folder; or this
+// user's primary group when that is no private one; none otherwise.
+std::optional<gid_t> sharedGroup() {
+    if (canGiveAway()) {
+        return OtherUser;
+    }
+    const passwd* user = ::getpwuid(::geteuid());
+    if (user == nullptr || privateGroup()) {
+        return std::nullopt;
+    }
+    return user->pw_gid;
+}
+
+// Gives `path` (not followed) to this user and `group`, with the mode `mode`.
+bool giveToGroup(const QString& path, gid_t group, mode_t mode) {
+    const QByteArray native = QFile::encodeName(path);
+    return ::lchown(native.constData(), ::geteuid(), group) == 0 &&
+           ::chmod(native.constData(), mode) == 0;
+}
+
 // The user whose file permissions a check runs under: this one, or, for the
 // superuser (whom no permission stops), "nobody".
 uid_t checkingUser() {
@@ -773,7 +816,10 @@ private slots:
     // let them make or remove the lock: it is refused, the lock file unmade.
     void folderOthersCanWriteIsRefused_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("group can write") << QStringLiteral("group");
+        if (sharedGroup()) {
+            QTest::newRow("a group not the user's private one can write")
+                << QStringLiteral("group");
+        }
         QTest::newRow("anyone can write") << QStringLiteral("anyone");
         QTest::newRow("a link to a folder") << QStringLiteral("link");
         if (canGiveAway()) {
@@ -799,7 +845,7 @@ private slots:
             QVERIFY(QDir().mkdir(folder));
         }
         if (kind == QStringLiteral("group")) {
-            QCOMPARE(::chmod(native.constData(), 0770), 0);
+            QVERIFY(giveToGroup(folder, *sharedGroup(), 0770));
         } else if (kind == QStringLiteral("anyone")) {
             QCOMPARE(::chmod(native.constData(), 0777), 0);
         } else if (kind == QStringLiteral("other user")) {
@@ -974,8 +1020,21 @@ private slots:
         QTest::newRow("the user's own folders, made") << QStringLiteral("own") << QString();
         QTest::newRow("a link of the user's own to a folder of the user's own")
             << QStringLiteral("own link") << QString();
-        QTest::newRow("a folder on the way the group can write")
-            << QStringLiteral("group") << QStringLiteral("他のユーザーも書き込めるため");
+        // With a umask of 002, programs make the folders 0775; in the user's
+        // private group nobody else can write them.
+        if (privateGroup()) {
+            QTest::newRow("folders on the way and the lock's the user's private group can write")
+                << QStringLiteral("private group") << QString();
+        }
+        if (sharedGroup()) {
+            QTest::newRow("a folder on the way a group not the user's private one can write")
+                << QStringLiteral("group") << QStringLiteral("他のユーザーも書き込めるため");
+        }
+        if (privateGroup()) {
+            QTest::newRow("a folder on the way the user's private group and anyone can write")
+                << QStringLiteral("private group, anyone")
+                << QStringLiteral("他のユーザーも書き込めるため");
+        }
         QTest::newRow("a folder on the way anyone can write, sticky")
             << QStringLiteral("sticky") << QStringLiteral("他のユーザーも書き込めるため");
         QTest::newRow("the home, anyone can write")
@@ -1026,8 +1085,18 @@ private slots:
         }
         if (kind == QStringLiteral("others link")) {
             QCOMPARE(::lchown(QFile::encodeName(state).constData(), OtherUser, OtherUser), 0);
+        } else if (kind == QStringLiteral("private group")) {
+            QVERIFY(QDir().mkdir(state));
+            QVERIFY(giveToGroup(local, *privateGroup(), 0775));
+            QVERIFY(giveToGroup(state, *privateGroup(), 0775));
+            // The lock's own folder too, made by hand: open to others, it is
+            // replaced by a private one, not refused.
+            QVERIFY(QDir().mkdir(state + QStringLiteral("/korimaru")));
+            QVERIFY(giveToGroup(state + QStringLiteral("/korimaru"), *privateGroup(), 0775));
         } else if (kind == QStringLiteral("group")) {
-            QVERIFY(mode(local, 0770));
+            QVERIFY(giveToGroup(local, *sharedGroup(), 0770));
+        } else if (kind == QStringLiteral("private group, anyone")) {
+            QVERIFY(giveToGroup(local, *privateGroup(), 0777));
         } else if (kind == QStringLiteral("sticky")) {
             QVERIFY(mode(local, 01777));
         } else if (kind == QStringLiteral("open home")) {
@@ -1038,6 +1107,7 @@ private slots:
         if (reason.isEmpty()) {
             QCOMPARE(lock.acquire(), Held);
             QVERIFY(QFileInfo(path).isFile());
+            QCOMPARE(modeOf(QFileInfo(path).path()), mode_t{0700});
             InstanceLock second(path, home);
             QCOMPARE(second.acquire(), HeldElsewhere);
             return;

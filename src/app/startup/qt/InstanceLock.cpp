@@ -69,6 +69,17 @@ bool trustedOwner(uid_t owner) {
     return owner == ::geteuid() || owner == 0;
 }
 
+// Whether a user other than this one (and the superuser) may write in the
+// folder `info`: anyone may, or its group may and that group is not this
+// user's private group (which holds nobody else: with a umask of 002, the
+// folders other programs make are so).
+bool othersCanWrite(const struct stat& info) {
+    if ((info.st_mode & S_IWOTH) != 0) {
+        return true;
+    }
+    return (info.st_mode & S_IWGRP) != 0 && !isAccountPrivateGroup(info.st_gid);
+}
+
 // Why the folder `info` (shown as `shown`) cannot be on the lock's way; empty
 // when it is a folder of this user's or the superuser's that no other user
 // can write. `shared` allows the sticky /tmp, where nobody can move or remove
@@ -83,7 +94,7 @@ QString wayFolderProblem(const struct stat& info, const QString& shown, bool sha
             .arg(shown);
     }
     const bool sticky = (info.st_mode & S_ISVTX) != 0 && info.st_uid == 0;
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(shared && sticky)) {
+    if (othersCanWrite(info) && !(shared && sticky)) {
         return QStringLiteral(
                    "ロックファイルへの途中のフォルダ %1 に他のユーザーも書き込めるため使えません。")
             .arg(shown);
@@ -463,7 +474,7 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
                            .arg(shown);
             return Result::Unavailable;
         }
-        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        if (othersCanWrite(info)) {
             problem_ = QStringLiteral(
                            "ロックファイルのフォルダ %1 に他のユーザーも書き込めるため使えません。")
                            .arg(shown);

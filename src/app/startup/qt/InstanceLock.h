@@ -13,8 +13,10 @@
 // No other user can hold a start off or let a second one through. Every
 // folder from the home down to the lock is looked at on the way, one name at a
 // time and held open: each is this user's or the superuser's and no other
-// user can write it, and a link on the way is followed only when it is this
-// user's or the superuser's. The lock's own folder and file are private: a
+// user can write it (a folder its group may write passes only when that group
+// is this user's private group, one named after the user that is the user's
+// primary group and lists nobody else), and a link on the way is followed only
+// when it is this user's or the superuser's. The lock's own folder and file are private: a
 // kernel lock is only as good as the descriptors that can take it, and
 // another user may have opened a folder or file that was open to them before
 // and still hold it. A lock folder that group or others could open is
