@@ -322,8 +322,8 @@ bool refuseLockFileOpens() {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// Counters that forked runs share with the test: anonymous shared memory,
-// given back when the test is done.
+// Counters that forked runs share with the test// Counters that forked runs share with the test:
+// anonymous shared memory, given back when the test is done.
 template <class Counters> class SharedCounters {
 public:
     SharedCounters()
@@ -427,6 +427,7 @@ public:
     HeldByAnotherUser& operator=(const HeldByAnotherUser&) = delete;
 
     bool holds() const { return result_ == 'h'; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -1201,16 +1202,26 @@ private slots:
         QTest::addColumn<bool>("heldFolder");
         // The folder made private by hand afterwards, the file left open.
         QTest::addColumn<bool>("folderClosedSince");
-        QTest::newRow("the file held") << true << false << false;
-        QTest::newRow("the folder held") << false << true << false;
-        QTest::newRow("both held") << true << true << false;
-        QTest::newRow("neither held") << false << false << false;
-        QTest::newRow("the file held, the folder private since") << true << false << true;
+        // The process the file names, as a run names itself: none that runs,
+        // the other user's that holds it, or a process of this user's that
+        // does not hold it. None of them is a run of this user's.
+        QTest::addColumn<QString>("names");
+        const QString none = QStringLiteral("none");
+        QTest::newRow("the file held") << true << false << false << none;
+        QTest::newRow("the folder held") << false << true << false << none;
+        QTest::newRow("both held") << true << true << false << none;
+        QTest::newRow("neither held") << false << false << false << none;
+        QTest::newRow("the file held, the folder private since") << true << false << true << none;
+        QTest::newRow("the file held by the process it names")
+            << true << false << false << QStringLiteral("holder");
+        QTest::newRow("both held, the file naming a process of the user's")
+            << true << true << false << QStringLiteral("user's");
     }
     void lockOnceOpenToOthersIsHeldByNobodyElse() {
         QFETCH(bool, heldFile);
         QFETCH(bool, heldFolder);
         QFETCH(bool, folderClosedSince);
+        QFETCH(QString, names);
         if (!canGiveAway()) {
             QSKIP("only the superuser can act as another user");
         }
@@ -1228,6 +1239,13 @@ private slots:
             onFile.emplace(path);
             QVERIFY(onFile->holds());
         }
+        if (names != QStringLiteral("none")) {
+            const qint64 named = names == QStringLiteral("holder")
+                                     ? onFile->pid()
+                                     : QCoreApplication::applicationPid();
+            writeFile(path, QByteArray::number(named) + "\nkorimaru\n" +
+                                QSysInfo::machineHostName().toUtf8() + '\n');
+        }
         if (heldFolder) {
             onFolder.emplace(folder);
             QVERIFY(onFolder->holds());
@@ -1244,6 +1262,53 @@ private slots:
         QCOMPARE(modeOf(path), mode_t{0600});
         // The folder put aside is gone.
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
+    }
+
+    // A korimaru that runs while its lock's folder or file are opened to
+    // others (a `chmod -R go+rX` of the home, say) still holds the lock: a
+    // second start is refused as running, not let through on a new folder or
+    // file, even with another user holding the folder open and locked; once
+    // the first has ended, a start takes the lock again.
+    void runningLockOpenedToOthersSinceStillHolds_data() {
+        QTest::addColumn<mode_t>("folderMode");
+        QTest::addColumn<mode_t>("fileMode");
+        QTest::addColumn<bool>("heldFolder");
+        QTest::newRow("the file opened") << mode_t{0700} << mode_t{0644} << false;
+        QTest::newRow("the folder opened") << mode_t{0755} << mode_t{0600} << false;
+        QTest::newRow("both opened") << mode_t{0755} << mode_t{0644} << false;
+        if (canGiveAway()) {
+            QTest::newRow("both opened, another user holding the folder")
+                << mode_t{0755} << mode_t{0644} << true;
+        }
+    }
+    void runningLockOpenedToOthersSinceStillHolds() {
+        QFETCH(mode_t, folderMode);
+        QFETCH(mode_t, fileMode);
+        QFETCH(bool, heldFolder);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        // The first run, in a process of its own as a start is.
+        OtherRun first(path);
+        QVERIFY(first.held());
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), fileMode), 0);
+        std::optional<HeldByAnotherUser> onFolder;
+        if (heldFolder) {
+            onFolder.emplace(folder);
+            QVERIFY(onFolder->holds());
+        }
+        {
+            InstanceLock second(path);
+            QCOMPARE(second.acquire(), HeldElsewhere);
+        }
+        first.crash();
+        InstanceLock third(path);
+        QCOMPARE(third.acquire(), Held);
+        QVERIFY2(third.problem().isEmpty(), qPrintable(third.problem()));
+        QCOMPARE(modeOf(folder), mode_t{0700});
+        QCOMPARE(modeOf(path), mode_t{0600});
     }
 
     // Runs that start together on a lock folder open to others each want to

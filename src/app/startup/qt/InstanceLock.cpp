@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -216,6 +217,76 @@ void writeHolder(int fd) {
     if (::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, holder.constData(), holder.size(), 0);
     }
+}
+
+// The effective user of the process whose /proc folder is `process`, as its
+// status says (the folder's owner would not do: a process that changed its
+// user shows as the superuser's); -1 when it cannot be read.
+qint64 processUser(const QByteArray& process) {
+    Descriptor file(::open((process + "/status").constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return -1;
+    }
+    char text[4096];
+    const ssize_t n = ::read(file.get(), text, sizeof text);
+    if (n <= 0) {
+        return -1;
+    }
+    for (const QByteArray& line : QByteArray(text, n).split('\n')) {
+        if (line.startsWith("Uid:")) {
+            // Real, effective, saved and file system user.
+            const QList<QByteArray> users = line.mid(4).simplified().split(' ');
+            bool isNumber = false;
+            const qint64 user = users.size() >= 2 ? users[1].toLongLong(&isNumber) : -1;
+            return isNumber ? user : -1;
+        }
+    }
+    return -1;
+}
+
+// Whether the lock file in the folder `dir` is held by a running korimaru of
+// this user's on this machine: the process its first line names is this
+// user's and holds the file open (only a run holding the lock writes its
+// number there). A lock file or folder that others could open may carry a
+// kernel lock that another user took on it, which says nothing of a run;
+// this does, before such a file or folder is made anew.
+bool heldByRunningKorimaru(int dir) {
+    Descriptor file(::openat(dir, LockFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    char text[24] = {};
+    const ssize_t n = ::pread(file.get(), text, sizeof text - 1, 0);
+    if (n <= 0) {
+        return false;
+    }
+    bool isNumber = false;
+    const qint64 pid = QByteArray(text, n).split('\n').first().toLongLong(&isNumber);
+    if (!isNumber || pid <= 0) {
+        return false;
+    }
+    const QByteArray process = "/proc/" + QByteArray::number(pid);
+    if (processUser(process) != static_cast<qint64>(::geteuid())) {
+        return false;
+    }
+    DIR* open = ::opendir((process + "/fd").constData());
+    if (open == nullptr) {
+        return false;
+    }
+    // The opening made here to look at the file is no run's.
+    const QByteArray looking = pid == ::getpid() ? QByteArray::number(file.get()) : QByteArray();
+    bool holds = false;
+    while (const dirent* entry = ::readdir(open)) {
+        struct stat target {};
+        if (entry->d_name != looking && ::fstatat(::dirfd(open), entry->d_name, &target, 0) == 0 &&
+            sameFile(target, info)) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(open);
+    return holds;
 }
 
 // Takes the lock folder's own kernel lock through `folder`, which a run
@@ -509,6 +580,13 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
                 endTurn();
                 continue;
             }
+            // A run of this user's may hold its lock in it (the folder opened
+            // to others since that run started): the folder stays as it is,
+            // and this start is a second one.
+            if (heldByRunningKorimaru(looked.get())) {
+                endTurn();
+                return Result::HeldElsewhere;
+            }
             QByteArray made;
             folder = makePrivateFolder(parent, name, made);
             if (!folder.valid()) {
@@ -587,6 +665,12 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
         // with a kernel lock on it that is no korimaru's. It is made anew.
         if (found && S_ISREG(entry.st_mode) &&
             (entry.st_uid != ::geteuid() || (entry.st_mode & (S_IRWXG | S_IRWXO)) != 0)) {
+            // Unless a run of this user's holds it (the file opened to others
+            // since that run started): the file stays as it is, and this
+            // start is a second one.
+            if (entry.st_uid == ::geteuid() && heldByRunningKorimaru(dir)) {
+                return Result::HeldElsewhere;
+            }
             if (::unlinkat(dir, LockFileName, 0) != 0 && errno != ENOENT) {
                 problem_ = QStringLiteral("ロックファイル %1 を取り除けません（%2）。")
                                .arg(path_, systemError(errno));

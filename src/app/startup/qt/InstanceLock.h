@@ -24,6 +24,9 @@
 // another user took on it, is put aside and removed; it stays beside it,
 // under a new name, when it holds anything but the lock file), and a lock
 // file that they could open is removed and made anew before it is locked.
+// Neither is while a korimaru of this user's runs with its lock in them (they
+// were opened to others since it started): the process the file names is
+// this user's and holds the file open, which no other user can feign.
 
 #include <QString>
 
