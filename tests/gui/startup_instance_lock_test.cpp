@@ -322,6 +322,25 @@ bool refuseLockFileOpens() {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Makes every later renameat2 that asks for more than a plain rename (an
+// exchange of two names, say) fail with EINVAL in this process, as on a file
+// system that cannot do it; false when the system refuses the filter.
+bool refuseNameSwaps() {
+    constexpr unsigned FlagsAt =
+        offsetof(seccomp_data, args[4]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, FlagsAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // Counters that forked runs share with the test// Counters that forked runs share with the test:
 // anonymous shared memory, given back when the test is done.
 template <class Counters> class SharedCounters {
@@ -1309,6 +1328,54 @@ private slots:
         QVERIFY2(third.problem().isEmpty(), qPrintable(third.problem()));
         QCOMPARE(modeOf(folder), mode_t{0700});
         QCOMPARE(modeOf(path), mode_t{0600});
+    }
+
+    // On a file system that cannot swap two names in one step, a lock folder
+    // open to others is still replaced by a new private one (the old one put
+    // aside and removed), not only made private where it stands: a kernel
+    // lock that another user took on it through an opening made while it was
+    // open to them would otherwise keep every start off.
+    void folderOpenToOthersIsReplacedWhereNamesCannotBeSwapped() {
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can act as another user");
+        }
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        writeFile(path, "12345\nkorimaru\nelsewhere\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        HeldByAnotherUser onFolder(folder);
+        QVERIFY(onFolder.holds());
+        HeldByAnotherUser onFile(path);
+        QVERIFY(onFile.holds());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char result = 's';
+            if (refuseNameSwaps()) {
+                InstanceLock lock(path);
+                InstanceLock second(path);
+                result = lock.acquire() != Held              ? 'n'
+                         : second.acquire() != HeldElsewhere ? '2'
+                                                             : 'h';
+                if (result == 'n') {
+                    qWarning("%s", qPrintable(lock.problem()));
+                }
+            }
+            ::_exit(result);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 's') {
+            QSKIP("cannot filter the system calls of a process");
+        }
+        QCOMPARE(static_cast<char>(WEXITSTATUS(status)), 'h');
+        QCOMPARE(modeOf(folder), mode_t{0700});
+        // The folder put aside is gone.
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
     }
 
     // Runs that start together on a lock folder open to others each want to

@@ -597,18 +597,29 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
             }
             if (::renameat2(parent, made.constData(), parent, name.constData(), RENAME_EXCHANGE) !=
                 0) {
-                const int error = errno;
-                ::unlinkat(parent, made.constData(), AT_REMOVEDIR);
+                int error = errno;
                 folder.reset();
-                // A file system that cannot swap two names: the folder is made
-                // private where it is, which shuts others out from now on.
-                const bool madePrivate =
-                    (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) &&
-                    ::fchmodat(parent, name.constData(), 0700, 0) == 0;
-                endTurn();
-                if (madePrivate) {
-                    continue;
+                // A file system that cannot swap two names: the old folder is
+                // moved onto the new, empty one's name (replacing it), and the
+                // next look finds no folder and makes a private one, as a run
+                // that looks meanwhile does. Making the old one private where
+                // it stands would not do: a kernel lock that another user took
+                // on it would keep every start off.
+                if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+                    if (::renameat(parent, name.constData(), parent, made.constData()) == 0) {
+                        struct stat aside {};
+                        // Anything else, put there by hand meanwhile, stays aside.
+                        if (::fstatat(parent, made.constData(), &aside, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            sameFile(aside, info)) {
+                            removeAside(parent, made);
+                        }
+                        endTurn();
+                        continue;
+                    }
+                    error = errno;
                 }
+                ::unlinkat(parent, made.constData(), AT_REMOVEDIR);
+                endTurn();
                 problem_ = QStringLiteral("ロックファイルのフォルダ %1 を作り直せません（%2）。")
                                .arg(shown, systemError(error));
                 return Result::Unavailable;
