@@ -1380,8 +1380,15 @@ private slots:
 
     // Runs that start together on a lock folder open to others each want to
     // replace it: exactly one of them holds the lock in every round, none is
-    // refused for a reason, and no folder is left aside.
+    // refused for a reason, and no folder is left aside; so too where the
+    // file system cannot swap two names in one step.
+    void runsReplacingAnOpenFolderTogetherLetExactlyOneThrough_data() {
+        QTest::addColumn<bool>("swaps");
+        QTest::newRow("names swapped in one step") << true;
+        QTest::newRow("names that cannot be swapped") << false;
+    }
     void runsReplacingAnOpenFolderTogetherLetExactlyOneThrough() {
+        QFETCH(bool, swaps);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("lock"));
         QVERIFY(QDir().mkdir(folder));
@@ -1394,12 +1401,16 @@ private slots:
             std::atomic<int> held;
             std::atomic<int> notOne;
             std::atomic<int> unavailable;
+            std::atomic<int> unfiltered;
         };
         SharedCounters<Counters> counters;
         QVERIFY(counters.mapped());
         constexpr int Runs = 6;
         constexpr int Rounds = 200;
         const auto run = [&] {
+            if (!swaps && !refuseNameSwaps()) {
+                ++counters->unfiltered;
+            }
             for (int round = 1; round <= Rounds; ++round) {
                 while (counters->round < round) {
                     ::sched_yield();
@@ -1435,6 +1446,9 @@ private slots:
             }
         };
         QVERIFY(inForkedRuns(Runs, run, openFolder));
+        if (counters->unfiltered != 0) {
+            QSKIP("cannot filter the system calls of a process");
+        }
         const int notOne = counters->notOne;
         const int unavailable = counters->unavailable;
         QCOMPARE(notOne, 0);
