@@ -1231,6 +1231,8 @@ private slots:
         QTest::newRow("both held") << true << true << false << none;
         QTest::newRow("neither held") << false << false << false << none;
         QTest::newRow("the file held, the folder private since") << true << false << true << none;
+        QTest::newRow("the folder held, private since") << false << true << true << none;
+        QTest::newRow("both held, the folder private since") << true << true << true << none;
         QTest::newRow("the file held by the process it names")
             << true << false << false << QStringLiteral("holder");
         QTest::newRow("both held, the file naming a process of the user's")
@@ -1281,6 +1283,50 @@ private slots:
         QCOMPARE(modeOf(path), mode_t{0600});
         // The folder put aside is gone.
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
+    }
+
+    // A run of this user's that holds the lock folder's own kernel lock for
+    // long (stopped in the middle of its start, say) is no other user's: the
+    // folder is not replaced under it, and a start meanwhile is refused,
+    // saying so.
+    void folderHeldLongByARunOfTheUsersStays() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QByteArray native = QFile::encodeName(folder);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const char result = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'n';
+            if (::write(ready[1], &result, 1) == 1 && result == 'h') {
+                for (;;) {
+                    ::pause();
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char result = 0;
+        const bool answered = ::read(ready[0], &result, 1) == 1;
+        ::close(ready[0]);
+        struct stat was {};
+        QCOMPARE(::stat(native.constData(), &was), 0);
+        InstanceLock lock(path);
+        const InstanceLock::Result got = lock.acquire();
+        struct stat now {};
+        const bool there = ::stat(native.constData(), &now) == 0;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        QVERIFY(answered && result == 'h');
+        QCOMPARE(got, Unavailable);
+        QVERIFY2(lock.problem().contains(QStringLiteral("他の起動にロックされ続けています")),
+                 qPrintable(lock.problem()));
+        QVERIFY(there && now.st_ino == was.st_ino);
+        QVERIFY(!QFile::exists(path));
     }
 
     // A korimaru that runs while its lock's folder or file are opened to

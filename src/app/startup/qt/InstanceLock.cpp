@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
@@ -289,6 +291,35 @@ bool heldByRunningKorimaru(int dir) {
     return holds;
 }
 
+// Whether the kernel locks (flock) on the file `info` are all other users':
+// each taken by a process that is not this user's, or that is gone. False
+// when there is none, or when /proc/locks cannot be read.
+bool lockedByOtherUsersOnly(const struct stat& info) {
+    QFile file(QStringLiteral("/proc/locks"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // As the kernel writes it: the device's major and minor in hex, the inode.
+    const QByteArray where = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') +
+                             ':' +
+                             QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') +
+                             ':' + QByteArray::number(static_cast<qulonglong>(info.st_ino));
+    bool found = false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line
+    // has "->" after the number.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != where) {
+            continue;
+        }
+        found = true;
+        if (processUser("/proc/" + fields[4]) == static_cast<qint64>(::geteuid())) {
+            return false;
+        }
+    }
+    return found;
+}
+
 // Takes the lock folder's own kernel lock through `folder`, which a run
 // holds while it looks at, removes, makes and locks the file in it. Without
 // it, a run that found a stray entry (another user's file, a FIFO, a link)
@@ -512,6 +543,9 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
     // that replaces an open folder may meet another doing the same: a run
     // that finds the name leading elsewhere than what it opened tries again.
     bool madeReadable = false;
+    // A private lock folder whose kernel lock only other users hold, through
+    // openings made while it was open to them: replaced as an open one is.
+    std::optional<struct stat> heldByOthers;
     for (int attempt = 0; attempt < 8; ++attempt) {
         Descriptor looked(::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!looked.valid() && errno == ENOENT) {
@@ -552,7 +586,9 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
             return Result::Unavailable;
         }
         Descriptor folder;
-        if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        const bool replace = (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 ||
+                             (heldByOthers && sameFile(*heldByOthers, info));
+        if (replace) {
             // Open to others: any of them may hold it open, with a kernel lock
             // on it or on the file inside. A new private folder takes its
             // place in one step; the old one is put aside and removed. Runs
@@ -576,7 +612,8 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
             // Another run may have replaced it before this one's turn came.
             struct stat now {};
             if (::fstatat(parent, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !sameFile(now, info) || (now.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+                !sameFile(now, info) ||
+                ((now.st_mode & (S_IRWXG | S_IRWXO)) == 0 && !heldByOthers)) {
                 endTurn();
                 continue;
             }
@@ -651,6 +688,11 @@ InstanceLock::Result InstanceLock::lockIn(int parent, const QByteArray& name) {
             }
             problem_ = takeFolderLock(folder.get(), shown);
             if (!problem_.isEmpty()) {
+                if (!heldByOthers && lockedByOtherUsersOnly(info)) {
+                    heldByOthers = info;
+                    problem_.clear();
+                    continue;
+                }
                 return Result::Unavailable;
             }
             // Another run may have replaced it meanwhile.

@@ -16,15 +16,18 @@
 // user can write it (a folder its group may write passes only when that group
 // is this user's private group, one named after the user that is the user's
 // primary group and lists nobody else), and a link on the way is followed only
-// when it is this user's or the superuser's. The lock's own folder and file are private: a
-// kernel lock is only as good as the descriptors that can take it, and
+// when it is this user's or the superuser's. The lock's own folder and file
+// are private: a kernel lock is only as good as the descriptors that can take
+// it, and
 // another user may have opened a folder or file that was open to them before
 // and still hold it. A lock folder that group or others could open is
 // therefore replaced by a new, private one (the old one, with whatever lock
 // another user took on it, is put aside and removed; it stays beside it,
 // under a new name, when it holds anything but the lock file), and a lock
 // file that they could open is removed and made anew before it is locked.
-// Neither is while a korimaru of this user's runs with its lock in them (they
+// A private lock folder whose own kernel lock only other users hold (made
+// private by hand after they opened it) is replaced too. Neither is replaced
+// while a korimaru of this user's runs with its lock in them (they
 // were opened to others since it started): the process the file names is
 // this user's and holds the file open, which no other user can feign.
 
