@@ -17,7 +17,6 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
@@ -299,17 +298,17 @@ bool lockedByOtherUsersOnly(const struct stat& info) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    // As the kernel writes it: the device's major and minor in hex, the inode.
-    const QByteArray where = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') +
-                             ':' +
-                             QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') +
-                             ':' + QByteArray::number(static_cast<qulonglong>(info.st_ino));
+    // The lines end their "device:inode" field with the inode. The device
+    // is left aside (some file systems, btrfs for one, show another number
+    // there than stat does): the folder's true holder is among the lines
+    // found, so a run of this user's holding it is never missed.
+    const QByteArray inode = ':' + QByteArray::number(static_cast<qulonglong>(info.st_ino));
     bool found = false;
     // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line
     // has "->" after the number.
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != where) {
+        if (fields.size() < 6 || fields[1] != "FLOCK" || !fields[5].endsWith(inode)) {
             continue;
         }
         found = true;
