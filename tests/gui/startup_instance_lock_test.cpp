@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -47,7 +49,7 @@ constexpr auto Unavailable = InstanceLock::Result::Unavailable;
 
 // Another start of korimaru: a process of its own that runs `setUp` (to give
 // itself an environment of its own, say), takes the lock at `path` (an empty
-// one: the default path as it sees it) and, held or refused, stays until it is
+// one: this user's own lock as it sees it) and, held or refused, stays until it is
 // killed.
 class OtherRun {
 public:
@@ -62,7 +64,7 @@ public:
             if (setUp) {
                 setUp();
             }
-            InstanceLock lock(path.isEmpty() ? InstanceLock::defaultPath() : path);
+            InstanceLock lock(path);
             const InstanceLock::Result got = lock.acquire();
             const char result = got == Held ? 'h' : got == HeldElsewhere ? 'e' : 'n';
             if (::write(ready[1], &result, 1) == 1) {
@@ -204,6 +206,49 @@ bool canGiveAway() {
     return ::geteuid() == 0;
 }
 
+// This user's primary group when it is the user's private group (named after
+// the user, listing nobody else), read straight from the databases; none
+// otherwise.
+std::optional<gid_t> privateGroup() {
+    const passwd* user = ::getpwuid(::geteuid());
+    if (user == nullptr) {
+        return std::nullopt;
+    }
+    const QByteArray name = user->pw_name;
+    const gid_t primary = user->pw_gid;
+    const struct group* found = ::getgrgid(primary);
+    if (found == nullptr || name != found->gr_name) {
+        return std::nullopt;
+    }
+    for (char** member = found->gr_mem; *member != nullptr; ++member) {
+        if (name != *member) {
+            return std::nullopt;
+        }
+    }
+    return primary;
+}
+
+// A group that is not this user's private group, for a folder its group may
+// write: "nobody"'s, which only the superuser can give a folder; or this
+// user's primary group when that is no private one; none otherwise.
+std::optional<gid_t> sharedGroup() {
+    if (canGiveAway()) {
+        return OtherUser;
+    }
+    const passwd* user = ::getpwuid(::geteuid());
+    if (user == nullptr || privateGroup()) {
+        return std::nullopt;
+    }
+    return user->pw_gid;
+}
+
+// Gives `path` (not followed) to this user and `group`, with the mode `mode`.
+bool giveToGroup(const QString& path, gid_t group, mode_t mode) {
+    const QByteArray native = QFile::encodeName(path);
+    return ::lchown(native.constData(), ::geteuid(), group) == 0 &&
+           ::chmod(native.constData(), mode) == 0;
+}
+
 // The user whose file permissions a check runs under: this one, or, for the
 // superuser (whom no permission stops), "nobody".
 uid_t checkingUser() {
@@ -277,8 +322,27 @@ bool refuseLockFileOpens() {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// Counters that forked runs share with the test: anonymous shared memory,
-// given back when the test is done.
+// Makes every later renameat2 that asks for more than a plain rename (an
+// exchange of two names, say) fail with EINVAL in this process, as on a file
+// system that cannot do it; false when the system refuses the filter.
+bool refuseNameSwaps() {
+    constexpr unsigned FlagsAt =
+        offsetof(seccomp_data, args[4]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, FlagsAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Counters that forked runs share with the test// Counters that forked runs share with the test:
+// anonymous shared memory, given back when the test is done.
 template <class Counters> class SharedCounters {
 public:
     SharedCounters()
@@ -335,6 +399,78 @@ bool inForkedRuns(
                 WEXITSTATUS(status) == 0 && clean;
     }
     return clean;
+}
+
+// A process of "nobody" that opens `path` (a file or a folder, read-only, as
+// anyone may where its mode lets them) and holds a kernel lock on it until it
+// is killed: another user's hold on what was once open to them.
+class HeldByAnotherUser {
+public:
+    explicit HeldByAnotherUser(const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            char result = 'n';
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
+                ::setresuid(OtherUser, OtherUser, OtherUser) == 0) {
+                const int fd =
+                    ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    result = 'h';
+                }
+            }
+            if (::write(ready[1], &result, 1) == 1 && result == 'h') {
+                for (;;) {
+                    ::pause();
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        if (pid_ <= 0 || ::read(ready[0], &result_, 1) != 1) {
+            result_ = 0;
+        }
+        ::close(ready[0]);
+    }
+    ~HeldByAnotherUser() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    HeldByAnotherUser(const HeldByAnotherUser&) = delete;
+    HeldByAnotherUser& operator=(const HeldByAnotherUser&) = delete;
+
+    bool holds() const { return result_ == 'h'; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    char result_ = 0;
+};
+
+// Runs `act` as "nobody" in a process of its own; true when it returned true.
+bool asAnotherUser(const std::function<bool()>& act) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 &&
+                          ::setresgid(OtherUser, OtherUser, OtherUser) == 0 &&
+                          ::setresuid(OtherUser, OtherUser, OtherUser) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The names in `folder`, sorted.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -700,7 +836,10 @@ private slots:
     // let them make or remove the lock: it is refused, the lock file unmade.
     void folderOthersCanWriteIsRefused_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("group can write") << QStringLiteral("group");
+        if (sharedGroup()) {
+            QTest::newRow("a group not the user's private one can write")
+                << QStringLiteral("group");
+        }
         QTest::newRow("anyone can write") << QStringLiteral("anyone");
         QTest::newRow("a link to a folder") << QStringLiteral("link");
         if (canGiveAway()) {
@@ -726,7 +865,7 @@ private slots:
             QVERIFY(QDir().mkdir(folder));
         }
         if (kind == QStringLiteral("group")) {
-            QCOMPARE(::chmod(native.constData(), 0770), 0);
+            QVERIFY(giveToGroup(folder, *sharedGroup(), 0770));
         } else if (kind == QStringLiteral("anyone")) {
             QCOMPARE(::chmod(native.constData(), 0777), 0);
         } else if (kind == QStringLiteral("other user")) {
@@ -754,8 +893,11 @@ private slots:
             << QStringLiteral("anyone") << QStringLiteral("他のユーザーも書き込めるため");
         QTest::newRow("a link as the folder")
             << QStringLiteral("link") << QStringLiteral("シンボリックリンクのため");
+        // The system's error is named in Japanese, not in the system's English.
         QTest::newRow("a folder holding a file at the lock's path")
-            << QStringLiteral("full folder") << QStringLiteral("通常のファイルではなく");
+            << QStringLiteral("full folder")
+            << QStringLiteral(
+                   "通常のファイルではなく、取り除けません（フォルダが空ではありません）");
         if (canGiveAway()) {
             QTest::newRow("another user's folder")
                 << QStringLiteral("other user") << QStringLiteral("他のユーザーのもの");
@@ -791,6 +933,11 @@ private slots:
         const QString sentence = QString::fromStdU16String(Text(startup_text::StartupFailed));
         QVERIFY2(text.startsWith(sentence + QStringLiteral("\n\n")), qPrintable(text));
         QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+        // Japanese all through: no Latin letters but those of the program's
+        // name and of the path.
+        QString rest = text;
+        rest.remove(path).remove(folder).remove(QStringLiteral("korimaru"));
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
         QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         QVERIFY(program.session().ShuttingDown);
         QVERIFY(!program.mainWindow().isVisible());
@@ -879,6 +1026,480 @@ private slots:
         }
         InstanceLock second(path);
         QCOMPARE(second.acquire(), HeldElsewhere);
+    }
+
+    // Every folder from the home down to the lock is looked at, not only the
+    // lock's own: one that another user owns or can write (a link of the
+    // user's own may lead there), or a link another user owns, would let
+    // them move the lock folder away under a running korimaru. Such a start
+    // is refused, saying why, and nothing is made there. The way through a
+    // link of the user's own to a folder of the user's own is fine.
+    void wayFromTheHomeIsLookedAt_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: the lock is taken
+        QTest::newRow("the user's own folders, made") << QStringLiteral("own") << QString();
+        QTest::newRow("a link of the user's own to a folder of the user's own")
+            << QStringLiteral("own link") << QString();
+        // With a umask of 002, programs make the folders 0775; in the user's
+        // private group nobody else can write them.
+        if (privateGroup()) {
+            QTest::newRow("folders on the way and the lock's the user's private group can write")
+                << QStringLiteral("private group") << QString();
+        }
+        if (sharedGroup()) {
+            QTest::newRow("a folder on the way a group not the user's private one can write")
+                << QStringLiteral("group") << QStringLiteral("他のユーザーも書き込めるため");
+        }
+        if (privateGroup()) {
+            QTest::newRow("a folder on the way the user's private group and anyone can write")
+                << QStringLiteral("private group, anyone")
+                << QStringLiteral("他のユーザーも書き込めるため");
+        }
+        QTest::newRow("a folder on the way anyone can write, sticky")
+            << QStringLiteral("sticky") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("the home, anyone can write")
+            << QStringLiteral("open home") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("a link to a shared sticky folder")
+            << QStringLiteral("link to shared") << QStringLiteral("他のユーザーも書き込めるため");
+        QTest::newRow("a link through a file")
+            << QStringLiteral("link to file") << QStringLiteral("フォルダではありません");
+        if (canGiveAway()) {
+            QTest::newRow("a link to another user's folder")
+                << QStringLiteral("link to other") << QStringLiteral("他のユーザーのもの");
+            QTest::newRow("another user's link to a folder of the user's own")
+                << QStringLiteral("others link")
+                << QStringLiteral("他のユーザーのシンボリックリンク");
+        }
+    }
+    void wayFromTheHomeIsLookedAt() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString local = home + QStringLiteral("/.local");
+        const QString state = local + QStringLiteral("/state");
+        QVERIFY(QDir().mkpath(local));
+        const auto mode = [](const QString& folder, mode_t bits) {
+            return ::chmod(QFile::encodeName(folder).constData(), bits) == 0;
+        };
+        QVERIFY(mode(home, 0700) && mode(local, 0700));
+        // Where the link on the way leads, when there is one: a relative
+        // link, so that the way does not pass the shared /tmp above.
+        QString target;
+        if (kind == QStringLiteral("own link") || kind == QStringLiteral("others link")) {
+            target = dir.filePath(QStringLiteral("own-state"));
+            QVERIFY(QDir().mkdir(target) && mode(target, 0700));
+        } else if (kind == QStringLiteral("link to other")) {
+            target = dir.filePath(QStringLiteral("others"));
+            QVERIFY(QDir().mkdir(target) && mode(target, 0755));
+            QCOMPARE(::chown(QFile::encodeName(target).constData(), OtherUser, OtherUser), 0);
+        } else if (kind == QStringLiteral("link to shared")) {
+            target = dir.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir().mkdir(target) && mode(target, 01777));
+        } else if (kind == QStringLiteral("link to file")) {
+            target = dir.filePath(QStringLiteral("file"));
+            writeFile(target, "x");
+        }
+        if (!target.isEmpty()) {
+            QVERIFY(QFile::link(QStringLiteral("../../") + QFileInfo(target).fileName(), state));
+        }
+        if (kind == QStringLiteral("others link")) {
+            QCOMPARE(::lchown(QFile::encodeName(state).constData(), OtherUser, OtherUser), 0);
+        } else if (kind == QStringLiteral("private group")) {
+            QVERIFY(QDir().mkdir(state));
+            QVERIFY(giveToGroup(local, *privateGroup(), 0775));
+            QVERIFY(giveToGroup(state, *privateGroup(), 0775));
+            // The lock's own folder too, made by hand: open to others, it is
+            // replaced by a private one, not refused.
+            QVERIFY(QDir().mkdir(state + QStringLiteral("/korimaru")));
+            QVERIFY(giveToGroup(state + QStringLiteral("/korimaru"), *privateGroup(), 0775));
+        } else if (kind == QStringLiteral("group")) {
+            QVERIFY(giveToGroup(local, *sharedGroup(), 0770));
+        } else if (kind == QStringLiteral("private group, anyone")) {
+            QVERIFY(giveToGroup(local, *privateGroup(), 0777));
+        } else if (kind == QStringLiteral("sticky")) {
+            QVERIFY(mode(local, 01777));
+        } else if (kind == QStringLiteral("open home")) {
+            QVERIFY(mode(home, 0777));
+        }
+        const QString path = state + QStringLiteral("/korimaru/korimaru.lock");
+        InstanceLock lock(path, home);
+        if (reason.isEmpty()) {
+            QCOMPARE(lock.acquire(), Held);
+            QVERIFY(QFileInfo(path).isFile());
+            QCOMPARE(modeOf(QFileInfo(path).path()), mode_t{0700});
+            InstanceLock second(path, home);
+            QCOMPARE(second.acquire(), HeldElsewhere);
+            return;
+        }
+        QCOMPARE(lock.acquire(), Unavailable);
+        QVERIFY2(lock.problem().contains(reason), qPrintable(lock.problem()));
+        QVERIFY_THROWS_EXCEPTION(StartupRefused, anotherInstanceRunning(lock));
+        // Nothing was made where the way is not the user's alone.
+        if (!target.isEmpty() && QFileInfo(target).isDir() &&
+            kind != QStringLiteral("others link")) {
+            QCOMPARE(entriesOf(target), QStringList());
+        }
+    }
+
+    // The case a user met: the user's own link on the way leads into a folder
+    // another user owns, and that user moves the lock folder away under a
+    // running korimaru. The next start of the user must not run beside it:
+    // either the first start was refused, or the second is.
+    void anotherUserMovingTheLockFolderAwayLetsNoSecondStartThrough() {
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can give a folder to another user");
+        }
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString others = dir.filePath(QStringLiteral("others"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.local")));
+        QVERIFY(QDir().mkdir(others));
+        QCOMPARE(::chmod(QFile::encodeName(others).constData(), 0755), 0);
+        QCOMPARE(::chown(QFile::encodeName(others).constData(), OtherUser, OtherUser), 0);
+        QVERIFY(
+            QFile::link(QStringLiteral("../../others"), home + QStringLiteral("/.local/state")));
+        const QString path = home + QStringLiteral("/.local/state/korimaru/korimaru.lock");
+        InstanceLock first(path, home);
+        const bool firstRuns = first.acquire() == Held;
+        if (firstRuns) {
+            QVERIFY(asAnotherUser([&others] {
+                return ::rename(QFile::encodeName(others + QStringLiteral("/korimaru")).constData(),
+                                QFile::encodeName(others + QStringLiteral("/moved")).constData()) ==
+                       0;
+            }));
+        }
+        InstanceLock second(path, home);
+        const bool secondRuns = second.acquire() == Held;
+        QVERIFY2(!(firstRuns && secondRuns), "two starts of one user run at once");
+        QVERIFY(!firstRuns);
+        QVERIFY(first.problem().contains(QStringLiteral("他のユーザーのもの")));
+    }
+
+    // An account with no home in the password database keeps its lock in
+    // the shared /tmp, the one place where a folder others can write (sticky,
+    // the superuser's) is allowed on the way.
+    void accountWithoutAHomeLocksInTheSharedTmp() {
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can act as an account without a home");
+        }
+        constexpr uid_t Homeless = 54321;
+        if (::getpwuid(Homeless) != nullptr) {
+            QSKIP("the test's account number has an entry in the password database");
+        }
+        const QString folder = QStringLiteral("/tmp/korimaru-%1").arg(Homeless);
+        QDir(folder).removeRecursively();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char result = '?';
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(Homeless, Homeless, Homeless) == 0 &&
+                ::setresuid(Homeless, Homeless, Homeless) == 0) {
+                InstanceLock lock;
+                InstanceLock second;
+                result = lock.path() != folder + QStringLiteral("/korimaru.lock") ? 'p'
+                         : lock.acquire() != Held                                 ? 'n'
+                         : second.acquire() != HeldElsewhere                      ? '2'
+                                                                                  : 'h';
+            }
+            ::_exit(result);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QDir(folder).removeRecursively();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(static_cast<char>(WEXITSTATUS(status)), 'h');
+    }
+
+    // The lock's folder and file may have been open to others once (0755,
+    // 0644: made so by hand, or by an older korimaru), and another user may
+    // still hold them open with a kernel lock on them. That lock is no
+    // running korimaru: the start takes the lock, a second start of the user
+    // is refused as running, and the folder and file are private afterwards.
+    void lockOnceOpenToOthersIsHeldByNobodyElse_data() {
+        QTest::addColumn<bool>("heldFile");
+        QTest::addColumn<bool>("heldFolder");
+        // The folder made private by hand afterwards, the file left open.
+        QTest::addColumn<bool>("folderClosedSince");
+        // The process the file names, as a run names itself: none that runs,
+        // the other user's that holds it, or a process of this user's that
+        // does not hold it. None of them is a run of this user's.
+        QTest::addColumn<QString>("names");
+        const QString none = QStringLiteral("none");
+        QTest::newRow("the file held") << true << false << false << none;
+        QTest::newRow("the folder held") << false << true << false << none;
+        QTest::newRow("both held") << true << true << false << none;
+        QTest::newRow("neither held") << false << false << false << none;
+        QTest::newRow("the file held, the folder private since") << true << false << true << none;
+        QTest::newRow("the folder held, private since") << false << true << true << none;
+        QTest::newRow("both held, the folder private since") << true << true << true << none;
+        QTest::newRow("the file held by the process it names")
+            << true << false << false << QStringLiteral("holder");
+        QTest::newRow("both held, the file naming a process of the user's")
+            << true << true << false << QStringLiteral("user's");
+    }
+    void lockOnceOpenToOthersIsHeldByNobodyElse() {
+        QFETCH(bool, heldFile);
+        QFETCH(bool, heldFolder);
+        QFETCH(bool, folderClosedSince);
+        QFETCH(QString, names);
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can act as another user");
+        }
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        writeFile(path, "12345\nkorimaru\nelsewhere\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        std::optional<HeldByAnotherUser> onFile;
+        std::optional<HeldByAnotherUser> onFolder;
+        if (heldFile) {
+            onFile.emplace(path);
+            QVERIFY(onFile->holds());
+        }
+        if (names != QStringLiteral("none")) {
+            const qint64 named = names == QStringLiteral("holder")
+                                     ? onFile->pid()
+                                     : QCoreApplication::applicationPid();
+            writeFile(path, QByteArray::number(named) + "\nkorimaru\n" +
+                                QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        if (heldFolder) {
+            onFolder.emplace(folder);
+            QVERIFY(onFolder->holds());
+        }
+        if (folderClosedSince) {
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        }
+        InstanceLock lock(path);
+        QCOMPARE(lock.acquire(), Held);
+        QVERIFY2(lock.problem().isEmpty(), qPrintable(lock.problem()));
+        InstanceLock second(path);
+        QCOMPARE(second.acquire(), HeldElsewhere);
+        QCOMPARE(modeOf(folder), mode_t{0700});
+        QCOMPARE(modeOf(path), mode_t{0600});
+        // The folder put aside is gone.
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
+    }
+
+    // A run of this user's that holds the lock folder's own kernel lock for
+    // long (stopped in the middle of its start, say) is no other user's: the
+    // folder is not replaced under it, and a start meanwhile is refused,
+    // saying so.
+    void folderHeldLongByARunOfTheUsersStays() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QByteArray native = QFile::encodeName(folder);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const char result = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'n';
+            if (::write(ready[1], &result, 1) == 1 && result == 'h') {
+                for (;;) {
+                    ::pause();
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char result = 0;
+        const bool answered = ::read(ready[0], &result, 1) == 1;
+        ::close(ready[0]);
+        struct stat was {};
+        QCOMPARE(::stat(native.constData(), &was), 0);
+        InstanceLock lock(path);
+        const InstanceLock::Result got = lock.acquire();
+        struct stat now {};
+        const bool there = ::stat(native.constData(), &now) == 0;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        QVERIFY(answered && result == 'h');
+        QCOMPARE(got, Unavailable);
+        QVERIFY2(lock.problem().contains(QStringLiteral("他の起動にロックされ続けています")),
+                 qPrintable(lock.problem()));
+        QVERIFY(there && now.st_ino == was.st_ino);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A korimaru that runs while its lock's folder or file are opened to
+    // others (a `chmod -R go+rX` of the home, say) still holds the lock: a
+    // second start is refused as running, not let through on a new folder or
+    // file, even with another user holding the folder open and locked; once
+    // the first has ended, a start takes the lock again.
+    void runningLockOpenedToOthersSinceStillHolds_data() {
+        QTest::addColumn<mode_t>("folderMode");
+        QTest::addColumn<mode_t>("fileMode");
+        QTest::addColumn<bool>("heldFolder");
+        QTest::newRow("the file opened") << mode_t{0700} << mode_t{0644} << false;
+        QTest::newRow("the folder opened") << mode_t{0755} << mode_t{0600} << false;
+        QTest::newRow("both opened") << mode_t{0755} << mode_t{0644} << false;
+        if (canGiveAway()) {
+            QTest::newRow("both opened, another user holding the folder")
+                << mode_t{0755} << mode_t{0644} << true;
+        }
+    }
+    void runningLockOpenedToOthersSinceStillHolds() {
+        QFETCH(mode_t, folderMode);
+        QFETCH(mode_t, fileMode);
+        QFETCH(bool, heldFolder);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        // The first run, in a process of its own as a start is.
+        OtherRun first(path);
+        QVERIFY(first.held());
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), fileMode), 0);
+        std::optional<HeldByAnotherUser> onFolder;
+        if (heldFolder) {
+            onFolder.emplace(folder);
+            QVERIFY(onFolder->holds());
+        }
+        {
+            InstanceLock second(path);
+            QCOMPARE(second.acquire(), HeldElsewhere);
+        }
+        first.crash();
+        InstanceLock third(path);
+        QCOMPARE(third.acquire(), Held);
+        QVERIFY2(third.problem().isEmpty(), qPrintable(third.problem()));
+        QCOMPARE(modeOf(folder), mode_t{0700});
+        QCOMPARE(modeOf(path), mode_t{0600});
+    }
+
+    // On a file system that cannot swap two names in one step, a lock folder
+    // open to others is still replaced by a new private one (the old one put
+    // aside and removed), not only made private where it stands: a kernel
+    // lock that another user took on it through an opening made while it was
+    // open to them would otherwise keep every start off.
+    void folderOpenToOthersIsReplacedWhereNamesCannotBeSwapped() {
+        if (!canGiveAway()) {
+            QSKIP("only the superuser can act as another user");
+        }
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        writeFile(path, "12345\nkorimaru\nelsewhere\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        HeldByAnotherUser onFolder(folder);
+        QVERIFY(onFolder.holds());
+        HeldByAnotherUser onFile(path);
+        QVERIFY(onFile.holds());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char result = 's';
+            if (refuseNameSwaps()) {
+                InstanceLock lock(path);
+                InstanceLock second(path);
+                result = lock.acquire() != Held              ? 'n'
+                         : second.acquire() != HeldElsewhere ? '2'
+                                                             : 'h';
+                if (result == 'n') {
+                    qWarning("%s", qPrintable(lock.problem()));
+                }
+            }
+            ::_exit(result);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 's') {
+            QSKIP("cannot filter the system calls of a process");
+        }
+        QCOMPARE(static_cast<char>(WEXITSTATUS(status)), 'h');
+        QCOMPARE(modeOf(folder), mode_t{0700});
+        // The folder put aside is gone.
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
+    }
+
+    // Runs that start together on a lock folder open to others each want to
+    // replace it: exactly one of them holds the lock in every round, none is
+    // refused for a reason, and no folder is left aside; so too where the
+    // file system cannot swap two names in one step.
+    void runsReplacingAnOpenFolderTogetherLetExactlyOneThrough_data() {
+        QTest::addColumn<bool>("swaps");
+        QTest::newRow("names swapped in one step") << true;
+        QTest::newRow("names that cannot be swapped") << false;
+    }
+    void runsReplacingAnOpenFolderTogetherLetExactlyOneThrough() {
+        QFETCH(bool, swaps);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lock"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/korimaru.lock");
+        const QByteArray nativeFolder = QFile::encodeName(folder);
+        struct Counters {
+            std::atomic<int> round;
+            std::atomic<int> tried;
+            std::atomic<int> done;
+            std::atomic<int> held;
+            std::atomic<int> notOne;
+            std::atomic<int> unavailable;
+            std::atomic<int> unfiltered;
+        };
+        SharedCounters<Counters> counters;
+        QVERIFY(counters.mapped());
+        constexpr int Runs = 6;
+        constexpr int Rounds = 200;
+        const auto run = [&] {
+            if (!swaps && !refuseNameSwaps()) {
+                ++counters->unfiltered;
+            }
+            for (int round = 1; round <= Rounds; ++round) {
+                while (counters->round < round) {
+                    ::sched_yield();
+                }
+                {
+                    InstanceLock lock(path);
+                    const InstanceLock::Result result = lock.acquire();
+                    if (result == Unavailable) {
+                        ++counters->unavailable;
+                    }
+                    if (result == Held) {
+                        ++counters->held;
+                    }
+                    if (++counters->tried == Runs * round && counters->held != 1) {
+                        ++counters->notOne;
+                    }
+                    while (counters->tried < Runs * round) {
+                        ::sched_yield();
+                    }
+                }
+                ++counters->done;
+            }
+        };
+        // Before every round, the folder is opened to others again.
+        const auto openFolder = [&] {
+            for (int round = 1; round <= Rounds; ++round) {
+                while (counters->done < Runs * (round - 1)) {
+                    ::sched_yield();
+                }
+                ::chmod(nativeFolder.constData(), 0755);
+                counters->held = 0;
+                counters->round = round;
+            }
+        };
+        QVERIFY(inForkedRuns(Runs, run, openFolder));
+        if (counters->unfiltered != 0) {
+            QSKIP("cannot filter the system calls of a process");
+        }
+        const int notOne = counters->notOne;
+        const int unavailable = counters->unavailable;
+        QCOMPARE(notOne, 0);
+        QCOMPARE(unavailable, 0);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("lock")});
     }
 };
 

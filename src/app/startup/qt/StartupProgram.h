@@ -27,10 +27,10 @@ class StartupProgram {
 public:
     // `programFolder` (the file system's bytes) holds the notice log unless it
     // cannot be written (the user's data folder `dataFolder` then does);
-    // `lockPath` is the single-instance lock file.
+    // `lockPath` is the single-instance lock file (empty: this user's own,
+    // see InstanceLock).
     StartupProgram(const StartupSettings& settings, const std::string& programFolder,
-                   const std::string& dataFolder = userDataFolder(),
-                   const QString& lockPath = InstanceLock::defaultPath());
+                   const std::string& dataFolder = userDataFolder(), const QString& lockPath = {});
 
     StartupProgram(const StartupProgram&) = delete;
     StartupProgram& operator=(const StartupProgram&) = delete;
