@@ -13,6 +13,7 @@ KORIMARU_PACKAGES=(
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-noto-cjk
+  qt6-wayland weston # Qt on Wayland, and the compositor of the Wayland test
   mecab-ipadic publicsuffix
 )
 

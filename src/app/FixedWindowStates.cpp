@@ -1,0 +1,126 @@
+#include "app/FixedWindowStates.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace korimaru {
+
+namespace {
+
+constexpr Qt::WindowStates Unasked = Qt::WindowFullScreen | Qt::WindowMaximized;
+
+// Where the window system, not the program, sets a window's size in these
+// states and insists on it.
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+FixedWindowStates::FixedWindowStates(QWidget& window, Minimising minimising)
+    : QObject(&window), window_(window), minimising_(minimising) {
+    // The native window exists from the first showing on (or earlier, when
+    // someone asked for it).
+    window_.installEventFilter(this);
+    attach();
+}
+
+void FixedWindowStates::attach() {
+    QWindow* handle = window_.windowHandle();
+    if (handle == nullptr || handle == handle_) {
+        return;
+    }
+    handle_ = handle;
+    handle->installEventFilter(this);
+    connect(handle, &QWindow::windowStateChanged, this, &FixedWindowStates::stateChanged);
+}
+
+bool FixedWindowStates::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+        attach();
+    } else if (watched == handle_ && event->type() == QEvent::WindowStateChange &&
+               event->spontaneous()) {
+        // What the window system reports, whoever asked for it.
+        reported(handle_->windowStates());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FixedWindowStates::stateChanged(Qt::WindowState state) {
+    // Emitted at once when anyone asks the native window for a state (Qt's
+    // own title bar on Wayland does so), before the window system answers;
+    // and again when the window system reports a state the program did not
+    // know of.
+    if (Unasked.testFlag(state)) {
+        liftLimits();
+    } else if (state == Qt::WindowMinimized && minimising_ == Minimising::Undone && !undoing_) {
+        undoing_ = true;
+        QMetaObject::invokeMethod(this, &FixedWindowStates::undoMinimising, Qt::QueuedConnection);
+    }
+}
+
+void FixedWindowStates::reported(Qt::WindowStates states) {
+    if (states & Unasked) {
+        liftLimits();
+        if (!leaving_) {
+            leaving_ = true;
+            // Once the window system has finished the change it is making.
+            QMetaObject::invokeMethod(this, &FixedWindowStates::leaveUnaskedState,
+                                      Qt::QueuedConnection);
+        }
+    } else if (lifted_) {
+        restoreLimits();
+    }
+}
+
+void FixedWindowStates::leaveUnaskedState() {
+    leaving_ = false;
+    if (handle_ == nullptr) {
+        return;
+    }
+    // The window system puts back the place and size the window had before.
+    if (window_.windowState() & Unasked) {
+        window_.setWindowState(window_.windowState() & ~Unasked);
+    } else if (handle_->windowStates() & Unasked) {
+        handle_->setWindowStates(handle_->windowStates() & ~Unasked);
+    }
+}
+
+void FixedWindowStates::undoMinimising() {
+    undoing_ = false;
+    if (handle_ == nullptr || !window_.isVisible()) {
+        return;
+    }
+    handle_->setWindowStates(handle_->windowStates() & ~Qt::WindowMinimized);
+    if (onWayland()) {
+        // Mapped again, the window is back where the compositor puts a new
+        // window.
+        window_.hide();
+        window_.show();
+    }
+    if (afterUndo_) {
+        afterUndo_();
+    }
+}
+
+void FixedWindowStates::liftLimits() {
+    if (lifted_ || handle_ == nullptr || !onWayland()) {
+        return;
+    }
+    lifted_ = true;
+    handle_->setMinimumSize(QSize(0, 0));
+    handle_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void FixedWindowStates::restoreLimits() {
+    lifted_ = false;
+    if (handle_ == nullptr) {
+        return;
+    }
+    // Back at the widget's fixed size, for the window system too.
+    handle_->setMinimumSize(window_.minimumSize());
+    handle_->setMaximumSize(window_.maximumSize());
+}
+
+} // namespace korimaru
