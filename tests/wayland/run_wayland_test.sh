@@ -3,9 +3,11 @@
 # (QT_QPA_PLATFORM=wayland, no X display to fall back on). Exits 77, with the
 # reason, only where weston cannot start; otherwise with the program's status.
 #
+# The program's requests to the compositor are logged (WAYLAND_DEBUG) to the
+# file KORIMARU_WAYLAND_LOG names, together with the rest of its error
+# output, so that it can check what the compositor was told.
+#
 #   run_wayland_test.sh PROGRAM [ARGS...]
-#   KORIMARU_WESTON_SCREENSHOTS=FOLDER  keeps weston's screenshots there
-#                                       (the program takes them itself)
 set -uo pipefail
 
 program=$1
@@ -49,9 +51,12 @@ if [ ! -S "$runtime/$socket" ]; then
 fi
 
 status=0
+log=$runtime/client.log
 env -u DISPLAY -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_SHELL_INTEGRATION \
   XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-  "$program" "$@" || status=$?
+  WAYLAND_DEBUG=client KORIMARU_WAYLAND_LOG="$log" "$program" "$@" 2>"$log" || status=$?
+# The program's own error output, without the protocol's lines.
+grep -av '^\[ *[0-9.]*\] ' "$log"
 if [ "$status" -ne 0 ]; then
   echo "the program ended with status $status; weston's log:"
   sed 's/^/    /' "$runtime/weston.log"

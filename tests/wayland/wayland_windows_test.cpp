@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +123,21 @@ struct SizeWatch : QObject {
     }
 };
 
+// What this program has told the compositor so far (the protocol log that
+// run_wayland_test.sh keeps).
+QByteArray protocolLog() {
+    QFile log(qEnvironmentVariable("KORIMARU_WAYLAND_LOG"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// The toplevels given a parent (the notice, the only window with one) in
+// `log`.
+qsizetype parentsSet(const QByteArray& log) {
+    static const QRegularExpression setParent(
+        QStringLiteral(R"(xdg_toplevel@\d+\.set_parent\(xdg_toplevel@\d+\))"));
+    return QString::fromLatin1(log).count(setParent);
+}
+
 } // namespace
 
 class WaylandWindowsTest : public QObject {
@@ -157,6 +174,8 @@ private slots:
         QVERIFY(!p->wait.isVisible());
         // A compositor keeps a child above its parent.
         QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
+        // The compositor has been told.
+        QVERIFY2(parentsSet(protocolLog()) == 1, protocolLog().right(2000).constData());
         letTheCompositorAnswer(notice());
     }
 
@@ -216,6 +235,7 @@ private slots:
             }
         } counter(shown);
         notice().installEventFilter(&counter);
+        const qsizetype before = parentsSet(protocolLog());
         notice().windowHandle()->setWindowStates(Qt::WindowMinimized);
         QTRY_COMPARE(shown, 1);
         QVERIFY(QTest::qWaitForWindowExposed(&notice()));
@@ -224,6 +244,7 @@ private slots:
         QVERIFY(notice().isVisible());
         QCOMPARE(notice().windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
         QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
+        QCOMPARE(parentsSet(protocolLog()), before + 1);
     }
 
     // The notice still works after all that, and the program ends normally.
