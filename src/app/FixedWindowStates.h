@@ -44,9 +44,6 @@ public:
     // Runs after the window has been brought back from a minimising.
     void setAfterMinimisingUndone(std::function<void()> action) { afterUndo_ = std::move(action); }
 
-    // Whether the size limits are lifted for the window system right now.
-    bool limitsLifted() const { return lifted_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
