@@ -39,12 +39,63 @@ void FixedWindowStates::attach() {
 bool FixedWindowStates::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Show) {
         attach();
+    } else if (watched == handle_ && event->type() == QEvent::Expose) {
+        checkOwnFrame();
     } else if (watched == handle_ && event->type() == QEvent::WindowStateChange &&
                event->spontaneous()) {
         // What the window system reports, whoever asked for it.
         reported(handle_->windowStates());
+    } else if (watched == handle_ && event->type() == QEvent::Resize && ownFrame_) {
+        putBackLater();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FixedWindowStates::checkOwnFrame() {
+    // Where the compositor draws no title bar, Qt draws its own around the
+    // window (the frame margins are its size), with a maximise button on
+    // every window, and the compositor's own keys maximise the window
+    // without the program asking: Qt answers such a state before the program
+    // hears of it, at a size kept within the limits, which the compositor
+    // does not accept. The limits stay lifted for the window system while the
+    // window lives, and the program holds the fixed size itself. Where the
+    // compositor draws the title bar, the limits stay: it offers no maximise
+    // button and no resizing for a window of fixed size.
+    const bool ownFrame = onWayland() && !handle_->frameMargins().isNull();
+    if (ownFrame == ownFrame_) {
+        return;
+    }
+    ownFrame_ = ownFrame;
+    if (ownFrame_) {
+        liftLimits();
+    } else if (lifted_ && !(systemStates_ & Unasked)) {
+        restoreLimits();
+    }
+}
+
+void FixedWindowStates::putBackLater() {
+    if (!puttingBack_) {
+        puttingBack_ = true;
+        // Once the window system has finished the change it is making.
+        QMetaObject::invokeMethod(this, &FixedWindowStates::putBack, Qt::QueuedConnection);
+    }
+}
+
+void FixedWindowStates::putBack() {
+    puttingBack_ = false;
+    // Not while the compositor holds the window at its size for a maximised
+    // or full-screen state (leaving it brings the fixed size back), nor while
+    // leaving it is asked for and not yet answered.
+    if (handle_ == nullptr || leaving_ || (systemStates_ & Unasked) ||
+        (handle_->windowStates() & Unasked)) {
+        return;
+    }
+    // A size the compositor gave the window (its edges dragged, say) goes
+    // back to the fixed one.
+    const QSize fixed = window_.minimumSize();
+    if (fixed == window_.maximumSize() && handle_->size() != fixed) {
+        handle_->resize(fixed);
+    }
 }
 
 void FixedWindowStates::stateChanged(Qt::WindowState state) {
@@ -61,6 +112,7 @@ void FixedWindowStates::stateChanged(Qt::WindowState state) {
 }
 
 void FixedWindowStates::reported(Qt::WindowStates states) {
+    systemStates_ = states;
     if (states & Unasked) {
         liftLimits();
         if (!leaving_) {
@@ -69,6 +121,8 @@ void FixedWindowStates::reported(Qt::WindowStates states) {
             QMetaObject::invokeMethod(this, &FixedWindowStates::leaveUnaskedState,
                                       Qt::QueuedConnection);
         }
+    } else if (ownFrame_) {
+        putBackLater();
     } else if (lifted_) {
         restoreLimits();
     }

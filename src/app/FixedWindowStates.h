@@ -15,7 +15,13 @@
 // its fixed size, and the limits come back once the window system reports
 // the normal state again. Qt's title bar on Wayland asks through the native
 // window, and so does every other request of the program, so the limits are
-// lifted before the compositor answers.
+// lifted before the compositor answers. A compositor's own key for
+// maximising is answered by Qt before the program hears of it, so where Qt
+// draws the title bar itself (and offers maximising anyway), the limits stay
+// lifted for the window system while the window lives, and any other size
+// the window system gives the window (its edges dragged) goes back to the
+// fixed one. Where the compositor draws the title bar, the limits stay, and
+// it offers neither maximising nor resizing.
 //
 // Minimising, when the window does not allow it, is undone: on Wayland the
 // window is mapped again (the protocol has no way back from minimised, and a
@@ -57,6 +63,11 @@ private:
     void undoMinimising();
     void liftLimits();
     void restoreLimits();
+    // Whether Qt draws the window's title bar itself (on Wayland).
+    void checkOwnFrame();
+    // Back to the fixed size from one the window system gave the window.
+    void putBackLater();
+    void putBack();
 
     QWidget& window_;
     Minimising minimising_;
@@ -64,6 +75,10 @@ private:
     bool lifted_ = false;
     bool leaving_ = false;
     bool undoing_ = false;
+    bool ownFrame_ = false;
+    bool puttingBack_ = false;
+    // The states the window system last reported.
+    Qt::WindowStates systemStates_;
     std::function<void()> afterUndo_;
 };
 

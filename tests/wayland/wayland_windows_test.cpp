@@ -1,7 +1,8 @@
 // The start-up road and its windows on a real Wayland compositor (run by
-// run_wayland_test.sh inside a headless weston): the road reaches the main
+// run_wayland_test.sh inside a weston of its own): the road reaches the main
 // window with the notice above it, and no maximised, full-screen or
-// minimised state, asked for as Qt's own title bar asks for it, ends the
+// minimised state, asked for as Qt's own title bar asks for it or put by
+// the compositor's own keys, and no resizing by the compositor, ends the
 // program, loses what was typed or leaves a window out of its fixed size.
 //
 // A protocol error ends this process at once (Qt exits when the compositor
@@ -25,12 +26,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <map>
+#include <optional>
 
 using namespace korimaru;
 
@@ -123,6 +126,42 @@ struct SizeWatch : QObject {
     }
 };
 
+// Runs xdotool on the X server that weston's window stands on: the
+// compositor's own keyboard and pointer, used as a user uses them. False
+// where there is none (weston headless) or xdotool failed.
+bool xdotool(const QStringList& arguments) {
+    const QString display = qEnvironmentVariable("KORIMARU_WAYLAND_KEYS_DISPLAY");
+    if (display.isEmpty()) {
+        return false;
+    }
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
+}
+
+// Presses `keys` for the compositor's own key bindings.
+bool pressCompositorKeys(const QString& keys) {
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+// Where the pointer last stood in a window, in the window's coordinates.
+struct PointerWatch : QObject {
+    QWindow& window;
+    std::optional<QPointF> position;
+    explicit PointerWatch(QWindow& w) : window(w) { w.installEventFilter(this); }
+    ~PointerWatch() override { window.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+            position = static_cast<QSinglePointEvent*>(event)->position();
+        }
+        return false;
+    }
+};
+
 // What this program has told the compositor so far (the protocol log that
 // run_wayland_test.sh keeps).
 QByteArray protocolLog() {
@@ -149,6 +188,30 @@ class WaylandWindowsTest : public QObject {
 
     NoticeWindow& notice() { return *p->windows.noticeWindow(); }
 
+    void maximiseByCompositorKey(QWidget& window, QSize fixed) {
+        if (qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            QSKIP("weston runs without a keyboard here (no X server for its window)");
+        }
+        // weston's keys for maximising and for full screen; each acts on the
+        // window that has the keyboard.
+        for (const char* keys : {"super+shift+m", "super+shift+f", "super+shift+m"}) {
+            QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
+            SizeWatch largest(window);
+            QVERIFY(pressCompositorKeys(QString::fromLatin1(keys)));
+            QTRY_VERIFY2(largest.size.width() > fixed.width() &&
+                             largest.size.height() > fixed.height(),
+                         keys);
+            QTRY_VERIFY2(window.windowHandle()->windowStates() == Qt::WindowNoState &&
+                             window.size() == fixed,
+                         keys);
+            letTheCompositorAnswer(window);
+            QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+            QCOMPARE(window.size(), fixed);
+            QVERIFY(p->main.isVisible());
+            QCOMPARE(p->main.inputBox()->toPlainText(), QStringLiteral("消えてはならない文"));
+        }
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY2(QGuiApplication::platformName().startsWith(QLatin1String("wayland")),
@@ -161,6 +224,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&notice()));
         mainSize = p->main.size();
         noticeSize = notice().size();
+        // weston draws no title bars: Qt draws its own, with a maximise
+        // button.
+        QVERIFY(!p->main.windowHandle()->frameMargins().isNull());
         QCOMPARE(p->main.statusLine()->text(),
                  QStringLiteral("上部テキストに文字を入力して下さい。"));
         p->main.inputBox()->insertPlainText(QStringLiteral("消えてはならない文"));
@@ -210,9 +276,16 @@ private slots:
         letTheCompositorAnswer(window);
         QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
         QCOMPARE(window.size(), fixed);
-        // Fixed for the window system too once more.
-        QCOMPARE(window.windowHandle()->minimumSize(), fixed);
-        QCOMPARE(window.windowHandle()->maximumSize(), fixed);
+        // The widget keeps its fixed size. Where Qt draws the title bar (as
+        // on weston), the window system's limits stay lifted, so that a state
+        // the compositor puts is answered at its size; elsewhere they are
+        // fixed once more.
+        QCOMPARE(window.minimumSize(), fixed);
+        QCOMPARE(window.maximumSize(), fixed);
+        const bool ownFrame = !window.windowHandle()->frameMargins().isNull();
+        QCOMPARE(window.windowHandle()->minimumSize(), ownFrame ? QSize(0, 0) : fixed);
+        QCOMPARE(window.windowHandle()->maximumSize(),
+                 ownFrame ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : fixed);
 
         QVERIFY(p->main.isVisible());
         QVERIFY(notice().isVisible());
@@ -247,6 +320,13 @@ private slots:
         QCOMPARE(parentsSet(protocolLog()), before + 1);
     }
 
+    // The compositor's own keys for maximising the focused window or making
+    // it full screen (weston: Super+Shift+M, Super+Shift+F) put it in that
+    // state without the program asking, and Qt answers before the program
+    // hears of it: the notice comes back at its fixed size, and nothing ends
+    // the program.
+    void compositorsMaximiseKeyOnTheNotice() { maximiseByCompositorKey(notice(), noticeSize); }
+
     // The notice still works after all that, and the program ends normally.
     void noticeClosesAndTheMainWindowStays() {
         QTest::mouseClick(notice().check1(), Qt::LeftButton);
@@ -255,6 +335,66 @@ private slots:
         QVERIFY(p->main.isVisible());
         QVERIFY(p->s.NoticeAcknowledged);
         letTheCompositorAnswer(p->main);
+    }
+
+    // The same keys on the main window, once it has the keyboard.
+    void compositorsMaximiseKeyOnTheMainWindow() { maximiseByCompositorKey(p->main, mainSize); }
+
+    // The compositor resizes the window itself when asked to (weston: the
+    // right mouse button dragged with Super held): the window comes back at
+    // its fixed size.
+    void draggedByTheCompositorComesBack() {
+        if (qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            QSKIP("weston runs without a pointer here (no X server for its window)");
+        }
+        QWindow& window = *p->main.windowHandle();
+        // Where the pointer meets the main window (weston puts it anywhere)
+        // tells where the window stands.
+        PointerWatch pointer(window);
+        QPoint at;
+        for (int move = 0; move < 20 && !pointer.position; ++move) {
+            at = QPoint(100 + move % 5 * 200, 100 + move / 5 % 4 * 180);
+            QVERIFY(xdotool(
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+            for (int wait = 0; wait < 10 && !pointer.position; ++wait) {
+                QTest::qWait(50);
+            }
+        }
+        QVERIFY(pointer.position.has_value());
+        const QMargins frame = window.frameMargins();
+        const QPoint origin = at - pointer.position->toPoint() - QPoint(frame.left(), frame.top());
+        const QSize whole = window.size().grownBy(frame);
+        // weston resizes at the edges of the third the pointer stands in.
+        const QPoint corner = origin + QPoint(whole.width() * 9 / 10, whole.height() * 9 / 10);
+        SizeWatch largest(p->main);
+        QVERIFY(xdotool({QStringLiteral("mousemove"),
+                         QString::number(corner.x()),
+                         QString::number(corner.y()),
+                         QStringLiteral("keydown"),
+                         QStringLiteral("super"),
+                         QStringLiteral("mousedown"),
+                         QStringLiteral("3"),
+                         QStringLiteral("mousemove_relative"),
+                         QStringLiteral("30"),
+                         QStringLiteral("20"),
+                         QStringLiteral("sleep"),
+                         QStringLiteral("0.2"),
+                         QStringLiteral("mousemove_relative"),
+                         QStringLiteral("30"),
+                         QStringLiteral("20"),
+                         QStringLiteral("sleep"),
+                         QStringLiteral("0.2"),
+                         QStringLiteral("mouseup"),
+                         QStringLiteral("3"),
+                         QStringLiteral("keyup"),
+                         QStringLiteral("super")}));
+        QTRY_VERIFY(largest.size.width() > mainSize.width() &&
+                    largest.size.height() > mainSize.height());
+        QTRY_COMPARE(p->main.size(), mainSize);
+        letTheCompositorAnswer(p->main);
+        QCOMPARE(p->main.size(), mainSize);
+        QCOMPARE(window.size(), mainSize);
+        QCOMPARE(p->main.inputBox()->toPlainText(), QStringLiteral("消えてはならない文"));
     }
 };
 
