@@ -16,6 +16,8 @@ KORIMARU_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-noto-cjk
   libxkbcommon-dev
+  qt6-wayland weston # Qt on Wayland, and the compositor of the Wayland test
+  xvfb xdotool       # an X server for that compositor's window, and its keys and pointer
   mecab-ipadic publicsuffix
 )
 

@@ -2,6 +2,7 @@
 
 #include "app/ContextMenu.h"
 #include "app/EnterPressesButtons.h"
+#include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/QtUi.h"
 #include "app/startup/qt/Twips.h"
@@ -221,6 +222,11 @@ void MainWindow::build() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(px(8904), px(7008));
+    // The hints ask for no full screen and no maximising, but a window system
+    // may offer them anyway (openbox lists full screen among the actions of a
+    // fixed window; on Wayland, Qt's own title bar has a maximise button on
+    // every window). The window leaves them again; minimising stays.
+    new FixedWindowStates(*this, FixedWindowStates::Minimising::Allowed);
     setAutoFillBackground(true);
     paint(this, QPalette::Window, WindowGrey);
 
@@ -490,27 +496,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit closedForGood();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // The hints ask for no full screen and no maximising, but a window manager
-    // may offer them anyway (openbox lists full screen among the actions of a
-    // fixed window, and wmctrl or a key binding takes it). Minimising stays.
-    if (event->type() == QEvent::WindowStateChange &&
-        (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
-        // Once the window system has finished the change it is making.
-        QMetaObject::invokeMethod(this, &MainWindow::leaveUnaskedState, Qt::QueuedConnection);
-    }
-}
-
-void MainWindow::leaveUnaskedState() {
-    const Qt::WindowStates state = windowState();
-    if (!(state & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
-        return;
-    }
-    // The window manager puts back the place and size it had before.
-    setWindowState(state & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

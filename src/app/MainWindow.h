@@ -97,7 +97,6 @@ signals:
     void closedForGood();
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -106,9 +105,6 @@ protected:
 private:
     void build();
     void connectHandlers();
-    // Back to the fixed size from a full-screen or maximised state that a
-    // window manager put the window in.
-    void leaveUnaskedState();
 
     using Command = void (*)(Session&, UiPort&, const CommandStages&);
     void run(Command command);

@@ -40,6 +40,49 @@ bool displayNamed(const std::vector<std::string>& args) {
     });
 }
 
+constexpr const char* NoDisplayMessage =
+    "korimaru: 画面に接続できないため起動できません。korimaru はグラフィカルな画面"
+    "（X11 または Wayland）で動くプログラムです";
+
+// Set while Qt starts: a fatal message of Qt then means that no window system
+// could be reached (none answers where the variables point, or the platform
+// plugin for it is not installed), and Qt would abort the program with an
+// English text that advises reinstalling it.
+bool qtStarting = false;
+QtMessageHandler qtHandler = nullptr;
+
+void messageWhileQtStarts(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    if (type != QtFatalMsg || !qtStarting) {
+        qtHandler(type, context, message);
+        return;
+    }
+    std::string named;
+    for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            named += std::string(named.empty() ? "" : "、") + variable + "=" + value;
+        }
+    }
+    std::fprintf(stderr,
+                 "%s（%s の画面に接続できませんでした。Wayland の画面には qt6-wayland "
+                 "パッケージが要ります）。\n",
+                 NoDisplayMessage, named.empty() ? "指定" : named.c_str());
+    std::fflush(stderr);
+    // Nothing of the program has run yet: nothing to save, nothing to undo.
+    std::_Exit(1);
+}
+
+// Starts Qt; ends the program with korimaru's own message when no window
+// system can be reached.
+void startQt(std::optional<QApplication>& app, int& argc, char** argv) {
+    qtHandler = qInstallMessageHandler(messageWhileQtStarts);
+    qtStarting = true;
+    app.emplace(argc, argv);
+    qtStarting = false;
+    qInstallMessageHandler(qtHandler);
+}
+
 // The folder of the program's executable as the file system's bytes, found
 // without Qt (no application object exists yet); korimaru.ini and the notice
 // log live there.
@@ -74,7 +117,7 @@ int main(int argc, char* argv[]) {
         // Qt's own options (-style, -platform …; ours all start with "--"):
         // Qt takes them out of argv, and what remains must be ours. Only then is
         // Qt started early, so that a mistake of ours is always reported first.
-        app.emplace(argc, argv);
+        startQt(app, argc, argv);
         options = korimaru::parseStartupOptions({argv + 1, argv + argc}, error);
     }
     if (!options) {
@@ -93,7 +136,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "korimaru: 設定に誤りがあるため起動できません。\n%s\n", error.c_str());
         if (display) {
             if (!app) {
-                app.emplace(argc, argv);
+                startQt(app, argc, argv);
             }
             setUpApplication(*app);
             QMessageBox::warning(nullptr, QStringLiteral("korimaru"),
@@ -103,15 +146,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     if (!display) {
-        std::fputs("korimaru: 画面に接続できないため起動できません。korimaru はグラフィカルな画面"
-                   "（X11 または Wayland）で動くプログラムです（DISPLAY または WAYLAND_DISPLAY "
-                   "が設定されていません）。\n",
-                   stderr);
+        std::fprintf(stderr, "%s（DISPLAY または WAYLAND_DISPLAY が設定されていません）。\n",
+                     NoDisplayMessage);
         return 1;
     }
 
     if (!app) {
-        app.emplace(argc, argv);
+        startQt(app, argc, argv);
     }
     setUpApplication(*app);
     korimaru::StartupProgram program(settings, folder);

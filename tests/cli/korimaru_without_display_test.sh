@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korimaru on a terminal without a display: --help, mistakes in the options or
 # the settings, and a plain start are all answered in Japanese on the terminal,
-# never by Qt ending the program because it finds no window system.
+# never by Qt ending the program because it finds no window system. So is a
+# start where a window system is named but none answers there.
 #
 #   korimaru_without_display_test.sh PATH-TO-KORIMARU
 set -uo pipefail
@@ -11,23 +12,31 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# run EXPECTED-STATUS EXPECTED-TEXT ARGS...: runs korimaru with no window system
-# named and checks its exit status and that its output holds the text.
-run() {
-  local expected_status=$1 expected_text=$2
-  shift 2
+# run_in ENVIRONMENT EXPECTED-STATUS EXPECTED-TEXT ARGS...: runs korimaru with
+# no window system named but for ENVIRONMENT (VAR=VALUE words, or "") and
+# checks its exit status and that its output holds the text.
+run_in() {
+  local environment=$1 expected_status=$2 expected_text=$3
+  shift 3
   local status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$korimaru" "$@" >"$work/out" 2>&1 ||
-    status=$?
+  # shellcheck disable=SC2086 # ENVIRONMENT is a list of words
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" \
+    $environment "$korimaru" "$@" >"$work/out" 2>&1 || status=$?
   if [ "$status" -ne "$expected_status" ] || ! grep -qF -- "$expected_text" "$work/out"; then
-    echo "FAIL: korimaru $* -> status $status (expected $expected_status), output:"
+    echo "FAIL: $environment korimaru $* -> status $status (expected $expected_status), output:"
     sed 's/^/    /' "$work/out"
     echo "    (expected to hold: $expected_text)"
     failures=$((failures + 1))
   else
-    echo "ok: korimaru $*"
+    echo "ok: $environment korimaru $*"
   fi
 }
+
+run() {
+  run_in "" "$@"
+}
+
+mkdir -m 700 "$work/runtime"
 
 printf 'page = https://example.jp/korimaru/\nallow_plain_http = maybe\n' >"$work/bad.ini"
 
@@ -42,5 +51,20 @@ run 1 "page は他のマシンを指す http:// のアドレスです。" \
   --allow-plain-http --page "http://127.0.0.1:80@other.example/korimaru/"
 # Settings that are fine: the start itself needs a display, and says so.
 run 1 "画面に接続できないため起動できません。" --timeout-ms 100
+
+# A window system named where none answers (a Wayland socket or an X display
+# that is not there): korimaru's own message, not Qt's abort.
+nobody=$work/runtime/no-compositor
+for environment in \
+  "WAYLAND_DISPLAY=$nobody" \
+  "QT_QPA_PLATFORM=wayland" \
+  "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$nobody" \
+  "DISPLAY=:9797" \
+  "QT_QPA_PLATFORM=xcb DISPLAY=:9797" \
+  "QT_QPA_PLATFORM=no-such-platform"; do
+  run_in "$environment" 1 "画面に接続できないため起動できません。" --timeout-ms 100
+done
+# The settings' mistake comes first, then the same message instead of the box.
+run_in "WAYLAND_DISPLAY=$nobody" 1 "設定に誤りがあるため起動できません。" --settings "$work/bad.ini"
 
 [ "$failures" -eq 0 ]

@@ -101,6 +101,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->check1()));
 
         windows.showMainWindow();
+        // The window system keeps a child above its parent.
+        QCOMPARE(notice->windowHandle()->transientParent(), main.windowHandle());
         // Every activation the window system was asked for has come through.
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCoreApplication::processEvents();
@@ -114,6 +116,34 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
         QTRY_VERIFY(!notice->isVisible());
         QVERIFY(main.isVisible());
+    }
+
+    // A window system that maximises the notice, puts it in full screen or
+    // minimises it (none of which it offers) gets it back shown, at its fixed
+    // size.
+    void noticeLeavesStatesItDoesNotAllow_data() {
+        QTest::addColumn<Qt::WindowStates>("state");
+        QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized);
+    }
+
+    void noticeLeavesStatesItDoesNotAllow() {
+        QFETCH(Qt::WindowStates, state);
+        Session s;
+        NoticeWindow w(s, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize fixed = w.size();
+        // As a window manager does it: on the native window.
+        w.windowHandle()->setWindowStates(state);
+        QTRY_COMPARE(w.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+        QTRY_COMPARE(w.windowState(), Qt::WindowStates(Qt::WindowNoState));
+        QTest::qWait(50);
+        QCOMPARE(w.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+        QVERIFY(w.isVisible());
+        QTRY_COMPARE(w.size(), fixed);
+        QCOMPARE(w.windowHandle()->geometry().size(), fixed);
     }
 
     // Enter on the focused close button presses it, as Space does. On the

@@ -1,6 +1,7 @@
 #include "app/startup/qt/NoticeWindow.h"
 
 #include "app/EnterPressesButtons.h"
+#include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/startup/qt/Twips.h"
 
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <utility>
 
 namespace korimaru {
@@ -46,6 +48,11 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
                        twipsToPixels(p.width, dpi), twipsToPixels(p.height, dpi));
     };
     setFixedSize(twipsToPixels(ClientWidth, dpi), twipsToPixels(ClientHeight, dpi));
+    // Neither minimised, maximised nor full screen, whatever the window system
+    // offers (Qt's own title bar on Wayland has all three buttons): it comes
+    // back at once, above the main window again.
+    auto* states = new FixedWindowStates(*this, FixedWindowStates::Minimising::Undone);
+    states->setAfterMinimisingUndone([this] { bringToFront(); });
 
     // The notice is plain text, never markup, and cannot be edited.
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -101,6 +108,21 @@ void NoticeWindow::bringToFront() {
     // Activated, the window gives the focus back to the control that last
     // had it, or at first to the box, the first control.
     activateWindow();
+}
+
+void NoticeWindow::standAbove(QWidget& main) {
+    QWindow* own = windowHandle();
+    QWindow* parent = main.windowHandle();
+    if (own == nullptr || parent == nullptr || own->transientParent() == parent) {
+        return;
+    }
+    own->setTransientParent(parent);
+    if (isVisible()) {
+        // The window system learns of the parent when the window is mapped:
+        // on Wayland only then, and only while the parent is mapped too.
+        hide();
+        show();
+    }
 }
 
 void NoticeWindow::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,12 @@ public:
     // window above the others, but the keys go to the one last activated.
     void bringToFront();
 
+    // Makes the window a child of `main` for the window system, which keeps
+    // a child above its parent; on Wayland the only way to stand above it, as
+    // a program can neither raise its window there nor keep it on top. Call
+    // once `main` shows: the window is mapped again if it shows already.
+    void standAbove(QWidget& main);
+
     // True from the moment its closing began (NoticeClosing).
     bool closing() const { return closing_; }
 

@@ -68,8 +68,10 @@ void QtStartupWindows::hideMainWindow() {
 void QtStartupWindows::showMainWindow() {
     main_.show();
     if (noticeWindowOpen()) {
-        // Shown last, the main window would take the keyboard from the notice
-        // standing above it.
+        // Shown last, the main window would cover the notice where the window
+        // system keeps no window on top (Wayland), and take the keyboard from
+        // it everywhere.
+        notice_->standAbove(main_);
         notice_->bringToFront();
     }
 }

@@ -1,0 +1,180 @@
+#include "app/FixedWindowStates.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace korimaru {
+
+namespace {
+
+constexpr Qt::WindowStates Unasked = Qt::WindowFullScreen | Qt::WindowMaximized;
+
+// Where the window system, not the program, sets a window's size in these
+// states and insists on it.
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+FixedWindowStates::FixedWindowStates(QWidget& window, Minimising minimising)
+    : QObject(&window), window_(window), minimising_(minimising) {
+    // The native window exists from the first showing on (or earlier, when
+    // someone asked for it).
+    window_.installEventFilter(this);
+    attach();
+}
+
+void FixedWindowStates::attach() {
+    QWindow* handle = window_.windowHandle();
+    if (handle == nullptr || handle == handle_) {
+        return;
+    }
+    handle_ = handle;
+    handle->installEventFilter(this);
+    connect(handle, &QWindow::windowStateChanged, this, &FixedWindowStates::stateChanged);
+}
+
+bool FixedWindowStates::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+        attach();
+    } else if (watched == handle_ && event->type() == QEvent::Expose) {
+        checkOwnFrame();
+    } else if (watched == handle_ && event->type() == QEvent::WindowStateChange &&
+               event->spontaneous()) {
+        // What the window system reports, whoever asked for it.
+        reported(handle_->windowStates());
+    } else if (watched == handle_ && event->type() == QEvent::Resize && ownFrame_) {
+        putBackLater();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FixedWindowStates::checkOwnFrame() {
+    // Where the compositor draws no title bar, Qt draws its own around the
+    // window (the frame margins are its size), with a maximise button on
+    // every window, and the compositor's own keys maximise the window
+    // without the program asking: Qt answers such a state before the program
+    // hears of it, at a size kept within the limits, which the compositor
+    // does not accept. The limits stay lifted for the window system while the
+    // window lives, and the program holds the fixed size itself. Where the
+    // compositor draws the title bar, the limits stay: it offers no maximise
+    // button and no resizing for a window of fixed size.
+    const bool ownFrame = onWayland() && !handle_->frameMargins().isNull();
+    if (ownFrame == ownFrame_) {
+        return;
+    }
+    ownFrame_ = ownFrame;
+    if (ownFrame_) {
+        liftLimits();
+    } else if (lifted_ && !(systemStates_ & Unasked)) {
+        restoreLimits();
+    }
+}
+
+void FixedWindowStates::putBackLater() {
+    if (!puttingBack_) {
+        puttingBack_ = true;
+        // Once the window system has finished the change it is making.
+        QMetaObject::invokeMethod(this, &FixedWindowStates::putBack, Qt::QueuedConnection);
+    }
+}
+
+void FixedWindowStates::putBack() {
+    puttingBack_ = false;
+    // Not while the compositor holds the window at its size for a maximised
+    // or full-screen state (leaving it brings the fixed size back), nor while
+    // leaving it is asked for and not yet answered.
+    if (handle_ == nullptr || leaving_ || (systemStates_ & Unasked) ||
+        (handle_->windowStates() & Unasked)) {
+        return;
+    }
+    // A size the compositor gave the window (its edges dragged, say) goes
+    // back to the fixed one.
+    const QSize fixed = window_.minimumSize();
+    if (fixed == window_.maximumSize() && handle_->size() != fixed) {
+        handle_->resize(fixed);
+    }
+}
+
+void FixedWindowStates::stateChanged(Qt::WindowState state) {
+    // Emitted at once when anyone asks the native window for a state (Qt's
+    // own title bar on Wayland does so), before the window system answers;
+    // and again when the window system reports a state the program did not
+    // know of.
+    if (Unasked.testFlag(state)) {
+        liftLimits();
+    } else if (state == Qt::WindowMinimized && minimising_ == Minimising::Undone && !undoing_) {
+        undoing_ = true;
+        QMetaObject::invokeMethod(this, &FixedWindowStates::undoMinimising, Qt::QueuedConnection);
+    }
+}
+
+void FixedWindowStates::reported(Qt::WindowStates states) {
+    systemStates_ = states;
+    if (states & Unasked) {
+        liftLimits();
+        if (!leaving_) {
+            leaving_ = true;
+            // Once the window system has finished the change it is making.
+            QMetaObject::invokeMethod(this, &FixedWindowStates::leaveUnaskedState,
+                                      Qt::QueuedConnection);
+        }
+    } else if (ownFrame_) {
+        putBackLater();
+    } else if (lifted_) {
+        restoreLimits();
+    }
+}
+
+void FixedWindowStates::leaveUnaskedState() {
+    leaving_ = false;
+    if (handle_ == nullptr) {
+        return;
+    }
+    // The window system puts back the place and size the window had before.
+    if (window_.windowState() & Unasked) {
+        window_.setWindowState(window_.windowState() & ~Unasked);
+    } else if (handle_->windowStates() & Unasked) {
+        handle_->setWindowStates(handle_->windowStates() & ~Unasked);
+    }
+}
+
+void FixedWindowStates::undoMinimising() {
+    undoing_ = false;
+    if (handle_ == nullptr || !window_.isVisible()) {
+        return;
+    }
+    handle_->setWindowStates(handle_->windowStates() & ~Qt::WindowMinimized);
+    if (onWayland()) {
+        // Mapped again, the window is back where the compositor puts a new
+        // window.
+        window_.hide();
+        window_.show();
+    }
+    if (afterUndo_) {
+        afterUndo_();
+    }
+}
+
+void FixedWindowStates::liftLimits() {
+    if (lifted_ || handle_ == nullptr || !onWayland()) {
+        return;
+    }
+    lifted_ = true;
+    handle_->setMinimumSize(QSize(0, 0));
+    handle_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void FixedWindowStates::restoreLimits() {
+    lifted_ = false;
+    if (handle_ == nullptr) {
+        return;
+    }
+    // Back at the widget's fixed size, for the window system too.
+    handle_->setMinimumSize(window_.minimumSize());
+    handle_->setMaximumSize(window_.maximumSize());
+}
+
+} // namespace korimaru
