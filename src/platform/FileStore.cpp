@@ -107,8 +107,9 @@ constexpr int kMaxLinks = 40;
 // links in shared folders (Linux's fs.protected_symlinks) is set to. Each
 // folder is held open from the moment it is looked at: a link put in its
 // place afterwards leads nowhere, for the walk goes on from the folder held,
-// and the caller opens, makes or renames the last name in it.
-Place walkOwnLinks(const std::string& path) {
+// and the caller opens, makes or renames the last name in it. With
+// `superuserAsFile`, the superuser's link is followed as the last name too.
+Place walkOwnLinks(const std::string& path, bool superuserAsFile = false) {
     Place place;
     if (path.empty()) {
         place.failure = ReadFailure::Missing;
@@ -158,7 +159,7 @@ Place walkOwnLinks(const std::string& path) {
         if (S_ISLNK(info.st_mode)) {
             // The owner and the target are both read from the link held
             // open: they belong to the same link.
-            if (info.st_uid != ::geteuid() && (last || info.st_uid != 0)) {
+            if (info.st_uid != ::geteuid() && (info.st_uid != 0 || (last && !superuserAsFile))) {
                 place.failure = ReadFailure::OthersLink;
                 return place;
             }
@@ -215,14 +216,14 @@ bool DiskFileStore::exists(const std::string& path) const {
 }
 
 FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links links) const {
-    const bool ownOnly = links == Links::OwnOnly;
+    const bool ownOnly = links != Links::Follow;
     // With Links::Follow the system resolves the whole path; otherwise the
     // walk does, and the last name is opened in the folder it holds.
     Place place;
     int folder = AT_FDCWD;
     const char* name = path.c_str();
     if (ownOnly) {
-        place = walkOwnLinks(path);
+        place = walkOwnLinks(path, links == Links::OwnOrSuperuser);
         if (place.failure != ReadFailure::None) {
             return refused(place.failure);
         }

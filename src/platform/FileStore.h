@@ -33,8 +33,11 @@ struct FileRead {
 };
 
 // Whether a read follows every symbolic link, as the system does, or only
-// those this process's user owns.
-enum class Links { Follow, OwnOnly };
+// those this process's user owns (OwnOnly; the superuser's where they stand
+// for a folder), or those and the superuser's links wherever they stand
+// (OwnOrSuperuser: a file only read, which the superuser may lay out as a
+// link to a file of its own, /usr/bin/x.ini leading to /etc/x.ini, say).
+enum class Links { Follow, OwnOnly, OwnOrSuperuser };
 
 class FileStore {
 public:
@@ -49,7 +52,8 @@ public:
     // (OthersLink): not as the file, nor in place of a folder, whether in
     // `path` itself or in the target of a link followed. The superuser's links
     // are followed where they stand for a folder (a system may rest on them,
-    // and no one else can make them), never as the file itself. As the system
+    // and no one else can make them), never as the file itself, but with
+    // Links::OwnOrSuperuser, where they are followed as the file too. As the system
     // does, at most 40 links are followed (LinkLoop).
     virtual FileRead read(const std::string& path, size_t maxBytes, Links links) const = 0;
     // Whether this process can create and replace files in the folder `path`

@@ -521,8 +521,10 @@ TEST(StartupSettings, FileBesideTheProgramOfAnotherUserIsRefused) {
 
 // For an ordinary user, a program in a folder of the superuser's (such as
 // /usr/bin) has its korimaru.ini read when the superuser's file is no one
-// else's to write; a folder whose group may write it is refused as for anyone.
-// The folders are prepared by the superuser, and the user nobody loads them.
+// else's to write, also where the superuser laid it out as a link to a file of
+// its own (/usr/bin/korimaru.ini leading to /etc/korimaru.ini); a folder whose
+// group may write it is refused as for anyone. The folders are prepared by the
+// superuser, and the user nobody loads them.
 TEST(StartupSettings, OrdinaryUserReadsTheFileBesideAProgramOfTheSuperuser) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "a program folder of the superuser's can only be prepared by the superuser";
@@ -532,20 +534,27 @@ TEST(StartupSettings, OrdinaryUserReadsTheFileBesideAProgramOfTheSuperuser) {
     struct Case {
         const char* name;
         mode_t folderMode;
+        bool superusersLink;
         std::string reason;
     };
     const Case cases[] = {
-        {"like /usr/bin", 0755, ""},
-        {"its group may write", 0775, FolderOthersCanWrite},
+        {"like /usr/bin", 0755, false, ""},
+        {"a link of the superuser's to its file", 0755, true, ""},
+        {"its group may write", 0775, false, FolderOthersCanWrite},
     };
+    int folders = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const std::string bin = root.file(std::to_string(k.folderMode));
+        const std::string bin = root.file(std::to_string(++folders));
         std::filesystem::create_directory(bin);
         ASSERT_EQ(::chmod(bin.c_str(), k.folderMode), 0);
         const std::string beside = bin + "/" + StartupSettings::FileName;
-        korimaru::testing::writeBytes(beside, "timeout_ms = 700\n");
-        ASSERT_EQ(::chmod(beside.c_str(), 0644), 0);
+        const std::string file = k.superusersLink ? root.file("etc.ini") : beside;
+        korimaru::testing::writeBytes(file, "timeout_ms = 700\n");
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        if (k.superusersLink) {
+            std::filesystem::create_symlink(file, beside);
+        }
         EXPECT_EQ(korimaru::testing::asOrdinaryUser([&] { return loadFrom(bin); }),
                   k.reason.empty() ? "" : beside + ": 設定ファイルを読み込めません。" + k.reason);
     }

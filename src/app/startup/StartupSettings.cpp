@@ -273,10 +273,11 @@ bool loadStartupSettings(const StartupOptions& options, const std::string& progr
     // sites are: it is read only where no other user could have put it there
     // or changed it (the superuser aside), so that no one can point korimaru
     // at a server of theirs. Its folder is judged as the notice log's, and no
-    // link of another user's is followed on the way. A file the user names is
-    // the user's own choice.
-    const FileRead file =
-        files.read(path, StartupSettings::kFileMaxBytes, named ? Links::Follow : Links::OwnOnly);
+    // link of another user's is followed on the way (the superuser's are, the
+    // file itself included: an installation may lay it out as a link to a
+    // file of the system's). A file the user names is the user's own choice.
+    const FileRead file = files.read(path, StartupSettings::kFileMaxBytes,
+                                     named ? Links::Follow : Links::OwnOrSuperuser);
     // Beside the program, only a name that leads nowhere means there is no
     // file: anything else there, a loop of links included, may be the
     // user's, and is refused with its reason rather than passed over for the
