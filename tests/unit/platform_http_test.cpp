@@ -298,6 +298,24 @@ TEST(HttpClient, HttpsServerOfAnUnknownAuthorityIsRefused) {
     EXPECT_EQ(trusted.body, "<BODY>");
 }
 
+// A client told of the test's authority still verifies what it is shown: a
+// certificate of that authority for another host, or one for this host that
+// another authority signed, is refused before any request is sent.
+TEST(HttpClient, TrustingTheTestAuthorityStillVerifies) {
+    for (const auto& [name, certificate] :
+         {std::pair{"another host's", TlsServer::Certificate::OtherName},
+          std::pair{"another authority's", TlsServer::Certificate::OtherAuthority}}) {
+        SCOPED_TRACE(name);
+        TlsServer server([](const std::string&) { return rawResponse(200, "", "<BODY>"); }, {},
+                         certificate);
+        const HttpResponse r = trustingClient().get(
+            server.address("/"), HttpRequestOptions{HttpTimeouts::all(milliseconds{5000})});
+        EXPECT_FALSE(r.received);
+        EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+        EXPECT_TRUE(server.targets().empty());
+    }
+}
+
 // Every redirect status with a Location leads on to an HTTPS address, the
 // ones that keep the method (307, 308) as well as the others, whether the
 // address is written whole or relative to the one asked for.
