@@ -447,6 +447,26 @@ TEST(HttpClient, OneDeadlineBoundsAChainOfRedirects) {
     EXPECT_LT(asked.size(), 11u);
 }
 
+// The hop under way when the time is up ends then: it has only what the hops
+// before it left, not the whole time-outs again.
+TEST(HttpClient, TheHopUnderWayWhenTheTimeIsUpEndsThen) {
+    // 5 s in all; each hop answers after 4 s, within a hop's own stall limit
+    // (5 s): the first hop is answered, the second is still silent at 5 s.
+    const HttpTimeouts timeouts{milliseconds{100}, milliseconds{100}, milliseconds{100},
+                                milliseconds{4700}};
+    TlsServer server(hops(10), milliseconds{4000});
+    const auto start = steady_clock::now();
+    const HttpResponse r =
+        trustingClient().get(server.address("/hop/0"), HttpRequestOptions{timeouts});
+    const auto took = steady_clock::now() - start;
+    EXPECT_FALSE(r.received);
+    EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    EXPECT_EQ(server.targets(), hopTargets(0, 1));
+    // Ended at 5 s, not when the second hop's own time-outs (5 s more) or its
+    // answer (at 8 s) would have ended it; the bound halves the difference.
+    EXPECT_LT(took, milliseconds{6500});
+}
+
 // Only the tests trust an authority of their own: nothing in the program or
 // its tools makes such a client or hands libcurl certificate authorities, so
 // the program verifies against the system's authorities, whatever the
