@@ -83,7 +83,8 @@ public:
     // window system's timestamp `time` (on this timeline's clock).
     void sendReturn(int ms, QEvent::Type type, bool markedRepeat, int time) {
         at(ms, [this, type, markedRepeat, time] {
-            sendReturnNow(QApplication::focusWidget(), type, markedRepeat, epoch_ + ulong(time));
+            sendReturnNow(QApplication::focusWidget(), type, markedRepeat,
+                          stamped ? epoch_ + ulong(time) : 0);
         });
     }
 
@@ -98,6 +99,8 @@ public:
     }
 
     bool done = false; // every action has run and returned
+    // False: the window system gives its key events no time (0).
+    bool stamped = true;
 
 private:
     static inline ulong nextEpoch = 0;
@@ -313,6 +316,20 @@ private slots:
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(s->EncryptCount, 0);
 
+        // Set down by Enter, then pressed by the mouse, which moves off before
+        // it is released: the button has come up, and the key's release
+        // presses nothing (as Space's does not).
+        w.encryptButton()->setFocus();
+        QTest::keyPress(w.encryptButton(), Qt::Key_Return);
+        QVERIFY(w.encryptButton()->isDown());
+        QTest::mousePress(w.encryptButton(), Qt::LeftButton);
+        QTest::mouseRelease(w.encryptButton(), Qt::LeftButton, {}, QPoint(-20, -20));
+        QVERIFY(!w.encryptButton()->isDown());
+        QTest::keyRelease(w.encryptButton(), Qt::Key_Return);
+        QTest::qWait(keyUpWait());
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(s->EncryptCount, 0);
+
         w.encryptButton()->setFocus();
         QTest::keyClick(w.encryptButton(), Qt::Key_Return);
         QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
@@ -508,6 +525,69 @@ private slots:
         QVERIFY(boxes.texts.isEmpty()); // answered by the key, not the script
         QTest::qWait(wait);
         QCOMPARE(clicks.count, 1);
+    }
+
+    // A box that opens while Enter is held (the mouse clicked another button
+    // meanwhile) ignores the key's repeats and its release, whether the window
+    // system marks the repeats, stamps each pair with one time or gives no
+    // times at all; a fresh press answers it.
+    void boxIgnoresTheRepeatsOfAnEnterHeldWhenItOpened_data() {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("repeats marked") << true << true;
+        QTest::newRow("repeats unmarked") << false << true;
+        QTest::newRow("repeats unmarked, no times") << false << false;
+    }
+
+    void boxIgnoresTheRepeatsOfAnEnterHeldWhenItOpened() {
+        QFETCH(bool, marked);
+        QFETCH(bool, stamped);
+        auto s = started();
+        MainWindow w(*s);
+        QVERIFY(shownActive(w));
+        MessageBoxScript boxes;
+        boxes.paused = true;
+        const QString key = QStringLiteral("鍵コード123");
+        w.inputBox()->setPlainText(QStringLiteral("コピーする文字"));
+        w.keyBox()->setText(key);
+        QGuiApplication::clipboard()->setText(QStringLiteral("前の文字"));
+        const Clicks clicks(w.copyInputButton());
+        w.resetKeyButton()->setFocus();
+        QTest::qWait(keyUpWait());
+
+        const int wait = keyUpWait();
+        Timeline t;
+        t.stamped = stamped;
+        t.sendReturn(10, QEvent::KeyPress, false, 10);
+        // The mouse clicks the copy button; its box opens with the key held.
+        t.at(50, [&w] {
+            w.copyInputButton()->setFocus();
+            QTest::mouseClick(w.copyInputButton(), Qt::LeftButton);
+        });
+        int at = 10 + wait; // the keyboard's delay before it repeats
+        for (int i = 0; i < 3; ++i) {
+            t.sendReturn(at, QEvent::KeyRelease, marked, at);
+            t.sendReturn(at + 1, QEvent::KeyPress, marked, at);
+            at += 10;
+        }
+        t.sendReturn(at, QEvent::KeyRelease, false, at);
+        bool openAfterHold = false;
+        at += wait;
+        t.at(at, [&] {
+            openAfterHold =
+                qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        });
+        // A fresh press, and its release.
+        t.sendReturn(at + 10, QEvent::KeyPress, false, at + 10);
+        t.sendReturn(at + 20, QEvent::KeyRelease, false, at + 20);
+        QTRY_VERIFY(t.done);
+
+        QVERIFY(openAfterHold);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(boxes.texts.isEmpty()); // answered by the key, not the script
+        QCOMPARE(clicks.count, 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("コピーする文字"));
+        QCOMPARE(w.keyBox()->text(), key); // the button the key went down on
     }
 
     // A key whose press went elsewhere presses nothing, nor does one pressed

@@ -102,6 +102,43 @@ struct Credentials {
                         {NID_authority_key_identifier, "keyid:always"},
                         {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"}});
     std::string authorityPem = pem(authority.get());
+    // What a client that trusts the authority must still refuse: a
+    // certificate the authority signed for another host, and one for this
+    // host signed by an authority the client was not told of.
+    Certificate otherName =
+        newCertificate(serverKey.get(), "elsewhere.invalid", 3, authority.get(), authorityKey.get(),
+                       {{NID_basic_constraints, "critical,CA:FALSE"},
+                        {NID_key_usage, "critical,digitalSignature"},
+                        {NID_ext_key_usage, "serverAuth"},
+                        {NID_subject_key_identifier, "hash"},
+                        {NID_authority_key_identifier, "keyid:always"},
+                        {NID_subject_alt_name, "DNS:elsewhere.invalid"}});
+    Key strangerKey = newKey();
+    Certificate stranger =
+        newCertificate(strangerKey.get(), "korimaru test authority", 1, nullptr, nullptr,
+                       {{NID_basic_constraints, "critical,CA:TRUE"},
+                        {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                        {NID_subject_key_identifier, "hash"}});
+    Certificate otherAuthority =
+        newCertificate(serverKey.get(), "127.0.0.1", 2, stranger.get(), strangerKey.get(),
+                       {{NID_basic_constraints, "critical,CA:FALSE"},
+                        {NID_key_usage, "critical,digitalSignature"},
+                        {NID_ext_key_usage, "serverAuth"},
+                        {NID_subject_key_identifier, "hash"},
+                        {NID_authority_key_identifier, "keyid:always"},
+                        {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"}});
+
+    X509* certificate(TlsServer::Certificate which) const {
+        switch (which) {
+        case TlsServer::Certificate::OtherName:
+            return otherName.get();
+        case TlsServer::Certificate::OtherAuthority:
+            return otherAuthority.get();
+        case TlsServer::Certificate::Trusted:
+            break;
+        }
+        return server.get();
+    }
 
     static std::string pem(X509* certificate) {
         std::unique_ptr<BIO, BioFree> out(BIO_new(BIO_s_mem()));
@@ -219,14 +256,14 @@ struct TlsServer::State {
     }
 };
 
-TlsServer::TlsServer(Reply reply, std::chrono::milliseconds delay)
+TlsServer::TlsServer(Reply reply, std::chrono::milliseconds delay, Certificate certificate)
     : state_(std::make_unique<State>()) {
     const Credentials& made = credentials();
     state_->reply = std::move(reply);
     state_->delay = delay;
     SSL_CTX* context = state_->context.get();
     require(context != nullptr, "making the server's context");
-    require(SSL_CTX_use_certificate(context, made.server.get()) == 1 &&
+    require(SSL_CTX_use_certificate(context, made.certificate(certificate)) == 1 &&
                 SSL_CTX_use_PrivateKey(context, made.serverKey.get()) == 1,
             "setting the server's certificate");
     state_->thread = std::thread([state = state_.get()] { state->serve(); });

@@ -21,7 +21,14 @@ class TlsServer {
 public:
     using Reply = std::function<std::string(const std::string& target)>;
 
-    explicit TlsServer(Reply reply, std::chrono::milliseconds delay = {});
+    // The certificate the server shows: the one authorityPem() signed for
+    // 127.0.0.1 and localhost (Trusted), one it signed for another host name
+    // (OtherName), or one for 127.0.0.1 that another authority, made at run
+    // time and never handed out, signed (OtherAuthority).
+    enum class Certificate { Trusted, OtherName, OtherAuthority };
+
+    explicit TlsServer(Reply reply, std::chrono::milliseconds delay = {},
+                       Certificate certificate = Certificate::Trusted);
     ~TlsServer();
     TlsServer(const TlsServer&) = delete;
     TlsServer& operator=(const TlsServer&) = delete;

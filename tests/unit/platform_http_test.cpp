@@ -298,6 +298,24 @@ TEST(HttpClient, HttpsServerOfAnUnknownAuthorityIsRefused) {
     EXPECT_EQ(trusted.body, "<BODY>");
 }
 
+// A client told of the test's authority still verifies what it is shown: a
+// certificate of that authority for another host, or one for this host that
+// another authority signed, is refused before any request is sent.
+TEST(HttpClient, TrustingTheTestAuthorityStillVerifies) {
+    for (const auto& [name, certificate] :
+         {std::pair{"another host's", TlsServer::Certificate::OtherName},
+          std::pair{"another authority's", TlsServer::Certificate::OtherAuthority}}) {
+        SCOPED_TRACE(name);
+        TlsServer server([](const std::string&) { return rawResponse(200, "", "<BODY>"); }, {},
+                         certificate);
+        const HttpResponse r = trustingClient().get(
+            server.address("/"), HttpRequestOptions{HttpTimeouts::all(milliseconds{5000})});
+        EXPECT_FALSE(r.received);
+        EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+        EXPECT_TRUE(server.targets().empty());
+    }
+}
+
 // Every redirect status with a Location leads on to an HTTPS address, the
 // ones that keep the method (307, 308) as well as the others, whether the
 // address is written whole or relative to the one asked for.
@@ -427,6 +445,26 @@ TEST(HttpClient, OneDeadlineBoundsAChainOfRedirects) {
     // included, would take 5.5 s).
     EXPECT_GE(asked.size(), 2u);
     EXPECT_LT(asked.size(), 11u);
+}
+
+// The hop under way when the time is up ends then: it has only what the hops
+// before it left, not the whole time-outs again.
+TEST(HttpClient, TheHopUnderWayWhenTheTimeIsUpEndsThen) {
+    // 5 s in all; each hop answers after 4 s, within a hop's own stall limit
+    // (5 s): the first hop is answered, the second is still silent at 5 s.
+    const HttpTimeouts timeouts{milliseconds{100}, milliseconds{100}, milliseconds{100},
+                                milliseconds{4700}};
+    TlsServer server(hops(10), milliseconds{4000});
+    const auto start = steady_clock::now();
+    const HttpResponse r =
+        trustingClient().get(server.address("/hop/0"), HttpRequestOptions{timeouts});
+    const auto took = steady_clock::now() - start;
+    EXPECT_FALSE(r.received);
+    EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    EXPECT_EQ(server.targets(), hopTargets(0, 1));
+    // Ended at 5 s, not when the second hop's own time-outs (5 s more) or its
+    // answer (at 8 s) would have ended it; the bound halves the difference.
+    EXPECT_LT(took, milliseconds{6500});
 }
 
 // Only the tests trust an authority of their own: nothing in the program or
