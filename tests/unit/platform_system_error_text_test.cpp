@@ -47,7 +47,10 @@ TEST(SystemErrorTextTest, ErrorsThatEachReadDifferentlyAreNotOneName) {
 
 TEST(SystemErrorTextTest, AnErrorWithoutANameKeepsTheSystemsText) {
     for (const int error : {EPROTO, ECHILD, 4242}) {
-        EXPECT_EQ(systemErrorText(error), std::strerror(error));
+        // Copied at once: the system may reuse the buffer of an unknown
+        // error's text at its next call.
+        const std::string system = std::strerror(error);
+        EXPECT_EQ(systemErrorText(error), system);
     }
 }
 
