@@ -1,5 +1,7 @@
 #include "platform/FileStore.h"
 
+#include "platform/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,7 +9,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -15,36 +16,6 @@
 namespace korimaru {
 
 namespace {
-
-// Closes a descriptor on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Descriptor() { close(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    bool close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        const bool ok = ::close(fd_) == 0;
-        fd_ = -1;
-        return ok;
-    }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -92,9 +63,6 @@ struct Place {
     std::string name;
     ReadFailure failure = ReadFailure::None;
 };
-
-// The most links one path may lead through, as the system counts them.
-constexpr int kMaxLinks = 40;
 
 // Walks `path` one name at a time from the root folder (or the working
 // folder), each name looked at itself and never through a link, and follows
@@ -321,16 +289,10 @@ namespace {
 // six random letters or digits, open for writing; an invalid descriptor when
 // none could be made.
 Descriptor makeTemporary(int folder, const std::string& name, std::string& temporary) {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        temporary = randomSiblingName(name);
+        if (temporary.empty()) {
             return Descriptor();
-        }
-        temporary = name + ".";
-        for (const unsigned char r : random) {
-            temporary += kLetters[r % (sizeof kLetters - 1)];
         }
         Descriptor fd(::openat(folder, temporary.c_str(),
                                O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));

@@ -1,6 +1,7 @@
 #include "app/startup/qt/InstanceLock.h"
 
 #include "app/startup/StartupContext.h"
+#include "platform/Descriptor.h"
 #include "platform/SystemErrorText.h"
 #include "platform/UserAccount.h"
 
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,40 +26,10 @@ namespace korimaru {
 namespace {
 
 constexpr const char* LockFileName = "korimaru.lock";
-// The most links one way may lead through, as the system counts them.
-constexpr int MaxLinks = 40;
 
 QString systemError(int error) {
     return QString::fromStdString(systemErrorText(error));
 }
-
-// Closes a descriptor on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset(std::exchange(other.fd_, -1));
-        }
-        return *this;
-    }
-    ~Descriptor() { reset(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_); // lets go of a kernel lock taken through it
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -174,7 +144,7 @@ QString walkDown(const QString& from, bool checkFrom, bool shared, QStringList n
                            "であるため使えません。")
                     .arg(here);
             }
-            if (++links > MaxLinks) {
+            if (++links > kMaxLinks) {
                 return QStringLiteral("ロックファイルへの途中の %1 を開けません（%2）。")
                     .arg(here, systemError(ELOOP));
             }
@@ -348,16 +318,10 @@ QString takeFolderLock(int folder, const QString& shown) {
 // open (with its kernel lock, nobody else having been able to open it); an
 // invalid descriptor when none could be made.
 Descriptor makePrivateFolder(int parent, const QByteArray& name, QByteArray& made) {
-    static constexpr char Letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        made = QByteArray::fromStdString(randomSiblingName(name.toStdString()));
+        if (made.isEmpty()) {
             return Descriptor();
-        }
-        made = name + '.';
-        for (const unsigned char r : random) {
-            made += Letters[r % (sizeof Letters - 1)];
         }
         if (::mkdirat(parent, made.constData(), 0700) == 0) {
             Descriptor fd(::openat(parent, made.constData(),
