@@ -233,6 +233,11 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
     // reading stops one byte past the bound all the same.
     FileRead result;
     result.othersCanWrite = othersMayWrite(info);
+    // The folder the walk found the file in (the link's, when the name was a
+    // link): whoever may write it may swap the file for another.
+    struct stat folderInfo {};
+    result.folderOthersCanWrite =
+        ownOnly && (::fstat(folder, &folderInfo) != 0 || othersMayWrite(folderInfo));
     result.bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     char buffer[64 * 1024];
     while (result.bytes.size() <= maxBytes) {

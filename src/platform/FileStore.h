@@ -29,6 +29,10 @@ struct FileRead {
     // others may write it), as othersCanWrite() judges a folder; looked at on
     // the file held open, so it is the file whose bytes these are.
     bool othersCanWrite = false;
+    // The same of the folder the file was found in, where the way to it was
+    // walked (any Links but Follow): at the end of a link, that is the folder
+    // of the link's target.
+    bool folderOthersCanWrite = false;
     bool ok() const { return failure == ReadFailure::None; }
 };
 

@@ -347,6 +347,9 @@ const std::string FolderOthersCanWrite =
 const std::string FileOthersCanWrite =
     "このファイルには他のユーザーも書き込めます（他のユーザーが書き換えたかもしれません）。";
 const std::string OthersLink = "他のユーザーのシンボリックリンクです。";
+const std::string FilesFolderOthersCanWrite =
+    "このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザーが置き換えたかもしれま"
+    "せん）。";
 
 // What loading makes of the program folder `folder`: "" when korimaru.ini
 // there was read (its timeout_ms is 700), "defaults" when none was, else the
@@ -534,13 +537,15 @@ TEST(StartupSettings, OrdinaryUserReadsTheFileBesideAProgramOfTheSuperuser) {
     struct Case {
         const char* name;
         mode_t folderMode;
-        bool superusersLink;
+        std::optional<mode_t> linkedFolderMode; // korimaru.ini a link into such a folder
         std::string reason;
     };
     const Case cases[] = {
-        {"like /usr/bin", 0755, false, ""},
-        {"a link of the superuser's to its file", 0755, true, ""},
-        {"its group may write", 0775, false, FolderOthersCanWrite},
+        {"like /usr/bin", 0755, std::nullopt, ""},
+        {"a link of the superuser's to its file", 0755, 0755, ""},
+        {"its group may write", 0775, std::nullopt, FolderOthersCanWrite},
+        // Anyone could swap the superuser's file there for another one.
+        {"a link into a folder others may write", 0755, 0777, FilesFolderOthersCanWrite},
     };
     int folders = 0;
     for (const Case& k : cases) {
@@ -549,10 +554,16 @@ TEST(StartupSettings, OrdinaryUserReadsTheFileBesideAProgramOfTheSuperuser) {
         std::filesystem::create_directory(bin);
         ASSERT_EQ(::chmod(bin.c_str(), k.folderMode), 0);
         const std::string beside = bin + "/" + StartupSettings::FileName;
-        const std::string file = k.superusersLink ? root.file("etc.ini") : beside;
+        const std::string etc = root.file("etc" + std::to_string(folders));
+        if (k.linkedFolderMode) {
+            std::filesystem::create_directory(etc);
+            ASSERT_EQ(::chmod(etc.c_str(), *k.linkedFolderMode), 0);
+        }
+        const bool superusersLink = k.linkedFolderMode.has_value();
+        const std::string file = superusersLink ? etc + "/korimaru.ini" : beside;
         korimaru::testing::writeBytes(file, "timeout_ms = 700\n");
         ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-        if (k.superusersLink) {
+        if (superusersLink) {
             std::filesystem::create_symlink(file, beside);
         }
         EXPECT_EQ(korimaru::testing::asOrdinaryUser([&] { return loadFrom(bin); }),

@@ -294,6 +294,12 @@ bool loadStartupSettings(const StartupOptions& options, const std::string& progr
             error = refused + readFailureReason(file.failure);
             return false;
         }
+        if (!named && file.folderOthersCanWrite) {
+            error = refused +
+                    "このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザー"
+                    "が置き換えたかもしれません）。";
+            return false;
+        }
         if (!named && file.othersCanWrite) {
             error = refused + "このファイルには他のユーザーも書き込めます（他のユーザーが書き換え"
                               "たかもしれません）。";
