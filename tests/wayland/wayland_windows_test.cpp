@@ -18,7 +18,7 @@
 #include "app/startup/qt/NoticeWindow.h"
 #include "app/startup/qt/QtStartupWindows.h"
 #include "app/startup/qt/WaitWindow.h"
-#include "platform/Cp932.h"
+#include "gui/QtRoadFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,67 +39,9 @@ using namespace korimaru;
 
 namespace {
 
-class ScriptedHttp final : public HttpClient {
-public:
-    std::map<std::string, HttpResponse> answers;
-
-    HttpResponse get(const std::string& url, const HttpRequestOptions&) override {
-        const auto it = answers.find(url);
-        return it == answers.end() ? HttpResponse{} : it->second;
-    }
-};
-
-class FirstSite final : public RandomSource {
-public:
-    float nextSingle() override { return 0.0f; }
-};
-
-bool buildTablesQuickly(Session& s, UiPort&) {
-    s.DataFormLoaded = true;
-    s.TablesBuilt = true;
-    s.TableFormClosed = true;
-    return true;
-}
-
-constexpr LocalDateTime PcNow =
-    std::chrono::local_days{std::chrono::year{2024} / 5 / 10} + std::chrono::hours{12};
-
 // The program's windows after a start-up road that brought a notice.
-struct Program {
-    QTemporaryDir folder;
-    Session s;
-    MainWindow main{s};
-    WaitWindow wait{s};
-    QtStartupWindows windows{s, main, wait};
-    ScriptedHttp http;
-    FixedLocalClock clock{PcNow};
-    FirstSite random;
-    DiskFileStore files;
-    StartupContext c{main.ui(),
-                     windows,
-                     http,
-                     clock,
-                     random,
-                     files,
-                     {},
-                     folder.path().toStdString(),
-                     [] { return false; },
-                     &buildTablesQuickly};
-
-    Program() {
-        windows.setNoticeClosing([this] { NoticeWindowClosing(s, c); });
-        HttpResponse date;
-        date.received = true;
-        date.status = 200;
-        date.headers = {{"Date", "Fri, 10 May 2024 03:00:00 GMT"}};
-        http.answers[c.settings.clockSites[0]] = date;
-        HttpResponse page;
-        page.received = true;
-        page.status = 200;
-        page.contentType = "text/html; charset=Shift_JIS";
-        page.body = toCp932(u"<BODY>korimaruお知らせ：本日<BR>メンテナンス<BR><BR></BODY>").value();
-        http.answers[c.settings.page] = page;
-    }
+struct Program : korimaru::testing::QtRoad {
+    Program() { servePage(u"<BODY>korimaruお知らせ：本日<BR>メンテナンス<BR><BR></BODY>"); }
 };
 
 // Waits until the compositor has had a frame of `window` after its last
