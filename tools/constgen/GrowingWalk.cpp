@@ -62,9 +62,9 @@ private:
             ok_ = false;
             return {};
         }
-        return {
-            WalkOpCode::Const,      WalkSource::DigitsShort, StepForm::Fixed, 0, kNoReg, kNoReg, 0,
-            static_cast<int32_t>(v)};
+        WalkOp c; // a Const of no operands
+        c.b = static_cast<int32_t>(v);
+        return c;
     }
 
     uint16_t emit(const WalkOp& op) {
@@ -183,6 +183,7 @@ std::optional<double> GrowingWalk::add(const WalkOp& op) {
 bool GrowingWalk::check(std::size_t i) {
     Excerpt e(ops_, values_);
     const bool alone = i < kNoReg && e.build(static_cast<uint16_t>(i));
+    fromStart_ += alone ? 0 : 1;
     if (!passes(alone ? e.program() : std::span<const WalkOp>(ops_.data(), i + 1))) {
         return false;
     }

@@ -53,6 +53,9 @@ public:
     // is taken out again) when the walk so far breaks a rule.
     std::optional<double> add(const korimaru::WalkOp& op);
 
+    // How many ops Tracing::Incremental could not check alone.
+    std::size_t tracedFromStart() const { return fromStart_; }
+
 private:
     // Checks op i, every op before it checked; records its value.
     bool check(std::size_t i);
@@ -68,6 +71,7 @@ private:
     std::vector<double> values_; // values_[i]: op i's value, for i < checked_
     std::size_t checked_ = 0;    // ops 0 .. checked_ - 1 passed their checks
     double last_ = 0;            // the value of the program passes() last ran
+    std::size_t fromStart_ = 0;
 };
 
 } // namespace constgen
