@@ -26,8 +26,11 @@ namespace {
 // the same way as before.
 class Excerpt {
 public:
-    Excerpt(std::span<const WalkOp> ops, std::span<const double> values)
-        : ops_(ops), values_(values) {}
+    // `out`: where the excerpt is written (emptied first).
+    Excerpt(std::span<const WalkOp> ops, std::span<const double> values, std::vector<WalkOp>& out)
+        : ops_(ops), values_(values), out_(out) {
+        out_.clear();
+    }
 
     bool build(uint16_t i) {
         const WalkOp op = prepare(i, i);
@@ -39,7 +42,7 @@ public:
 private:
     std::span<const WalkOp> ops_;
     std::span<const double> values_;
-    std::vector<WalkOp> out_;
+    std::vector<WalkOp>& out_;
     bool ok_ = true;
 
     // Ops whose text is not the decimal text of their value.
@@ -181,7 +184,7 @@ std::optional<double> GrowingWalk::add(const WalkOp& op) {
 }
 
 bool GrowingWalk::check(std::size_t i) {
-    Excerpt e(ops_, values_);
+    Excerpt e(ops_, values_, excerpt_);
     const bool alone = i < kNoReg && e.build(static_cast<uint16_t>(i));
     fromStart_ += alone ? 0 : 1;
     if (!passes(alone ? e.program() : std::span<const WalkOp>(ops_.data(), i + 1))) {

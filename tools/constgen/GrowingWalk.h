@@ -72,6 +72,7 @@ private:
     std::size_t checked_ = 0;    // ops 0 .. checked_ - 1 passed their checks
     double last_ = 0;            // the value of the program passes() last ran
     std::size_t fromStart_ = 0;
+    std::vector<korimaru::WalkOp> excerpt_; // the program that checks an op alone
 };
 
 } // namespace constgen

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -92,13 +93,31 @@ struct Built {
     double value;
 };
 
+// Every coefficient pair of each step form and ranges a walk uses, worked
+// out once for all its attempts (a chain draws one for each of its steps).
+class CoefficientCache {
+public:
+    const std::vector<std::pair<int32_t, int32_t>>& of(const StepSpec& st) {
+        const Key key{static_cast<int32_t>(st.form), st.a.lo, st.a.hi, st.b.lo, st.b.hi};
+        auto it = pairs_.find(key);
+        if (it == pairs_.end()) {
+            it = pairs_.emplace(key, stepCoefficients(st)).first;
+        }
+        return it->second;
+    }
+
+private:
+    using Key = std::array<int32_t, 5>;
+    std::map<Key, std::vector<std::pair<int32_t, int32_t>>> pairs_;
+};
+
 // One attempt at building a walk: the ops so far, with rollback.
 class Attempt {
 public:
     Attempt(const WalkSources& sources, const WalkSources& alt, const SolveOptions& options,
-            Tracing tracing, Rng& rng)
+            Tracing tracing, CoefficientCache& coefficients, Rng& rng)
         : ops(sources, alt, options.sameWithAlt, options.allowPastEnd, tracing), sources_(sources),
-          alt_(alt), options_(options), rng_(rng) {}
+          alt_(alt), options_(options), coefficients_(coefficients), rng_(rng) {}
 
     GrowingWalk ops;
 
@@ -174,7 +193,12 @@ private:
     const WalkSources& sources_;
     const WalkSources& alt_;
     const SolveOptions& options_;
+    CoefficientCache& coefficients_;
     Rng& rng_;
+
+    const std::vector<std::pair<int32_t, int32_t>>& coefficientsOf(const StepSpec& st) {
+        return coefficients_.of(st);
+    }
 
     TextView text(WalkSource src) const { return sources_[src]; }
     int32_t length(WalkSource src) const { return static_cast<int32_t>(text(src).size()); }
@@ -291,7 +315,7 @@ private:
                          : emitChecked(readOp(s.src, drawPosition(s.src, first, 1)));
             for (size_t k = 0; at && k < n - tuned; ++k) {
                 const StepSpec& st = s.steps[k];
-                const auto combos = stepCoefficients(st);
+                const auto& combos = coefficientsOf(st);
                 const auto [a, b] = combos[rng_.below(combos.size())];
                 at = emitChecked(stepOp(st.src, st.form, at->reg, a, b));
             }
@@ -303,7 +327,7 @@ private:
             }
             const std::u16string want = digitText(*target, 1);
             const StepSpec& last = s.steps[n - 1];
-            auto lastCombos = stepCoefficients(last);
+            auto lastCombos = coefficientsOf(last);
             rng_.shuffle(lastCombos);
             // The sources the last step may read: its own, or any of the
             // strings it may choose from (in an order drawn from the seed).
@@ -334,7 +358,7 @@ private:
                 continue;
             }
             const StepSpec& before = s.steps[n - 2];
-            auto beforeCombos = stepCoefficients(before);
+            auto beforeCombos = coefficientsOf(before);
             rng_.shuffle(beforeCombos);
             // The digits the last step can land from (for the pre-test below).
             std::array<bool, 10> lands{};
@@ -497,7 +521,7 @@ private:
             if (!start) {
                 continue;
             }
-            auto combos = stepCoefficients(s.startStep);
+            auto combos = coefficientsOf(s.startStep);
             rng_.shuffle(combos);
             for (const auto& [a, b] : combos) {
                 const double p = static_cast<double>(a) * start->value + b;
@@ -800,8 +824,9 @@ std::vector<WalkOp> WalkSolver::solve(const Shape& shape, const WalkTarget& targ
             what + ": the planned text has " + std::to_string(target.text.size()) +
             " digits but the shape's text has " + std::to_string(textWidth(shape)));
     }
+    CoefficientCache coefficients;
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
-        Attempt a(sources_, alt_, options, tracing_, rng);
+        Attempt a(sources_, alt_, options, tracing_, coefficients, rng);
         const int64_t value = target.value;
         if (!a.build(shape, &value)) {
             continue;
