@@ -20,10 +20,10 @@ namespace {
 // the values of the ops before it: each value op i takes is a Const; each op
 // whose TEXT it takes (a read's piece, a join's or a read-back's text, for a
 // join or a read-back) is copied, its own operands standing as Consts in
-// turn. Fails (ok() false) where a value is no whole 32-bit number or the
-// program is not sound there (an operand not before its op, an Arg): the
-// caller then traces the walk from its start, whose evaluator reports that
-// the same way as before.
+// turn. build() fails where a value is no whole 32-bit number or the
+// program is not sound there (an operand not before its op), or at an Arg:
+// the caller then traces the walk from its start, as the evaluator would see
+// the whole walk (a malformed program raises there as it always did).
 class Excerpt {
 public:
     // `out`: where the excerpt is written (emptied first).

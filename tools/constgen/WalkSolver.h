@@ -23,8 +23,8 @@
 //     last for what is left.
 //
 // Every path that reads a position below 1, or past the end of its source
-// (unless allowed), is rejected and drawn again. Same shape, target and Rng
-// state → same walk.
+// (unless allowed), is rejected and drawn again: each op is checked as it is
+// added (GrowingWalk.h). Same shape, target and Rng state → same walk.
 
 #include "GrowingWalk.h"
 #include "Rng.h"
