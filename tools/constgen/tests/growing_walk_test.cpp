@@ -242,6 +242,7 @@ TEST(GrowingWalk, TheSolverFindsTheSameWalksEitherWay) {
          chain(DS, {step(DL, StepForm::AX, {1, 99}, {0, 0})}),
          {0, 4},
          {.allowPastEnd = true}},
+        {"noProduct", product(digit(DS), digit(DL)), {77}, {.attempts = 20}}, // 7 · 11
     };
     for (const Case& c : cases) {
         for (int64_t v : c.values) {
