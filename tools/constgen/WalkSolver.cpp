@@ -1,7 +1,10 @@
 #include "WalkSolver.h"
 
+#include "GrowingWalk.h"
+
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -90,14 +93,33 @@ struct Built {
     double value;
 };
 
+// Every coefficient pair of each step form and ranges a walk uses, worked
+// out once for all its attempts (a chain draws one for each of its steps).
+class CoefficientCache {
+public:
+    const std::vector<std::pair<int32_t, int32_t>>& of(const StepSpec& st) {
+        const Key key{static_cast<int32_t>(st.form), st.a.lo, st.a.hi, st.b.lo, st.b.hi};
+        auto it = pairs_.find(key);
+        if (it == pairs_.end()) {
+            it = pairs_.emplace(key, stepCoefficients(st)).first;
+        }
+        return it->second;
+    }
+
+private:
+    using Key = std::array<int32_t, 5>;
+    std::map<Key, std::vector<std::pair<int32_t, int32_t>>> pairs_;
+};
+
 // One attempt at building a walk: the ops so far, with rollback.
 class Attempt {
 public:
     Attempt(const WalkSources& sources, const WalkSources& alt, const SolveOptions& options,
-            Rng& rng)
-        : sources_(sources), alt_(alt), options_(options), rng_(rng) {}
+            Tracing tracing, CoefficientCache& coefficients, Rng& rng)
+        : ops(sources, alt, options.sameWithAlt, options.allowPastEnd, tracing), sources_(sources),
+          alt_(alt), options_(options), coefficients_(coefficients), rng_(rng) {}
 
-    std::vector<WalkOp> ops;
+    GrowingWalk ops;
 
     // Builds `s`, landing on *target when given (else drawn freely).
     std::optional<Built> build(const Shape& s, const int64_t* target) {
@@ -115,7 +137,7 @@ public:
                 if ((r = build(one, target))) {
                     return r;
                 }
-                ops.resize(mark);
+                ops.truncate(mark);
             }
             return std::nullopt;
         }
@@ -160,7 +182,7 @@ public:
             break;
         }
         if (!r) {
-            ops.resize(mark);
+            ops.truncate(mark);
         }
         return r;
     }
@@ -171,7 +193,12 @@ private:
     const WalkSources& sources_;
     const WalkSources& alt_;
     const SolveOptions& options_;
+    CoefficientCache& coefficients_;
     Rng& rng_;
+
+    const std::vector<std::pair<int32_t, int32_t>>& coefficientsOf(const StepSpec& st) {
+        return coefficients_.of(st);
+    }
 
     TextView text(WalkSource src) const { return sources_[src]; }
     int32_t length(WalkSource src) const { return static_cast<int32_t>(text(src).size()); }
@@ -229,37 +256,14 @@ private:
         return agreeing.empty() ? 0 : agreeing[rng_.below(agreeing.size())];
     }
 
-    // Appends `op` and evaluates the walk so far; nothing if a read falls
-    // below 1 or past an end, or the DigitsLongAlt variant differs.
+    // Appends `op` and checks the walk so far; nothing if a read falls below
+    // 1 or past an end, or the DigitsLongAlt variant differs.
     std::optional<Built> emitChecked(const WalkOp& op) {
-        ops.push_back(op);
-        const auto reg = static_cast<Reg>(ops.size() - 1);
-        const std::span<const WalkOp> prefix(ops.data(), ops.size());
-        const korimaru::WalkTrace t = korimaru::traceWalk(prefix, sources_);
-        bool ok = !t.failed && readsSound(t, sources_);
-        if (ok && options_.sameWithAlt) {
-            const korimaru::WalkTrace ta = korimaru::traceWalk(prefix, alt_);
-            ok = !ta.failed && readsSound(ta, alt_) && ta.values == t.values;
+        const auto reg = static_cast<Reg>(ops.size());
+        if (const std::optional<double> v = ops.add(op)) {
+            return Built{reg, *v};
         }
-        if (!ok) {
-            ops.pop_back();
-            return std::nullopt;
-        }
-        return Built{reg, t.value};
-    }
-
-    bool readsSound(const korimaru::WalkTrace& t, const WalkSources& src) const {
-        for (const korimaru::WalkRead& r : t.reads) {
-            if (r.position < 1) {
-                return false;
-            }
-            const auto n = static_cast<int64_t>(src[r.src].size());
-            if (!options_.allowPastEnd &&
-                (r.pastEnd || static_cast<int64_t>(r.position) + r.length - 1 > n)) {
-                return false;
-            }
-        }
-        return true;
+        return std::nullopt;
     }
 
     WalkOp readOp(WalkSource src, int32_t position) const {
@@ -303,7 +307,7 @@ private:
         const size_t tuned = target == nullptr ? 0 : (n >= 2 ? 2 : 1);
         const size_t mark = ops.size();
         for (int attempt = 0; attempt < kTries; ++attempt) {
-            ops.resize(mark);
+            ops.truncate(mark);
             // The first read: a fixed position, or the head's value (the
             // first step then reads from it).
             std::optional<Built> at =
@@ -311,7 +315,7 @@ private:
                          : emitChecked(readOp(s.src, drawPosition(s.src, first, 1)));
             for (size_t k = 0; at && k < n - tuned; ++k) {
                 const StepSpec& st = s.steps[k];
-                const auto combos = stepCoefficients(st);
+                const auto& combos = coefficientsOf(st);
                 const auto [a, b] = combos[rng_.below(combos.size())];
                 at = emitChecked(stepOp(st.src, st.form, at->reg, a, b));
             }
@@ -323,7 +327,7 @@ private:
             }
             const std::u16string want = digitText(*target, 1);
             const StepSpec& last = s.steps[n - 1];
-            auto lastCombos = stepCoefficients(last);
+            auto lastCombos = coefficientsOf(last);
             rng_.shuffle(lastCombos);
             // The sources the last step may read: its own, or any of the
             // strings it may choose from (in an order drawn from the seed).
@@ -354,7 +358,7 @@ private:
                 continue;
             }
             const StepSpec& before = s.steps[n - 2];
-            auto beforeCombos = stepCoefficients(before);
+            auto beforeCombos = coefficientsOf(before);
             rng_.shuffle(beforeCombos);
             // The digits the last step can land from (for the pre-test below).
             std::array<bool, 10> lands{};
@@ -382,10 +386,10 @@ private:
                         return r;
                     }
                 }
-                ops.resize(keep);
+                ops.truncate(keep);
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -401,14 +405,14 @@ private:
         };
         if (target == nullptr) {
             for (int i = 0; i < kTries; ++i) {
-                ops.resize(mark);
+                ops.truncate(mark);
                 if (auto p = build(position, nullptr)) {
                     if (auto r = finish(*p)) {
                         return r;
                     }
                 }
             }
-            ops.resize(mark);
+            ops.truncate(mark);
             return std::nullopt;
         }
         if (*target < 0 || *target > 9 || within.empty()) {
@@ -416,7 +420,7 @@ private:
         }
         const std::vector<int32_t> places = placesOf(s.src, within, digitText(*target, 1));
         for (size_t i = 0; i < places.size() && i < static_cast<size_t>(kTries); ++i) {
-            ops.resize(mark);
+            ops.truncate(mark);
             const int64_t p = places[i];
             if (auto pos = build(position, &p)) {
                 if (auto r = finish(*pos)) {
@@ -424,7 +428,7 @@ private:
                 }
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -466,11 +470,11 @@ private:
                 return std::nullopt;
             }
             finals.push_back(ops.back());
-            ops.pop_back();
+            ops.popBack();
             at += static_cast<size_t>(w);
         }
         const auto first = static_cast<Reg>(ops.size());
-        ops.insert(ops.end(), finals.begin(), finals.end());
+        ops.append(finals);
         auto r = emitChecked({WalkOpCode::Join, WalkSource::DigitsShort, StepForm::Fixed, 0, first,
                               static_cast<uint16_t>(finals.size()), 0, 0});
         if (r && target != nullptr && r->value != static_cast<double>(*target)) {
@@ -492,7 +496,7 @@ private:
         }
         const int64_t width = s.width;
         for (int attempt = 0; attempt < kTries; ++attempt) {
-            ops.resize(mark);
+            ops.truncate(mark);
             const std::optional<Built> len = build(s.parts[0], &width);
             if (!len) {
                 return std::nullopt;
@@ -517,7 +521,7 @@ private:
             if (!start) {
                 continue;
             }
-            auto combos = stepCoefficients(s.startStep);
+            auto combos = coefficientsOf(s.startStep);
             rng_.shuffle(combos);
             for (const auto& [a, b] : combos) {
                 const double p = static_cast<double>(a) * start->value + b;
@@ -530,7 +534,7 @@ private:
                 }
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -538,7 +542,7 @@ private:
         const size_t mark = ops.size();
         const size_t n = s.parts.size();
         for (int attempt = 0; attempt < kTries; ++attempt) {
-            ops.resize(mark);
+            ops.truncate(mark);
             std::vector<Built> terms;
             double sofar = s.constant;
             bool ok = true;
@@ -581,13 +585,13 @@ private:
             // exact value): share the value out between the terms instead and
             // solve each for its share.
             for (int attempt = 0; attempt < kTries; ++attempt) {
-                ops.resize(mark);
+                ops.truncate(mark);
                 if (auto r = combineByShares(s, *target)) {
                     return r;
                 }
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -640,7 +644,7 @@ private:
     std::optional<Built> productOf(const Shape& s, const int64_t* target) {
         const size_t mark = ops.size();
         for (int attempt = 0; attempt < kTries; ++attempt) {
-            ops.resize(mark);
+            ops.truncate(mark);
             const std::optional<Built> a = build(s.parts[0], nullptr);
             if (!a) {
                 continue;
@@ -679,7 +683,7 @@ private:
             }
             rng_.shuffle(divisors);
             for (size_t i = 0; i < divisors.size() && i < static_cast<size_t>(kTries); ++i) {
-                ops.resize(mark);
+                ops.truncate(mark);
                 const int64_t da = divisors[i];
                 const int64_t db = *target / da;
                 const std::optional<Built> a = build(s.parts[0], &da);
@@ -694,7 +698,7 @@ private:
                 }
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -711,7 +715,7 @@ private:
                     return r;
                 }
             }
-            ops.resize(mark);
+            ops.truncate(mark);
             return std::nullopt;
         }
         if (*target < 0) {
@@ -723,14 +727,14 @@ private:
         }
         rng_.shuffle(signed_);
         for (int64_t v : signed_) {
-            ops.resize(mark);
+            ops.truncate(mark);
             if (auto x = build(s.parts[0], &v)) {
                 if (auto r = finish(*x)) {
                     return r;
                 }
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -739,7 +743,7 @@ private:
     std::optional<Built> joinedBack(const Shape& s, const int64_t* target) {
         const size_t mark = ops.size();
         for (int attempt = 0; attempt < (target == nullptr ? 1 : kTries); ++attempt) {
-            ops.resize(mark);
+            ops.truncate(mark);
             // As in join(): each part's last op is moved behind every part's
             // sub-walks, so that the parts stand side by side.
             std::vector<WalkOp> finals;
@@ -751,13 +755,13 @@ private:
                     break;
                 }
                 finals.push_back(ops.back());
-                ops.pop_back();
+                ops.popBack();
             }
             if (!ok) {
                 continue;
             }
             const auto first = static_cast<Reg>(ops.size());
-            ops.insert(ops.end(), finals.begin(), finals.end());
+            ops.append(finals);
             const auto joined =
                 emitChecked({WalkOpCode::Join, WalkSource::DigitsShort, StepForm::Fixed, 0, first,
                              static_cast<uint16_t>(finals.size()), 0, 0});
@@ -770,7 +774,7 @@ private:
                 return r;
             }
         }
-        ops.resize(mark);
+        ops.truncate(mark);
         return std::nullopt;
     }
 
@@ -807,8 +811,8 @@ private:
 
 } // namespace
 
-WalkSolver::WalkSolver(const WalkSources& sources, const WalkSources& altSources)
-    : sources_(sources), alt_(altSources) {}
+WalkSolver::WalkSolver(const WalkSources& sources, const WalkSources& altSources, Tracing tracing)
+    : sources_(sources), alt_(altSources), tracing_(tracing) {}
 
 std::vector<WalkOp> WalkSolver::solve(const Shape& shape, const WalkTarget& target, Rng& rng,
                                       const SolveOptions& options, const std::string& what) const {
@@ -820,14 +824,15 @@ std::vector<WalkOp> WalkSolver::solve(const Shape& shape, const WalkTarget& targ
             what + ": the planned text has " + std::to_string(target.text.size()) +
             " digits but the shape's text has " + std::to_string(textWidth(shape)));
     }
+    CoefficientCache coefficients;
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
-        Attempt a(sources_, alt_, options, rng);
+        Attempt a(sources_, alt_, options, tracing_, coefficients, rng);
         const int64_t value = target.value;
         if (!a.build(shape, &value)) {
             continue;
         }
-        if (verify(a.ops, target, options).empty()) {
-            return std::move(a.ops);
+        if (verify(a.ops.ops(), target, options).empty()) {
+            return a.ops.take();
         }
     }
     throw std::runtime_error(what + ": no walk of the shape \"" + describe(shape) + "\" lands on " +

@@ -23,9 +23,10 @@
 //     last for what is left.
 //
 // Every path that reads a position below 1, or past the end of its source
-// (unless allowed), is rejected and drawn again. Same shape, target and Rng
-// state → same walk.
+// (unless allowed), is rejected and drawn again: each op is checked as it is
+// added (GrowingWalk.h). Same shape, target and Rng state → same walk.
 
+#include "GrowingWalk.h"
 #include "Rng.h"
 #include "WalkShape.h"
 #include "runtime/DigitWalk.h"
@@ -59,7 +60,10 @@ public:
     // `sources` as the program evaluates the walk (the target hidden strings,
     // the digit sets and ladders); `altSources` the same with DigitsLongAlt
     // in DigitsLong's place.
-    WalkSolver(const korimaru::WalkSources& sources, const korimaru::WalkSources& altSources);
+    // `tracing`: how each added op is checked (GrowingWalk.h); both find the
+    // same walks.
+    WalkSolver(const korimaru::WalkSources& sources, const korimaru::WalkSources& altSources,
+               Tracing tracing = Tracing::Incremental);
 
     // A walk of `shape` that evaluates to `target`. Throws std::runtime_error
     // (naming `what`) when no draw lands.
@@ -79,6 +83,7 @@ public:
 private:
     korimaru::WalkSources sources_;
     korimaru::WalkSources alt_;
+    Tracing tracing_;
 };
 
 // Every (a, b) pair a step of this form and these ranges can hold, as the op
