@@ -276,15 +276,14 @@ QStringList listMisfits(QComboBox* list) {
     QStyleOptionComboBox option;
     option.initFrom(list);
     option.editable = list->isEditable();
-    const QRect field =
-        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
-                                      list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
     const QFontMetrics m(list->font());
     for (int i = 0; i < list->count(); ++i) {
         // The text field keeps two pixels each side of its text.
         const int width = m.horizontalAdvance(list->itemText(i)) + 4;
-        if (width > field.width() || m.tightBoundingRect(list->itemText(i)).height() >
-                                         field.height()) {
+        if (width > field.width() ||
+            m.tightBoundingRect(list->itemText(i)).height() > field.height()) {
             found << QStringLiteral("%1: %2 px in %3")
                          .arg(list->itemText(i))
                          .arg(width)
@@ -410,8 +409,8 @@ private slots:
             seen = true;
             found << misfits(box);
         });
-        w.ui().showMessage(Text(u"korimaruを終了します、よろしいですか？"),
-                           MessageIcon::Question, MessageButtons::YesNoCancel);
+        w.ui().showMessage(Text(u"korimaruを終了します、よろしいですか？"), MessageIcon::Question,
+                           MessageButtons::YesNoCancel);
         QVERIFY(seen);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
