@@ -168,7 +168,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     ui_ = std::make_unique<QtUi>(*this);
     contextMenu_ = new ContextMenu(session_, *ui_, *this);
     connectHandlers();
-    holdColours(this);
+    holdColours(contextMenu_);
 }
 
 MainWindow::~MainWindow() {
@@ -274,8 +274,10 @@ void MainWindow::build() {
     statusLine_ = makeLabel("Label3", QString(), StatusCyan, statusPanel_);
     grid.place(statusLine_, 1200, centredTop(255), 3855, 255);
 
-    // The twip grows until every caption and status text shows whole, and
-    // the captions beside a control take the room up to it.
+    // Measured as they will be drawn: the twip grows until every caption and
+    // status text shows whole, and the captions beside a control take the
+    // room up to it.
+    holdColours(this);
     for (QPushButton* button : findChildren<QPushButton*>()) {
         grid.needWhole(button);
     }

@@ -361,7 +361,11 @@ private slots:
         // The window keeps its proportions (8,904 × 7,008 twips), and grows
         // with the desktop's font.
         QVERIFY(keepsProportions(w, 8904, 7008));
-        QVERIFY2(w.width() >= 8904 * points / 9 / 15 - 1, qPrintable(QString::number(w.width())));
+        // It grows with the desktop's font, and not much further whatever the
+        // style (the grid was drawn for a narrower font than the desktop's).
+        const double designWidth = 8904 * points / 9 / 15;
+        QVERIFY2(w.width() >= designWidth - 1 && w.width() <= designWidth * 1.2,
+                 qPrintable(QString::number(w.width())));
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
 
@@ -375,6 +379,8 @@ private slots:
         notice.setNotice(Text(u"お知らせ"));
         QStringList found = misfits(&notice);
         QVERIFY(keepsProportions(notice, 10584, 6048));
+        const double noticeWidth = 10584 * points / 9 / 15;
+        QVERIFY(notice.width() >= noticeWidth - 1 && notice.width() <= noticeWidth * 1.2);
         WaitWindow wait(s);
         for (const char16_t* status : {u"サーバーにアクセスしています…", u"データを取得しています…",
                                        u"アプリケーションデータを設定中…"}) {
@@ -382,6 +388,7 @@ private slots:
             found << misfits(&wait);
         }
         QVERIFY(keepsProportions(wait, 6768, 1200));
+        QVERIFY(wait.width() <= 6768 * points / 9 / 15 * 1.3);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
         QVERIFY(wait.label1()->font().pointSizeF() >= 26.4 * points / 9 - 0.01);
     }

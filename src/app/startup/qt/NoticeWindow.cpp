@@ -87,14 +87,15 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
     setTabOrder(text1_, check1_);
     setTabOrder(check1_, command1_);
 
-    // The captions show whole whatever font the desktop gives them; the
-    // check box takes the free room up to the button where it needs it.
+    // Measured as they will be drawn, the captions show whole whatever font
+    // the desktop gives them; the check box takes the free room up to the
+    // button where it needs it.
+    holdColours(this);
     grid.needWhole(check1_, Command1Place.left - Check1Place.left);
     grid.needWhole(command1_);
     grid.fit();
     setFixedSize(grid.px(ClientWidth), grid.px(ClientHeight));
     check1_->resize(check1_->size().expandedTo(check1_->sizeHint()));
-    holdColours(this);
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

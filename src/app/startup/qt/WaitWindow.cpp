@@ -62,7 +62,9 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     label2_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192); background: transparent;"));
     grid.place(label2_, Label2Left, Label2Top, Label2Width, Label2Height);
 
-    // The texts show whole whatever font the desktop gives them.
+    // Measured as they will be drawn, the texts show whole whatever font the
+    // desktop gives them.
+    holdColours(this);
     grid.needWhole(label1_, ClientWidth - Label1Left);
     for (TextView status : {startup_text::StatusAccessingServer, startup_text::StatusFetchingData,
                             startup_text::StatusSettingUp}) {
@@ -72,7 +74,6 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     setFixedSize(grid.px(ClientWidth), grid.px(ClientHeight));
     // The greeting takes the free room on its right where it needs it.
     label1_->resize(std::max(label1_->width(), label1_->sizeHint().width()), label1_->height());
-    holdColours(this);
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
