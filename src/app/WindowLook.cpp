@@ -8,9 +8,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
 #include <cmath>
@@ -20,14 +20,32 @@ namespace korimaru {
 namespace {
 
 // Fusion draws every control in the colours of its palette; it ships with Qt
-// itself, so it is there on every desktop. One instance serves every window.
+// itself, so it is there on every desktop.
+class PaletteStyle : public QProxyStyle {
+public:
+    PaletteStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        // A menu item's caption with an access key is cut short from about
+        // 12 pt on: the shortening counts the "&" as a character of its own,
+        // which the item's width leaves no room for. Room for two covers it
+        // whatever the font's rounding.
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item != nullptr && item->text.contains(QLatin1Char('&'))) {
+            s.rwidth() += 2 * item->fontMetrics.horizontalAdvance(QLatin1Char('&'));
+        }
+        return s;
+    }
+};
+
+// One instance serves every window.
 QStyle* paletteStyle() {
     static QPointer<QStyle> style;
     if (style.isNull()) {
-        style = QStyleFactory::create(QStringLiteral("Fusion"));
-        if (style != nullptr) {
-            style->setParent(qApp);
-        }
+        style = new PaletteStyle;
+        style->setParent(qApp);
     }
     return style.data();
 }

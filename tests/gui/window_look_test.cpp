@@ -293,6 +293,47 @@ QStringList listMisfits(QComboBox* list) {
     return found;
 }
 
+// Every item of the context menu shows its caption whole: the ink of each
+// caption is nearly as wide as the caption (a caption cut short with "…"
+// loses a quarter of it).
+QStringList menuMisfits(Session& session, MainWindow& w) {
+    w.show();
+    session.MenuTarget = 1;
+    w.inputBox()->setPlainText(QStringLiteral("テキスト"));
+    ContextMenu* menu = w.contextMenu();
+    menu->openAt(w.mapToGlobal(QPoint(20, 20)));
+    QStringList found;
+    if (!QTest::qWaitForWindowExposed(menu)) {
+        return {QStringLiteral("the menu did not open")};
+    }
+    const QImage image = menu->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    for (QAction* item : menu->actions()) {
+        const QRect r = menu->actionGeometry(item);
+        const QImage row = image.copy(QRect(r.topLeft() * ratio, r.size() * ratio));
+        const QColor face = inkOf(row).face;
+        int left = row.width(), right = -1;
+        for (int y = 0; y < row.height(); ++y) {
+            for (int x = 0; x < row.width(); ++x) {
+                if (contrast(QColor(row.pixel(x, y)), face) > 1.5) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const double ink = (right - left + 1) / ratio;
+        const int caption = menu->fontMetrics().size(Qt::TextShowMnemonic, item->text()).width();
+        if (ink < 0.9 * caption) {
+            found << QStringLiteral("%1: %2 px of ink for %3")
+                         .arg(item->text())
+                         .arg(ink)
+                         .arg(caption);
+        }
+    }
+    menu->hide();
+    return found;
+}
+
 // Runs `inspect` on the next message box once it is up, then closes it.
 void whenBoxOpens(std::function<void(QMessageBox*)> inspect) {
     QTimer::singleShot(0, [inspect] {
@@ -357,6 +398,7 @@ private slots:
             found << misfits(&w);
         }
         found << listMisfits(w.strengthList());
+        found << menuMisfits(session, w);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
         // The window keeps its proportions (8,904 × 7,008 twips), and grows
         // with the desktop's font.
