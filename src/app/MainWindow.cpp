@@ -497,9 +497,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+            move(centredIn(screen->availableGeometry(), frameGeometry()));
         }
     }
 }

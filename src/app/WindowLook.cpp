@@ -95,6 +95,13 @@ void holdColours(QWidget* root) {
     }
 }
 
+QPoint centredIn(const QRect& available, const QRect& frame) {
+    QRect centred = frame;
+    centred.moveCenter(available.center());
+    return QPoint(std::max(centred.left(), available.left()),
+                  std::max(centred.top(), available.top()));
+}
+
 double desktopPoints(double designPoints) {
     return designPoints * desktopFontPoints() / DesignFontPoints;
 }

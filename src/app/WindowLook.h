@@ -30,6 +30,11 @@ void holdColours(QWidget* root);
 // desktop's.
 double desktopPoints(double designPoints);
 
+// Where a window whose frame is `frame` stands centred in `available` (a
+// screen's free area); a window larger than the area keeps its top-left
+// corner, and so its title bar, inside it.
+QPoint centredIn(const QRect& available, const QRect& frame);
+
 // A window's layout in twips: places its controls, and grows the number of
 // pixels a twip is until every caption fits whole.
 class TwipLayout {

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -334,6 +335,19 @@ QStringList menuMisfits(Session& session, MainWindow& w) {
     return found;
 }
 
+// Why the window's top-left corner is off its screen's free area, if it is.
+QStringList offScreen(const QWidget& w) {
+    const QRect free = w.screen()->availableGeometry();
+    const QPoint at = w.frameGeometry().topLeft();
+    if (at.x() < free.left() || at.y() < free.top()) {
+        return {QStringLiteral("%1 at %2, %3: off the screen")
+                    .arg(w.objectName())
+                    .arg(at.x())
+                    .arg(at.y())};
+    }
+    return {};
+}
+
 // Runs `inspect` on the next message box once it is up, then closes it.
 void whenBoxOpens(std::function<void(QMessageBox*)> inspect) {
     QTimer::singleShot(0, [inspect] {
@@ -399,6 +413,8 @@ private slots:
         }
         found << listMisfits(w.strengthList());
         found << menuMisfits(session, w);
+        // Larger than the screen, the window still shows its title bar.
+        found << offScreen(w);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
         // The window keeps its proportions (8,904 × 7,008 twips), and grows
         // with the desktop's font.
@@ -420,6 +436,7 @@ private slots:
         NoticeWindow notice(s, [] {});
         notice.setNotice(Text(u"お知らせ"));
         QStringList found = misfits(&notice);
+        found << offScreen(notice);
         QVERIFY(keepsProportions(notice, 10584, 6048));
         const double noticeWidth = 10584 * points / 9 / 15;
         QVERIFY(notice.width() >= noticeWidth - 1 && notice.width() <= noticeWidth * 1.2);

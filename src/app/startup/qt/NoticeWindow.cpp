@@ -99,9 +99,7 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        move(centredIn(screen->availableGeometry(), QRect(QPoint(0, 0), size())));
     }
 }
 

@@ -77,9 +77,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        move(centredIn(screen->availableGeometry(), QRect(QPoint(0, 0), size())));
     }
 }
 
