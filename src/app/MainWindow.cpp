@@ -29,8 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
