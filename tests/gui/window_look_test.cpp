@@ -14,6 +14,7 @@
 #include "runtime/Session.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -532,6 +533,16 @@ private slots:
         if (!near(key.face, QColor(192, 255, 255))) {
             wrong << QStringLiteral("Text3: %1").arg(describe(key.face));
         }
+        // The list's pop-up is in its colours too.
+        w.strengthList()->showPopup();
+        QAbstractItemView* items = w.strengthList()->view();
+        QVERIFY(QTest::qWaitForWindowExposed(items->window()));
+        const Ink popup = inkOf(items->viewport()->grab().toImage());
+        if (!near(popup.face, QColor(192, 192, 255)) || popup.ratio < 4.5) {
+            wrong << QStringLiteral("Combo1's pop-up: %1 on %2")
+                         .arg(describe(popup.text), describe(popup.face));
+        }
+        w.strengthList()->hidePopup();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
