@@ -15,7 +15,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStyle;
 class QWidget;
 
 namespace korimaru {
@@ -42,7 +41,6 @@ public:
     // A twip as large as `window`'s screen and the desktop's font ask for.
     explicit TwipLayout(const QWidget& window);
 
-    double pixelsPerTwip() const { return pixelsPerTwip_; }
     int px(int twips) const;
     QRect rect(int left, int top, int width, int height) const;
 
