@@ -262,6 +262,9 @@ void MainWindow::build() {
     paint(strengthList_, QPalette::Base, StrengthBlue);
     paint(strengthList_, QPalette::Button, StrengthBlue);
     paint(strengthList_, QPalette::Text, Qt::black);
+    // Its arrow is drawn in the button's text colour: black on the light
+    // blue, where the desktop's own (light on a dark desktop) hides it.
+    paintEnabled(strengthList_, QPalette::ButtonText, Qt::black);
     grid.place(strengthList_, 1440, centredTop(315), 1575, 315);
 
     statusPanel_ = makePanel("Frame4", this);

@@ -186,6 +186,16 @@ QImage rendered(QWidget* control) {
     return whole.copy(QRect((inner.topLeft() * ratio), (inner.size() * ratio)));
 }
 
+// The pixels of the part `part` (in `control`'s own coordinates) as its
+// window draws it.
+QImage renderedPart(QWidget* control, const QRect& part) {
+    QWidget* window = control->window();
+    const QImage whole = window->grab().toImage();
+    const qreal ratio = whole.devicePixelRatio();
+    const QRect r(control->mapTo(window, part.topLeft()), part.size());
+    return whole.copy(QRect(r.topLeft() * ratio, r.size() * ratio));
+}
+
 QString describe(const QColor& c) {
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
@@ -529,6 +539,21 @@ private slots:
         expect(w.statusCaption(), QColor(64, 64, 64), QColor(255, 255, 128));
         expect(w.statusLine(), QColor(64, 64, 64), QColor(0, 255, 255));
         expect(w.arrowLabel(), QColor(128, 128, 128), QColor(255, 192, 255));
+        // The list's arrow stands out from its button, as every part of a
+        // control must (3:1): it says that the list drops down.
+        QStyleOptionComboBox listOption;
+        listOption.initFrom(w.strengthList());
+        listOption.editable = true;
+        const QRect button = w.strengthList()->style()->subControlRect(
+            QStyle::CC_ComboBox, &listOption, QStyle::SC_ComboBoxArrow, w.strengthList());
+        // Its middle half: the arrow, without the button's edges.
+        const Ink arrow = inkOf(renderedPart(
+            w.strengthList(), button.adjusted(button.width() / 4, button.height() / 4,
+                                              -button.width() / 4, -button.height() / 4)));
+        if (arrow.ratio < 3) {
+            wrong << QStringLiteral("Combo1's arrow: %1 on %2")
+                         .arg(describe(arrow.text), describe(arrow.face));
+        }
         const Ink key = inkOf(rendered(w.keyBox()));
         if (!near(key.face, QColor(192, 255, 255))) {
             wrong << QStringLiteral("Text3: %1").arg(describe(key.face));
