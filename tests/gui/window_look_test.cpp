@@ -622,6 +622,21 @@ private slots:
         readable(notice.text1(), QStringLiteral("notice text"));
         readable(notice.check1(), QStringLiteral("notice check box"));
         readable(notice.command1(), QStringLiteral("notice button"));
+        // The check box's box stands out from its inside (3:1), ticked or not.
+        for (bool ticked : {false, true}) {
+            notice.check1()->setChecked(ticked);
+            QStyleOptionButton boxOption;
+            boxOption.initFrom(notice.check1());
+            const Ink box = inkOf(renderedPart(
+                notice.check1(), notice.check1()->style()->subElementRect(
+                                     QStyle::SE_CheckBoxIndicator, &boxOption, notice.check1())));
+            if (box.ratio < 3) {
+                faint << QStringLiteral("notice check box's box (%1): %2 on %3, %4:1")
+                             .arg(ticked ? "ticked" : "clear", describe(box.text),
+                                  describe(box.face))
+                             .arg(box.ratio, 0, 'f', 1);
+            }
+        }
 
         bool seen = false;
         whenBoxOpens([&](QMessageBox* box) {
