@@ -63,9 +63,9 @@ const QColor StatusCyan(0, 255, 255);
 
 // The longest texts the status line shows: the window is laid out so that
 // they show whole.
-constexpr std::u16string_view StatusTexts[] = {startup_text::StatusReady, StopText,
-                                               u"復号化する文字列が長すぎます",
-                                               u"クリップボードにコピー完了"};
+constexpr std::u16string_view StatusTexts[] = {
+    startup_text::StatusReady, StopText, u"復号化文字もしくは鍵コードのいずれかが違います。",
+    u"復号化する文字列が長すぎます", u"クリップボードにコピー完了"};
 
 // Texts this short are too short to use: their box turns light grey.
 constexpr int ShortTextMax = 6;

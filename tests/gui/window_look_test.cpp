@@ -393,7 +393,7 @@ void addRows() {
     }
 }
 
-constexpr const char16_t* LongestStatus = u"上部テキストに文字を入力して下さい。";
+constexpr const char16_t* ReadyStatus = u"上部テキストに文字を入力して下さい。";
 
 } // namespace
 
@@ -418,7 +418,8 @@ private slots:
         w.fillStrengthList();
         QStringList found;
         for (const char16_t* status :
-             {LongestStatus, u"中止、エラー、鍵相違または終了。", u"クリップボードにコピー完了"}) {
+             {ReadyStatus, u"中止、エラー、鍵相違または終了。", u"クリップボードにコピー完了",
+              u"復号化文字もしくは鍵コードのいずれかが違います。"}) {
             w.statusLine()->setText(QString::fromUtf16(status));
             found << misfits(&w);
         }
@@ -519,7 +520,7 @@ private slots:
         }
         w.strengthList()->setEnabled(true);
         w.resultBox()->setEnabled(true);
-        w.statusLine()->setText(QString::fromUtf16(LongestStatus));
+        w.statusLine()->setText(QString::fromUtf16(ReadyStatus));
         QStringList wrong;
         const auto expect = [&wrong](QWidget* control, const QColor& face, const QColor& text) {
             const Ink ink = inkOf(rendered(control));
