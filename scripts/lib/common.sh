@@ -19,6 +19,7 @@ KORIMARU_PACKAGES=(
   qt6-wayland weston # Qt on Wayland, and the compositor of the Wayland test
   xvfb xdotool       # an X server for that compositor's window, and its keys and pointer
   mecab-ipadic publicsuffix
+  adwaita-qt6        # a dark and a high-contrast Qt style the window look test draws under
 )
 
 install_packages() {

@@ -5,8 +5,10 @@
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/QtUi.h"
-#include "app/startup/qt/Twips.h"
+#include "app/WindowLook.h"
+#include "app/startup/StartupMessages.h"
 #include "commands/CommandEndings.h"
+#include "commands/CommandTexts.h"
 #include "commands/DecryptCommand.h"
 #include "commands/EncryptCommand.h"
 #include "commands/Strength.h"
@@ -27,8 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
@@ -48,15 +48,6 @@ public:
     }
 };
 
-// The layout is given in twips; the window keeps 15 twips to the pixel.
-int px(int twips) {
-    return twipsToPixels(twips, 96.0);
-}
-
-QRect twipRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 // The colours of the window (red, green, blue).
 const QColor WindowGrey(128, 128, 128);
 const QColor PanelGrey(64, 64, 64);
@@ -69,6 +60,12 @@ const QColor StrengthBlue(192, 192, 255);
 const QColor CaptionYellow(255, 255, 128);
 const QColor ArrowPink(255, 192, 255);
 const QColor StatusCyan(0, 255, 255);
+
+// The longest texts the status line shows: the window is laid out so that
+// they show whole.
+constexpr std::u16string_view StatusTexts[] = {
+    startup_text::StatusReady, StopText, u"復号化文字もしくは鍵コードのいずれかが違います。",
+    u"復号化する文字列が長すぎます", u"クリップボードにコピー完了"};
 
 // Texts this short are too short to use: their box turns light grey.
 constexpr int ShortTextMax = 6;
@@ -127,21 +124,9 @@ QPlainTextEdit* makeTextBox(const char* name, const QColor& background, QWidget*
     return box;
 }
 
-// Shrinks the control's font by half points, down to 6 points, until
-// `needed()` (the width its caption takes in the current font) is at most
-// `room` pixels.
-template <class Needed> void shrinkFontToFit(QWidget* control, int room, Needed needed) {
-    QFont f = control->font();
-    while (needed() > room && f.pointSizeF() > 6.0) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        control->setFont(f);
-    }
-}
-
 // A caption label wider than its place on the grid (the window's font is
 // not the narrow one the grid was drawn for) takes the free room up to
-// `minLeft` or `maxRight` on its open side; where that is not enough, its font
-// shrinks until the caption fits.
+// `minLeft` or `maxRight` on its open side (the grid is large enough for it).
 void fitCaption(QLabel* label, int minLeft, int maxRight) {
     const bool rightAligned = (label->alignment() & Qt::AlignRight) != 0;
     QRect g = label->geometry();
@@ -156,21 +141,6 @@ void fitCaption(QLabel* label, int minLeft, int maxRight) {
         }
         label->setGeometry(g);
     }
-    shrinkFontToFit(label, g.width(), needed);
-}
-
-// A button's caption, drawn with the window's font, may be wider than the
-// button the grid gives it: its font shrinks until the caption fits between
-// the button's edges (the grid leaves no room to widen a button).
-void fitCaption(QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    const int room =
-        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
-    shrinkFontToFit(button, room, [button] {
-        return QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text()).width();
-    });
 }
 
 // Whether a press that reached `container` began on its background: Qt hands
@@ -183,9 +153,9 @@ bool pressOnBackground(const QWidget* container, const QMouseEvent* event) {
     return child == nullptr || !child->isEnabled() || qobject_cast<const QLabel*>(child) != nullptr;
 }
 
-// A control of height `h` centred in a panel 495 twips high.
+// The top of a control `h` twips high centred in a panel 495 twips high.
 int centredTop(int h) {
-    return (px(495) - h) / 2;
+    return (495 - h) / 2;
 }
 
 } // namespace
@@ -196,6 +166,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     ui_ = std::make_unique<QtUi>(*this);
     contextMenu_ = new ContextMenu(session_, *ui_, *this);
     connectHandlers();
+    holdColours(contextMenu_);
 }
 
 MainWindow::~MainWindow() {
@@ -212,6 +183,7 @@ MainWindow::~MainWindow() {
 void MainWindow::build() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("korimaru"));
+    TwipLayout grid(*this);
     // A fixed single border: the size cannot change. The hints ask for
     // minimising and closing only, no maximising and no full screen, and a
     // platform that honours them complies. Customised, they are the whole
@@ -221,7 +193,6 @@ void MainWindow::build() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(8904), px(7008));
     // The hints ask for no full screen and no maximising, but a window system
     // may offer them anyway (openbox lists full screen among the actions of a
     // fixed window; on Wayland, Qt's own title bar has a maximise button on
@@ -231,34 +202,37 @@ void MainWindow::build() {
     paint(this, QPalette::Window, WindowGrey);
 
     inputBox_ = makeTextBox("Text1", InputGreen, this);
-    inputBox_->setGeometry(twipRect(120, 120, 8655, 2415));
+    grid.place(inputBox_, 120, 120, 8655, 2415);
 
     stopButton_ = makeButton("Command5", QStringLiteral("中止(&E)"), this);
-    stopButton_->setGeometry(twipRect(840, 2520, 1215, 375));
+    grid.place(stopButton_, 840, 2520, 1215, 375);
     encryptButton_ = makeButton("Command1", QStringLiteral("暗号化(&D)"), this);
-    encryptButton_->setGeometry(twipRect(2160, 2520, 1215, 375));
+    grid.place(encryptButton_, 2160, 2520, 1215, 375);
     arrowLabel_ = makeLabel("Label4", QStringLiteral("↓　↓　↓"), ArrowPink, this);
-    arrowLabel_->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, QFont::Bold));
-    arrowLabel_->setGeometry(twipRect(3600, 2640, 975, 255));
+    QFont arrowFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    arrowFont.setPointSizeF(desktopPoints(9));
+    arrowFont.setBold(true);
+    arrowLabel_->setFont(arrowFont);
+    grid.place(arrowLabel_, 3600, 2640, 975, 255);
     decryptButton_ = makeButton("Command2", QStringLiteral("復号化(&C)"), this);
-    decryptButton_->setGeometry(twipRect(4680, 2520, 1215, 375));
+    grid.place(decryptButton_, 4680, 2520, 1215, 375);
     copyInputButton_ = makeButton("Command8", QStringLiteral("すべてコピー(&B)"), this);
-    copyInputButton_->setGeometry(twipRect(6120, 2520, 1455, 375));
+    grid.place(copyInputButton_, 6120, 2520, 1455, 375);
     resetInputButton_ = makeButton("Command6", QStringLiteral("リセット(&A)"), this);
-    resetInputButton_->setGeometry(twipRect(7560, 2520, 1215, 375));
+    grid.place(resetInputButton_, 7560, 2520, 1215, 375);
 
     resultBox_ = makeTextBox("Text2", ResultYellow, this);
-    resultBox_->setGeometry(twipRect(120, 3000, 8655, 2295));
+    grid.place(resultBox_, 120, 3000, 8655, 2295);
     copyResultButton_ = makeButton("Command4", QStringLiteral("すべてコピー(&G)"), this);
-    copyResultButton_->setGeometry(twipRect(6120, 5280, 1455, 375));
+    grid.place(copyResultButton_, 6120, 5280, 1455, 375);
     resetResultButton_ = makeButton("Command7", QStringLiteral("リセット(&F)"), this);
-    resetResultButton_->setGeometry(twipRect(7560, 5280, 1215, 375));
+    grid.place(resetResultButton_, 7560, 5280, 1215, 375);
 
     keyPanel_ = makePanel("Frame3", this);
-    keyPanel_->setGeometry(twipRect(120, 5760, 8655, 495));
+    grid.place(keyPanel_, 120, 5760, 8655, 495);
     keyCaption_ = makeLabel("Label1", QStringLiteral("鍵コード："), CaptionYellow, keyPanel_);
     keyCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    keyCaption_->setGeometry(px(120), centredTop(px(255)), px(735), px(255));
+    grid.place(keyCaption_, 120, centredTop(255), 735, 255);
     keyBox_ = new QLineEdit(keyPanel_);
     keyBox_->setObjectName(QStringLiteral("Text3"));
     // The key code never shows on screen; a masked box also refuses to copy,
@@ -271,15 +245,15 @@ void MainWindow::build() {
     keyBox_->setContextMenuPolicy(Qt::NoContextMenu);
     paint(keyBox_, QPalette::Base, KeyCyan);
     paint(keyBox_, QPalette::Text, Qt::black);
-    keyBox_->setGeometry(px(960), centredTop(px(270)), px(6615), px(270));
+    grid.place(keyBox_, 960, centredTop(270), 6615, 270);
     resetKeyButton_ = makeButton("Command9", QStringLiteral("リセット(&I)"), keyPanel_);
-    resetKeyButton_->setGeometry(px(7560), centredTop(px(255)), px(975), px(255));
+    grid.place(resetKeyButton_, 7560, centredTop(255), 975, 255);
 
     strengthPanel_ = makePanel("Frame2", this);
-    strengthPanel_->setGeometry(twipRect(120, 6360, 3375, 495));
+    grid.place(strengthPanel_, 120, 6360, 3375, 495);
     strengthCaption_ =
         makeLabel("Label2", QStringLiteral("暗号化難易度："), CaptionYellow, strengthPanel_);
-    strengthCaption_->setGeometry(px(120), centredTop(px(255)), px(1215), px(255));
+    grid.place(strengthCaption_, 120, centredTop(255), 1215, 255);
     strengthList_ = new QComboBox(strengthPanel_);
     strengthList_->setObjectName(QStringLiteral("Combo1"));
     strengthList_->setEditable(true);
@@ -288,22 +262,43 @@ void MainWindow::build() {
     paint(strengthList_, QPalette::Base, StrengthBlue);
     paint(strengthList_, QPalette::Button, StrengthBlue);
     paint(strengthList_, QPalette::Text, Qt::black);
-    strengthList_->setGeometry(px(1440), centredTop(px(315)), px(1575), px(315));
+    // Its arrow is drawn in the button's text colour: black on the light
+    // blue, where the desktop's own (light on a dark desktop) hides it.
+    paintEnabled(strengthList_, QPalette::ButtonText, Qt::black);
+    grid.place(strengthList_, 1440, centredTop(315), 1575, 315);
 
     statusPanel_ = makePanel("Frame4", this);
-    statusPanel_->setGeometry(twipRect(3600, 6360, 5175, 495));
+    grid.place(statusPanel_, 3600, 6360, 5175, 495);
     statusCaption_ =
         makeLabel("Label6", QStringLiteral("ステータス："), CaptionYellow, statusPanel_);
-    statusCaption_->setGeometry(px(120), centredTop(px(255)), px(975), px(255));
+    grid.place(statusCaption_, 120, centredTop(255), 975, 255);
     statusLine_ = makeLabel("Label3", QString(), StatusCyan, statusPanel_);
-    statusLine_->setGeometry(px(1200), centredTop(px(255)), px(3855), px(255));
+    grid.place(statusLine_, 1200, centredTop(255), 3855, 255);
 
+    // Measured as they will be drawn: the twip grows until every caption and
+    // status text shows whole, and the captions beside a control take the
+    // room up to it.
+    holdColours(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        grid.needWhole(button);
+    }
+    grid.needWhole(keyCaption_, 120 + 735);
+    grid.needWhole(strengthCaption_, 1440 - 120);
+    grid.needWhole(statusCaption_, 1200 - 120);
+    grid.needWhole(arrowLabel_);
+    for (std::u16string_view status : StatusTexts) {
+        grid.needWholeText(statusLine_, toQString(Text(status)));
+    }
+    QStringList strengths;
+    for (std::u16string_view item : StrengthItems) {
+        strengths << toQString(Text(item));
+    }
+    grid.needWhole(strengthList_, strengths);
+    grid.fit();
+    setFixedSize(grid.px(8904), grid.px(7008));
     fitCaption(keyCaption_, 0, keyBox_->x());
     fitCaption(strengthCaption_, 0, strengthList_->x());
     fitCaption(statusCaption_, 0, statusLine_->x());
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        fitCaption(button);
-    }
 
     setTabOrder(inputBox_, resetInputButton_);
     setTabOrder(resetInputButton_, copyInputButton_);
@@ -503,9 +498,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+            move(centredIn(screen->availableGeometry(), frameGeometry()));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
+#include "app/WindowLook.h"
 #include "platform/LocalClock.h"
 
 #include <QClipboard>
@@ -47,6 +48,7 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
                              : QMessageBox::Ok,
                     window_.messageParent());
     box.setTextFormat(Qt::PlainText);
+    holdColours(&box);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);

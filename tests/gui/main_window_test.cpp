@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -275,49 +276,59 @@ private slots:
         QCOMPARE(key->text(), QStringLiteral("鍵コード1234"));
     }
 
-    // Every control where the grid puts it (15 twips to the pixel), with its
-    // caption and colours.
+    // Every control where the grid puts it, the whole grid in proportion
+    // (with this desktop's font, a little more than 15 twips to the pixel,
+    // so that every caption fits), with its caption and colours.
     void layoutCaptionsAndColours() {
         Session session;
         MainWindow w(session);
-        QCOMPARE(w.size(), QSize(594, 467));
+        const double perTwip = w.width() / 8904.0;
+        QVERIFY2(perTwip >= 1.0 / 15 && perTwip < 1.2 / 15, qPrintable(QString::number(perTwip)));
+        QVERIFY(std::abs(7008 * perTwip - w.height()) <= 1);
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.palette().color(QPalette::Window), QColor(128, 128, 128));
 
         struct Place {
             QWidget* widget;
-            QRect geometry;
+            QRect twips;
         };
         const Place places[] = {
-            {w.inputBox(), QRect(8, 8, 577, 161)},
-            {w.stopButton(), QRect(56, 168, 81, 25)},
-            {w.encryptButton(), QRect(144, 168, 81, 25)},
-            {w.arrowLabel(), QRect(240, 176, 65, 17)},
-            {w.decryptButton(), QRect(312, 168, 81, 25)},
-            {w.copyInputButton(), QRect(408, 168, 97, 25)},
-            {w.resetInputButton(), QRect(504, 168, 81, 25)},
-            {w.resultBox(), QRect(8, 200, 577, 153)},
-            {w.copyResultButton(), QRect(408, 352, 97, 25)},
-            {w.resetResultButton(), QRect(504, 352, 81, 25)},
-            {w.keyPanel(), QRect(8, 384, 577, 33)},
-            {w.keyBox(), QRect(64, 7, 441, 18)},
-            {w.resetKeyButton(), QRect(504, 8, 65, 17)},
-            {w.strengthPanel(), QRect(8, 424, 225, 33)},
-            {w.strengthList(), QRect(96, 6, 105, 21)},
-            {w.statusPanel(), QRect(240, 424, 345, 33)},
-            {w.statusLine(), QRect(80, 8, 257, 17)},
+            {w.inputBox(), QRect(120, 120, 8655, 2415)},
+            {w.stopButton(), QRect(840, 2520, 1215, 375)},
+            {w.encryptButton(), QRect(2160, 2520, 1215, 375)},
+            {w.arrowLabel(), QRect(3600, 2640, 975, 255)},
+            {w.decryptButton(), QRect(4680, 2520, 1215, 375)},
+            {w.copyInputButton(), QRect(6120, 2520, 1455, 375)},
+            {w.resetInputButton(), QRect(7560, 2520, 1215, 375)},
+            {w.resultBox(), QRect(120, 3000, 8655, 2295)},
+            {w.copyResultButton(), QRect(6120, 5280, 1455, 375)},
+            {w.resetResultButton(), QRect(7560, 5280, 1215, 375)},
+            {w.keyPanel(), QRect(120, 5760, 8655, 495)},
+            {w.keyBox(), QRect(960, 112, 6615, 270)},
+            {w.resetKeyButton(), QRect(7560, 120, 975, 255)},
+            {w.strengthPanel(), QRect(120, 6360, 3375, 495)},
+            {w.strengthList(), QRect(1440, 90, 1575, 315)},
+            {w.statusPanel(), QRect(3600, 6360, 5175, 495)},
+            {w.statusLine(), QRect(1200, 120, 3855, 255)},
         };
         for (const Place& p : places) {
-            QCOMPARE(p.widget->geometry(), p.geometry);
+            const QRect g = p.widget->geometry();
+            const QRect t = p.twips;
+            const auto near = [perTwip](int pixels, int twips) {
+                return std::abs(pixels - twips * perTwip) <= 1;
+            };
+            QVERIFY2(near(g.x(), t.x()) && near(g.y(), t.y()) && near(g.width(), t.width()) &&
+                         near(g.height(), t.height()),
+                     qPrintable(p.widget->objectName()));
         }
         // The captions keep their aligned edge and show whole.
-        QCOMPARE(w.keyCaption()->geometry().right(), 8 + 49 - 1);
-        QCOMPARE(w.strengthCaption()->x(), 8);
-        QCOMPARE(w.statusCaption()->x(), 8);
+        QVERIFY(std::abs(w.keyCaption()->geometry().right() + 1 - 855 * perTwip) <= 1);
+        QVERIFY(std::abs(w.strengthCaption()->x() - 120 * perTwip) <= 1);
+        QVERIFY(std::abs(w.statusCaption()->x() - 120 * perTwip) <= 1);
         for (const QLabel* l : {w.keyCaption(), w.strengthCaption(), w.statusCaption()}) {
             QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
                      qPrintable(l->text()));
-            QVERIFY(l->geometry().bottom() < 33);
+            QVERIFY(l->geometry().bottom() < l->parentWidget()->height());
         }
         QVERIFY(w.keyCaption()->geometry().right() < w.keyBox()->x());
         QVERIFY(w.strengthCaption()->geometry().right() < w.strengthList()->x());

@@ -3,7 +3,7 @@
 #include "app/EnterPressesButtons.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
-#include "app/startup/qt/Twips.h"
+#include "app/WindowLook.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -42,12 +42,10 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
     // The main window's closing ends the program; this one never does.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    const double dpi = logicalDpiX();
-    auto place = [dpi](QWidget* w, const Place& p) {
-        w->setGeometry(twipsToPixels(p.left, dpi), twipsToPixels(p.top, dpi),
-                       twipsToPixels(p.width, dpi), twipsToPixels(p.height, dpi));
+    TwipLayout grid(*this);
+    auto place = [&grid](QWidget* w, const Place& p) {
+        grid.place(w, p.left, p.top, p.width, p.height);
     };
-    setFixedSize(twipsToPixels(ClientWidth, dpi), twipsToPixels(ClientHeight, dpi));
     // Neither minimised, maximised nor full screen, whatever the window system
     // offers (Qt's own title bar on Wayland has all three buttons): it comes
     // back at once, above the main window again.
@@ -65,8 +63,6 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
 
     check1_->setObjectName(QStringLiteral("Check1"));
     place(check1_, Check1Place);
-    // The caption must show whole whatever font the desktop gives it.
-    check1_->resize(check1_->size().expandedTo(check1_->sizeHint()));
     connect(check1_, &QCheckBox::toggled, this,
             [this](bool ticked) { s_.NoticeAcknowledged = ticked; });
 
@@ -91,11 +87,19 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
     setTabOrder(text1_, check1_);
     setTabOrder(check1_, command1_);
 
+    // Measured as they will be drawn, the captions show whole whatever font
+    // the desktop gives them; the check box takes the free room up to the
+    // button where it needs it.
+    holdColours(this);
+    grid.needWhole(check1_, Command1Place.left - Check1Place.left);
+    grid.needWhole(command1_);
+    grid.fit();
+    setFixedSize(grid.px(ClientWidth), grid.px(ClientHeight));
+    check1_->resize(check1_->size().expandedTo(check1_->sizeHint()));
+
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        move(centredIn(screen->availableGeometry(), QRect(QPoint(0, 0), size())));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/startup/qt/WaitWindow.h"
 
-#include "app/startup/qt/Twips.h"
+#include "app/LineEnds.h"
+#include "app/WindowLook.h"
+#include "app/startup/StartupMessages.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 
 namespace korimaru {
 
@@ -43,29 +46,38 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    const double dpi = logicalDpiX();
-    auto px = [dpi](int twips) { return twipsToPixels(twips, dpi); };
-    setFixedSize(px(ClientWidth), px(ClientHeight));
+    TwipLayout grid(*this);
 
     label1_->setObjectName(QStringLiteral("Label1"));
     QFont pop;
     pop.setFamilies({QStringLiteral("HGS創英角ﾎﾟｯﾌﾟ体"), QStringLiteral("Noto Sans CJK JP")});
-    pop.setPointSizeF(26.4);
+    pop.setPointSizeF(desktopPoints(26.4));
     label1_->setFont(pop);
     label1_->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0); background: transparent;"));
-    label1_->setGeometry(px(Label1Left), px(Label1Top), px(Label1Width), px(Label1Height));
+    grid.place(label1_, Label1Left, Label1Top, Label1Width, Label1Height);
 
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setTextFormat(Qt::PlainText);
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192); background: transparent;"));
-    label2_->setGeometry(px(Label2Left), px(Label2Top), px(Label2Width), px(Label2Height));
+    grid.place(label2_, Label2Left, Label2Top, Label2Width, Label2Height);
+
+    // Measured as they will be drawn, the texts show whole whatever font the
+    // desktop gives them.
+    holdColours(this);
+    grid.needWhole(label1_, ClientWidth - Label1Left);
+    for (TextView status : {startup_text::StatusAccessingServer, startup_text::StatusFetchingData,
+                            startup_text::StatusSettingUp}) {
+        grid.needWholeText(label2_, toQString(Text(status)));
+    }
+    grid.fit();
+    setFixedSize(grid.px(ClientWidth), grid.px(ClientHeight));
+    // The greeting takes the free room on its right where it needs it.
+    label1_->resize(std::max(label1_->width(), label1_->sizeHint().width()), label1_->height());
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        move(centredIn(screen->availableGeometry(), QRect(QPoint(0, 0), size())));
     }
 }
 
