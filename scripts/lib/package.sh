@@ -29,6 +29,11 @@ build_deb() (
   trap 'rm -rf "$stage"' EXIT
   local root="$stage/root"
   DESTDIR="$root" cmake --install "$build" >/dev/null
+  if [ ! -f "$root/usr/share/icons/hicolor/16x16/apps/korimaru.png" ]; then
+    echo "$build has no PNG icons: install librsvg2-bin, configure it again and build" \
+      "korimaru_icons" >&2
+    return 1
+  fi
   # Without its debug information, and the sections only the build uses, as
   # Debian strips its programs.
   strip --remove-section=.comment --remove-section=.note "$root/usr/bin/korimaru"
