@@ -67,7 +67,6 @@ Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
 Section: utils
 Priority: optional
-Homepage: https://korimaru.jp/
 Description: encrypt and decrypt short texts with a key code
  korimaru is a Japanese desktop program (X11 or Wayland) that encrypts a short
  text (7 to 25 characters) with a key code into one line of mostly kanji, and
