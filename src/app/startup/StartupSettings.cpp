@@ -267,10 +267,6 @@ std::string readFailureReason(ReadFailure failure) {
     return "読み取り中にエラーが起きました。";
 }
 
-} // namespace
-
-namespace {
-
 // Why a settings file that korimaru found by itself, in `folder`, is not to be
 // trusted; empty when it is. Such a file says where the start-up page and the
 // clock sites are, so it is read only where no other user could have put it
