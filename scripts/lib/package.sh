@@ -53,6 +53,11 @@ build_deb() (
   local depends
   depends=$(cd "$stage/src" && dpkg-shlibdeps -O -e"$root/usr/bin/korimaru" 2>/dev/null |
     sed -n 's/^shlibs:Depends=//p')
+  # What the libraries do not say: every text of the window is Japanese, so
+  # a Japanese font, and Qt's Japanese texts for the buttons of its message
+  # boxes (はい, いいえ, キャンセル). Qt's Wayland plugin is recommended:
+  # without it korimaru runs through XWayland.
+  depends+=", fonts-noto-cjk | fonts-japanese-gothic, qt6-translations-l10n"
 
   mkdir -p "$root/DEBIAN"
   (cd "$root" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | sort -z |
@@ -65,6 +70,7 @@ Architecture: $arch
 Maintainer: The korimaru developers <korimaru@korimaru.jp>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
+Recommends: qt6-wayland
 Section: utils
 Priority: optional
 Description: encrypt and decrypt short texts with a key code

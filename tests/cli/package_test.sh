@@ -57,6 +57,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libcurl4 libqt6core6 libqt6gui6 libqt6svg6 libqt6widgets6 libstdc++6; do
   check "depends on $library" "$(grep -c "\(^\|, \)$library (>= " <<<"$depends")" 1
 done
+check "depends on a Japanese font and Qt's Japanese texts" \
+  "$(grep -c -F ", fonts-noto-cjk | fonts-japanese-gothic, qt6-translations-l10n" <<<"$depends")" 1
+check "recommends Qt's Wayland plugin" "$(dpkg-deb -f "$deb" Recommends)" qt6-wayland
 check "the settings file is a conffile" "$(dpkg-deb -I "$deb" conffiles)" /etc/korimaru/korimaru.ini
 
 dpkg-deb -x "$deb" "$work/root"
