@@ -2,7 +2,11 @@
 set -euo pipefail
 
 KORIMARU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-JOBS=$(nproc)
+# How many compilers and tests run at once: every core unless KORIMARU_JOBS
+# (or CMake's own CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, for the
+# build and the tests each) says fewer, on a shared or a small machine.
+BUILD_JOBS=${KORIMARU_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+TEST_JOBS=${KORIMARU_JOBS:-${CTEST_PARALLEL_LEVEL:-$(nproc)}}
 
 # Everything a fresh Debian 12 machine needs to build, test and run korimaru
 # (mecab-ipadic and publicsuffix: the phrase dictionary's word lists, read by
@@ -20,6 +24,9 @@ KORIMARU_PACKAGES=(
   xvfb xdotool       # an X server for that compositor's window, and its keys and pointer
   mecab-ipadic publicsuffix
   adwaita-qt6        # a dark and a high-contrast Qt style the window look test draws under
+  # scripts/package: the icon's PNG sizes, the package's libraries, and the
+  # checks of the package, its desktop entry and its software-centre entry
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
 )
 
 install_packages() {
@@ -35,7 +42,16 @@ install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      # Debian installs no sudo when the installer was given a root password.
+      echo "Missing packages, and no sudo to install them with: as root, run" >&2
+      echo "  apt-get install ${missing[*]}" >&2
+      echo "(or install sudo and add yourself to the group sudo), then run this again." >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
   # Another apt run (a software centre's, say) may hold dpkg's lock: wait
   # for it a while rather than fail at once.
   local wait=(-o DPkg::Lock::Timeout=600)
@@ -45,7 +61,8 @@ install_packages() {
 
 # The options of build/, the same for scripts/run and scripts/test: a change
 # of any of them compiles every file again.
-MAIN_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIMARU_WERROR=ON)
+# The prefix is the package's (/usr), so that scripts/package packs this build.
+MAIN_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIMARU_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr)
 
 # cache_readable <build-dir>: whether the folder's CMake cache is one CMake can
 # load for this Ninja build (an empty, garbled or unreadable cache stops every
@@ -81,7 +98,7 @@ configure_once() {
 build_targets() {
   local dir=$1
   shift
-  cmake --build "$dir" --parallel "$JOBS" --target "$@"
+  cmake --build "$dir" --parallel "$BUILD_JOBS" --target "$@"
 }
 
 # configure_and_build <build-dir> [cmake options...]: configures and builds
@@ -89,5 +106,5 @@ build_targets() {
 configure_and_build() {
   local dir=$1
   configure "$@"
-  cmake --build "$dir" --parallel "$JOBS"
+  cmake --build "$dir" --parallel "$BUILD_JOBS"
 }

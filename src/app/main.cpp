@@ -1,10 +1,10 @@
 // korimaru: the program. Reads where to look at start-up (korimaru.ini beside
-// the program, then the command line), runs the start-up road and, once it has
-// shown the main window, the event loop.
+// the program or the system's, then the command line), runs the start-up road
+// and, once it has shown the main window, the event loop.
 //
-// The arguments and the settings are read before Qt starts, so `--help` and
-// every mistake in them are answered on a terminal without a display (Qt would
-// end the program at once there).
+// The arguments and the settings are read before Qt starts, so `--help`,
+// `--version` and every mistake in them are answered on a terminal without a
+// display (Qt would end the program at once there).
 
 #include "app/ProgramIcon.h"
 #include "app/Translations.h"
@@ -128,11 +128,22 @@ int main(int argc, char* argv[]) {
         std::fputs(korimaru::StartupUsage, stdout);
         return 0;
     }
+    if (options->version) {
+        std::puts("korimaru " KORIMARU_VERSION);
+        return 0;
+    }
 
     const std::string folder = programFolder(argv[0]);
+    // The system's settings file stands where the installation put it, seen
+    // from the installed program's folder (/usr/bin/../../etc/korimaru/ for
+    // /usr/bin): so it is found from the program's place alone, which the
+    // kernel gives, never from a variable that anyone starting the program
+    // could set.
+    const std::string systemFile = korimaru::systemSettingsPath(folder, KORIMARU_INSTALL_BIN_NAME,
+                                                                KORIMARU_SYSTEM_SETTINGS_FROM_BIN);
     korimaru::StartupSettings settings;
-    if (!korimaru::loadStartupSettings(*options, folder, korimaru::DiskFileStore(), settings,
-                                       error)) {
+    if (!korimaru::loadStartupSettings(*options, folder, korimaru::DiskFileStore(), settings, error,
+                                       systemFile)) {
         std::fprintf(stderr, "korimaru: 設定に誤りがあるため起動できません。\n%s\n", error.c_str());
         if (display) {
             if (!app) {

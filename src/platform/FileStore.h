@@ -2,7 +2,9 @@
 
 // Whole-file access on the machine: whether a file exists, its bytes (up to a
 // bound), replacing it, and whether a folder can be written (or making one).
-// An interface, so tests can make any step fail.
+// An interface, so tests can make any step fail. Why links and folders that
+// another user owns or can write are judged as they are: see docs/design.md,
+// "Safety rules and their reasons" ("Nothing another user can steer").
 
 #include <cstddef>
 #include <string>

@@ -98,14 +98,14 @@ run_case() {
   local log="$work/log-$1"
   mkdir -p "$log"
   [ $# -gt 2 ] || rm -rf "$root/build"
-  env -u KORIMARU_TZ -u KORIMARU_NOTICE TZ=UTC PATH="$work/bin:$PATH" RUN_TEST_LOG="$log" \
+  env -u KORIMARU_TZ -u KORIMARU_NOTICE -u KORIMARU_JOBS -u CMAKE_BUILD_PARALLEL_LEVEL TZ=UTC PATH="$work/bin:$PATH" RUN_TEST_LOG="$log" \
     KORIMARU_ONLINE="$2" "${RUN_ENV[@]}" "$root/scripts/run" --timeout-ms 100 >"$log/out" 2>&1
   check "$1: scripts/run succeeds" "$?" 0
 }
 
 # The options scripts/test configures build/ with: the same here, so that
 # neither script compiles what the other one did.
-options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIMARU_WERROR=ON"
+options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIMARU_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr"
 grep -qF 'configure_and_build "$build" "${MAIN_BUILD_OPTIONS[@]}"' "$repo/scripts/test"
 check "scripts/test configures build/ with the same options" "$?" 0
 
@@ -175,5 +175,33 @@ RUN_ENV=(KORIMARU_TZ=Asia/Tokyo)
 run_case online-tz 1
 RUN_ENV=()
 check "online: KORIMARU_TZ chooses the zone" "$(cat "$work/log-online-tz/korimaru-tz")" Asia/Tokyo
+
+# KORIMARU_JOBS (or CMake's own CMAKE_BUILD_PARALLEL_LEVEL) lowers the build's
+# parallelism on a shared or small machine; KORIMARU_JOBS counts first.
+for jobs in "KORIMARU_JOBS=3" "CMAKE_BUILD_PARALLEL_LEVEL=3" \
+  "KORIMARU_JOBS=3 CMAKE_BUILD_PARALLEL_LEVEL=5"; do
+  read -ra RUN_ENV <<<"$jobs"
+  run_case "jobs-${jobs// /-}" 0 keep
+  check "$jobs: the build runs 3 jobs" "$(tail -n 1 "$work/log-jobs-${jobs// /-}/cmake")" \
+    "--build $root/build --parallel 3 --target korimaru korimaru-startup-server"
+done
+RUN_ENV=()
+
+# An ordinary user on a machine without sudo (Debian's installer leaves it
+# out when given a root password) is told what to run as root instead of
+# "sudo: command not found". Only the few programs the script needs before
+# installing stand in the way, and no package counts as installed.
+mkdir -p "$work/nosudo"
+for program in dirname nproc awk grep; do
+  ln -s "$(command -v "$program")" "$work/nosudo/$program"
+done
+printf '#!%s\necho 1000\n' "$BASH" >"$work/nosudo/id"
+printf '#!%s\nexit 1\n' "$BASH" >"$work/nosudo/dpkg-query"
+chmod +x "$work/nosudo/id" "$work/nosudo/dpkg-query"
+status=0
+PATH="$work/nosudo" "$BASH" "$root/scripts/run" >"$work/nosudo.out" 2>&1 || status=$?
+check "no sudo: the script stops" "$status" 1
+check "no sudo: it says what to run as root" \
+  "$(grep -c -F -e "no sudo to install them with: as root, run" -e "  apt-get install build-essential cmake" "$work/nosudo.out")" 2
 
 [ "$failures" -eq 0 ]

@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 #include "app/startup/StartupSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -568,5 +570,189 @@ TEST(StartupSettings, OrdinaryUserReadsTheFileBesideAProgramOfTheSuperuser) {
         }
         EXPECT_EQ(korimaru::testing::asOrdinaryUser([&] { return loadFrom(bin); }),
                   k.reason.empty() ? "" : beside + ": 設定ファイルを読み込めません。" + k.reason);
+    }
+}
+
+// The installed program finds the system's settings file from its own folder,
+// as the installation laid both out; a program that was not installed (a
+// build's, in no folder named as the installed program's) has none.
+TEST(StartupSettings, SystemFileIsFoundFromTheInstalledProgramsFolder) {
+    struct Case {
+        const char* folder;
+        const char* fromBin;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/usr/bin", "../../etc/korimaru/korimaru.ini", "/etc/korimaru/korimaru.ini"},
+        {"/usr/local/bin", "../etc/korimaru/korimaru.ini", "/usr/local/etc/korimaru/korimaru.ini"},
+        {"/tmp/stage/usr/bin", "../../etc/korimaru/korimaru.ini",
+         "/tmp/stage/etc/korimaru/korimaru.ini"},
+        {"/home/user/korimaru/build/src", "../../etc/korimaru/korimaru.ini", ""},
+        {"/usr/bin", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.folder);
+        EXPECT_EQ(systemSettingsPath(k.folder, "bin", k.fromBin), k.path);
+    }
+}
+
+namespace {
+
+const std::string SystemFolderOthersCanWrite = "このファイルのあるフォルダーには他のユーザーも書き"
+                                               "込めます（他のユーザーが置いたファイルかもしれま"
+                                               "せん）。";
+
+} // namespace
+
+// The system's file is read only when no korimaru.ini stands beside the
+// program (anything there by that name comes first, a file refused included),
+// and --settings comes before both. It is judged as the file beside the
+// program, its own folder standing for the program's: where another user can
+// write it or its folder, the start is refused with the reason.
+TEST(StartupSettings, SystemFileWhenNoneBesideTheProgram) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> beside; // korimaru.ini's text ("loop": a loop of links)
+        std::optional<std::string> system; // the system file's text
+        mode_t systemMode = 0644;
+        mode_t systemFolderMode = 0755;
+        std::vector<std::string> args = {};
+        std::string answer = ""; // "" when the system file was read (timeout 700)
+    };
+    const Case cases[] = {
+        {"the system's file alone", std::nullopt, "timeout_ms = 700\n"},
+        {"none anywhere", std::nullopt, std::nullopt, 0644, 0755, {}, "defaults"},
+        {"the file beside the program first",
+         "timeout_ms = 800\n",
+         "timeout_ms = 700\n",
+         0666,
+         0777,
+         {},
+         "timeout 800"},
+        {"a loop beside the program is no absence",
+         "loop",
+         "timeout_ms = 700\n",
+         0644,
+         0755,
+         {},
+         "beside: シンボリックリンクが循環しています。"},
+        {"a named file before both",
+         std::nullopt,
+         "timeout_ms = 700\n",
+         0644,
+         0755,
+         {"--settings", "named"},
+         "timeout 1500"},
+        {"others may write the system's file",
+         std::nullopt,
+         "timeout_ms = 700\n",
+         0646,
+         0755,
+         {},
+         "system: " + FileOthersCanWrite},
+        {"its group may write its folder",
+         std::nullopt,
+         "timeout_ms = 700\n",
+         0644,
+         0775,
+         {},
+         "system: " + SystemFolderOthersCanWrite},
+        {"a mistake in it",
+         std::nullopt,
+         "timeout_ms = soon\n",
+         0644,
+         0755,
+         {},
+         "system: 1行目: timeout_ms には1から600000までの整数を指定してください。"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        korimaru::testing::TemporaryFolder root;
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+        const std::string bin = root.file("bin");
+        const std::string etc = root.file("etc");
+        std::filesystem::create_directory(bin);
+        std::filesystem::create_directory(etc);
+        const std::string beside = bin + "/" + StartupSettings::FileName;
+        const std::string system = etc + "/korimaru.ini";
+        const std::string named = root.file("named.ini");
+        korimaru::testing::writeBytes(named, "timeout_ms = 1500\n");
+        if (k.beside == "loop") {
+            std::filesystem::create_symlink(beside, beside);
+        } else if (k.beside) {
+            korimaru::testing::writeBytes(beside, *k.beside);
+        }
+        if (k.system) {
+            korimaru::testing::writeBytes(system, *k.system);
+            ASSERT_EQ(::chmod(system.c_str(), k.systemMode), 0);
+        }
+        ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(etc.c_str(), k.systemFolderMode), 0);
+        std::vector<std::string> args = k.args;
+        for (std::string& arg : args) {
+            arg = arg == "named" ? named : arg;
+        }
+        const auto load = [&] {
+            std::string error;
+            const auto options = parseStartupOptions(args, error);
+            StartupSettings settings;
+            if (!options ||
+                !loadStartupSettings(*options, bin, DiskFileStore(), settings, error, system)) {
+                return error;
+            }
+            return settings.timeout == 700ms ? std::string()
+                   : settings.timeout == 20000ms
+                       ? std::string("defaults")
+                       : "timeout " + std::to_string(settings.timeout.count());
+        };
+        std::string expected = k.answer;
+        for (const auto& [word, path] : {std::pair{"beside: ", beside}, {"system: ", system}}) {
+            if (expected.rfind(word, 0) == 0) {
+                const std::string rest = expected.substr(std::string(word).size());
+                expected = path + (rest.find("行目") != std::string::npos
+                                       ? ": " + rest
+                                       : ": 設定ファイルを読み込めません。" + rest);
+            }
+        }
+        EXPECT_EQ(load(), expected);
+        // As installed, the system's file is the superuser's: an ordinary
+        // user reads it on the same terms.
+        if (::geteuid() == 0) {
+            EXPECT_EQ(korimaru::testing::asOrdinaryUser(load), expected);
+        }
+    }
+}
+
+// The settings file the package installs holds the built-in defaults as
+// comments: as it stands it changes nothing, and with its comment signs taken
+// away it says what korimaru does without it.
+TEST(StartupSettings, InstalledSettingsFileHoldsTheDefaults) {
+    std::ifstream in(std::string(KORIMARU_TESTS_DIR) + "/../data/korimaru.ini", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    StartupSettings asShipped;
+    ASSERT_TRUE(applySettingsText(asShipped, text, error)) << error;
+    std::string uncommented;
+    int keys = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("# ", 0) == 0 && line.find(" = ") != std::string::npos &&
+            line.find(' ', 2) == line.find(" = ")) {
+            uncommented += line.substr(2) + "\n";
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, 7); // page, the four clock sites, allow_plain_http, timeout_ms
+    StartupSettings fromComments;
+    ASSERT_TRUE(applySettingsText(fromComments, uncommented, error)) << error;
+    const StartupSettings defaults;
+    for (const StartupSettings* s : {&asShipped, &fromComments}) {
+        EXPECT_EQ(s->page, defaults.page);
+        EXPECT_EQ(s->clockSites, defaults.clockSites);
+        EXPECT_EQ(s->allowPlainHttp, defaults.allowPlainHttp);
+        EXPECT_EQ(s->timeout, defaults.timeout);
     }
 }

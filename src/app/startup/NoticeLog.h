@@ -10,7 +10,8 @@
 // that file is not written again in that run, so a file that could not be read
 // is never replaced. No other user can steer it: a program folder that another
 // user can write is not used for it, and a symbolic link that another user owns
-// is never followed (such a log counts as one that cannot be read).
+// is never followed (such a log counts as one that cannot be read). Why: see
+// docs/design.md, "The notice log".
 
 #include "app/startup/StartupContext.h"
 #include "runtime/Session.h"

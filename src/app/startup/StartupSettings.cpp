@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 namespace korimaru {
 
@@ -50,13 +51,15 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 const char* const StartupUsage =
     "使い方: korimaru [オプション]\n"
-    "  --settings FILE       プログラムと同じフォルダーの korimaru.ini の代わりに FILE を読む\n"
+    "  --settings FILE       korimaru.ini（プログラムと同じフォルダーのもの、なければ\n"
+    "                        /etc/korimaru/korimaru.ini）の代わりに FILE を読む\n"
     "  --page URL            起動ページのアドレス\n"
     "  --clock-sites U1,U2,U3,U4\n"
     "                        時刻を確かめる4つのサイトのアドレス\n"
     "  --allow-plain-http    http:// のアドレスを許す（このマシンの起動サーバーだけ）\n"
     "  --timeout-ms N        要求ごとのタイムアウト（1-600000 ミリ秒、既定 20000）\n"
     "  --help                この説明を表示する\n"
+    "  --version             バージョンを表示する\n"
     "korimaru はグラフィカルな画面（X11 または Wayland）で動きます。\n";
 
 HttpRequestOptions StartupSettings::requestOptions() const {
@@ -79,6 +82,8 @@ std::optional<StartupOptions> parseStartupOptions(const std::vector<std::string>
         std::string v;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--allow-plain-http") {
             options.allowPlainHttp = true;
         } else if (arg == "--settings") {
@@ -262,47 +267,79 @@ std::string readFailureReason(ReadFailure failure) {
     return "読み取り中にエラーが起きました。";
 }
 
+// Why a settings file that korimaru found by itself, in `folder`, is not to be
+// trusted; empty when it is. Such a file says where the start-up page and the
+// clock sites are, so it is read only where no other user could have put it
+// there or changed it (the superuser aside): otherwise anyone could point
+// korimaru at a server of theirs. See docs/design.md, "Settings".
+// `folderReason` names the folder for the user.
+std::string untrustedFileReason(const FileStore& files, const std::string& folder,
+                                const FileRead& file, const std::string& folderReason) {
+    if (files.othersCanWrite(folder)) {
+        return folderReason;
+    }
+    if (!file.ok()) {
+        return readFailureReason(file.failure);
+    }
+    if (file.folderOthersCanWrite) {
+        return "このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザー"
+               "が置き換えたかもしれません）。";
+    }
+    if (file.othersCanWrite) {
+        return "このファイルには他のユーザーも書き込めます（他のユーザーが書き換え"
+               "たかもしれません）。";
+    }
+    return {};
+}
+
+const char* const ProgramFolderOthersCanWrite =
+    "プログラムのフォルダーには他のユーザーも書き込めます（他のユーザーが置いたフ"
+    "ァイルかもしれません）。";
+const char* const SystemFolderOthersCanWrite =
+    "このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザーが置いた"
+    "ファイルかもしれません）。";
+
 } // namespace
 
+std::string systemSettingsPath(const std::string& programFolder, const std::string& binFolderName,
+                               const std::string& fromProgramFolder) {
+    const std::filesystem::path folder(programFolder);
+    if (fromProgramFolder.empty() || folder.filename() != binFolderName) {
+        return {};
+    }
+    return (folder / fromProgramFolder).lexically_normal().string();
+}
+
 bool loadStartupSettings(const StartupOptions& options, const std::string& programFolder,
-                         const FileStore& files, StartupSettings& settings, std::string& error) {
+                         const FileStore& files, StartupSettings& settings, std::string& error,
+                         const std::string& systemFile) {
     const bool named = options.settingsFile.has_value();
-    const std::string path =
+    std::string path =
         named ? *options.settingsFile : programFolder + "/" + StartupSettings::FileName;
-    // The file beside the program says where the start-up page and the clock
-    // sites are: it is read only where no other user could have put it there
-    // or changed it (the superuser aside), so that no one can point korimaru
-    // at a server of theirs. Its folder is judged as the notice log's, and no
-    // link of another user's is followed on the way (the superuser's are, the
-    // file itself included: an installation may lay it out as a link to a
-    // file of the system's). A file the user names is the user's own choice.
-    const FileRead file = files.read(path, StartupSettings::kFileMaxBytes,
-                                     named ? Links::Follow : Links::OwnOrSuperuser);
-    // Beside the program, only a name that leads nowhere means there is no
-    // file: anything else there, a loop of links included, may be the
-    // user's, and is refused with its reason rather than passed over for the
+    // A file found by itself is read without following a link of another
+    // user's on the way (the superuser's are, the file itself included: an
+    // installation may lay it out as a link to a file of the system's). A
+    // file the user names is the user's own choice.
+    const Links links = named ? Links::Follow : Links::OwnOrSuperuser;
+    FileRead file = files.read(path, StartupSettings::kFileMaxBytes, links);
+    std::string folder = programFolder;
+    const char* folderReason = ProgramFolderOthersCanWrite;
+    // Only a name that leads nowhere means there is no file: anything else
+    // there, a loop of links included, may be the user's, and is refused with
+    // its reason rather than passed over for the system's file or the
     // defaults.
+    if (!named && file.failure == ReadFailure::Missing && !systemFile.empty()) {
+        path = systemFile;
+        file = files.read(path, StartupSettings::kFileMaxBytes, links);
+        folder = std::filesystem::path(path).parent_path().string();
+        folderReason = SystemFolderOthersCanWrite;
+    }
     if (named || file.failure != ReadFailure::Missing) {
-        const std::string refused = path + ": 設定ファイルを読み込めません。";
-        if (!named && files.othersCanWrite(programFolder)) {
-            error = refused +
-                    "プログラムのフォルダーには他のユーザーも書き込めます（他のユーザーが置いたフ"
-                    "ァイルかもしれません）。";
-            return false;
-        }
-        if (!file.ok()) {
-            error = refused + readFailureReason(file.failure);
-            return false;
-        }
-        if (!named && file.folderOthersCanWrite) {
-            error = refused +
-                    "このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザー"
-                    "が置き換えたかもしれません）。";
-            return false;
-        }
-        if (!named && file.othersCanWrite) {
-            error = refused + "このファイルには他のユーザーも書き込めます（他のユーザーが書き換え"
-                              "たかもしれません）。";
+        const std::string reason =
+            named ? (file.ok() ? std::string() : readFailureReason(file.failure))
+                  : untrustedFileReason(files, folder, file, folderReason);
+        if (!reason.empty()) {
+            error = path + ": 設定ファイルを読み込めません。" + reason;
             return false;
         }
         if (!applySettingsText(settings, file.bytes, error)) {

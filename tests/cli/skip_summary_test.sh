@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# scripts/test ends with the tests each ctest run skipped, each with its
+# reason: a Google Test skip (ctest counts the test as skipped) and a skipped
+# case of a Qt test (ctest counts that program as passed and says nothing).
+# A small ctest project of two tests that print what such tests print gives a
+# log written by ctest itself, which the summary is fed.
+#
+#   skip_summary_test.sh PATH-TO-REPOSITORY
+set -uo pipefail
+
+repo=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$repo/scripts/lib/skipped.sh"
+
+mkdir -p "$work/src"
+cat >"$work/src/gtest_skip.sh" <<'OUT'
+echo '[ RUN      ] StartupSettings.FileOfAnotherUser'
+echo '/src/tests/unit/startup_settings_test.cpp:480: Skipped'
+echo 'giving a file to another user'
+echo 'needs the superuser'
+echo ''
+echo '[  SKIPPED ] StartupSettings.FileOfAnotherUser (0 ms)'
+OUT
+cat >"$work/src/qt_skip.sh" <<'OUT'
+echo '********* Start testing of AccessTest *********'
+echo 'PASS   : AccessTest::initTestCase()'
+echo 'SKIP   : AccessTest::spoken(orca) no AT-SPI bus here'
+echo '   Loc: [/src/tests/gui/access_test.cpp(42)]'
+echo 'PASS   : AccessTest::cleanupTestCase()'
+echo 'Totals: 2 passed, 0 failed, 1 skipped, 0 blacklisted, 3ms'
+OUT
+cat >"$work/src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(skips NONE)
+enable_testing()
+add_test(NAME StartupSettings.FileOfAnotherUser COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/gtest_skip.sh)
+set_tests_properties(StartupSettings.FileOfAnotherUser PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+add_test(NAME access_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/qt_skip.sh)
+add_test(NAME plain_test COMMAND sh -c "echo all well")
+CMAKE
+
+failures=0
+check() {
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n    got:\n%s\n    expected:\n%s\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  else
+    echo "ok: $1"
+  fi
+}
+
+check "no log yet: nothing said" "$(report_skipped "$work/build")" ""
+
+cmake -S "$work/src" -B "$work/build" >/dev/null || exit 1
+ctest --test-dir "$work/build" >/dev/null || exit 1
+check "both skips named with their reasons" "$(report_skipped "$work/build")" \
+  "build: 2 tests skipped:
+  StartupSettings.FileOfAnotherUser: giving a file to another user needs the superuser
+  access_test: AccessTest::spoken(orca) no AT-SPI bus here"
+
+ctest --test-dir "$work/build" -R plain_test >/dev/null || exit 1
+check "a run without skips says so" "$(report_skipped "$work/build")" "build: no test skipped."
+
+[ "$failures" -eq 0 ]
