@@ -39,6 +39,11 @@ using namespace korimaru;
 
 namespace {
 
+// Qt's own title bars turned off (run_wayland_test.sh --no-qt-title-bars).
+bool qtTitleBarsOff() {
+    return qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0;
+}
+
 // The program's windows after a start-up road that brought a notice.
 struct Program : korimaru::testing::QtRoad {
     Program() { servePage(u"<BODY>korimaruお知らせ：本日<BR>メンテナンス<BR><BR></BODY>"); }
@@ -85,9 +90,12 @@ bool xdotool(const QStringList& arguments) {
            xdotool.exitCode() == 0;
 }
 
-// Presses `keys` for the compositor's own key bindings.
+// Presses `keys` (one chord, or several separated by blanks, 1 ms apart)
+// for the compositor's own key bindings.
 bool pressCompositorKeys(const QString& keys) {
-    return xdotool({QStringLiteral("key"), keys});
+    return xdotool(
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")} +
+        keys.split(QLatin1Char(' ')));
 }
 
 // Where the pointer last stood in a window, in the window's coordinates.
@@ -135,8 +143,10 @@ class WaylandWindowsTest : public QObject {
             QSKIP("weston runs without a keyboard here (no X server for its window)");
         }
         // weston's keys for maximising and for full screen; each acts on the
-        // window that has the keyboard.
-        for (const char* keys : {"super+shift+m", "super+shift+f", "super+shift+m"}) {
+        // window that has the keyboard. The pair comes 1 ms apart: the second
+        // state is asked for while the program leaves the first.
+        for (const char* keys : {"super+shift+m", "super+shift+f", "super+shift+m",
+                                 "super+shift+f super+shift+m", "super+shift+m super+shift+f"}) {
             QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
             SizeWatch largest(window);
             QVERIFY(pressCompositorKeys(QString::fromLatin1(keys)));
@@ -167,8 +177,8 @@ private slots:
         mainSize = p->main.size();
         noticeSize = notice().size();
         // weston draws no title bars: Qt draws its own, with a maximise
-        // button.
-        QVERIFY(!p->main.windowHandle()->frameMargins().isNull());
+        // button, unless told not to.
+        QCOMPARE(p->main.windowHandle()->frameMargins().isNull(), qtTitleBarsOff());
         QCOMPARE(p->main.statusLine()->text(),
                  QStringLiteral("上部テキストに文字を入力して下さい。"));
         p->main.inputBox()->insertPlainText(QStringLiteral("消えてはならない文"));
@@ -218,13 +228,13 @@ private slots:
         letTheCompositorAnswer(window);
         QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
         QCOMPARE(window.size(), fixed);
-        // The widget keeps its fixed size. Where Qt draws the title bar (as
-        // on weston), the window system's limits stay lifted, so that a state
-        // the compositor puts is answered at its size; elsewhere they are
-        // fixed once more.
+        // The widget keeps its fixed size. Where the compositor draws no
+        // title bar (weston: Qt draws its own, or none at all), the window
+        // system's limits stay lifted, so that a state the compositor puts
+        // is answered at its size; elsewhere they are fixed once more.
         QCOMPARE(window.minimumSize(), fixed);
         QCOMPARE(window.maximumSize(), fixed);
-        const bool ownFrame = !window.windowHandle()->frameMargins().isNull();
+        const bool ownFrame = !window.windowHandle()->frameMargins().isNull() || qtTitleBarsOff();
         QCOMPARE(window.windowHandle()->minimumSize(), ownFrame ? QSize(0, 0) : fixed);
         QCOMPARE(window.windowHandle()->maximumSize(),
                  ownFrame ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : fixed);
