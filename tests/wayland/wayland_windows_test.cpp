@@ -33,7 +33,9 @@
 #include <QTest>
 #include <QWindow>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace korimaru;
 
@@ -112,6 +114,64 @@ struct PointerWatch : QObject {
     }
 };
 
+// Where `windows` stand on the compositor's screen, as far as they show: the
+// pointer goes over a grid, and a window it meets tells where, in its own
+// coordinates. A window not met anywhere (covered) has no place.
+std::map<QWindow*, QPoint> placesByPointer(const std::vector<QWindow*>& windows) {
+    std::map<QWindow*, QPoint> places;
+    std::vector<std::unique_ptr<PointerWatch>> watches;
+    for (QWindow* w : windows) {
+        watches.push_back(std::make_unique<PointerWatch>(*w));
+    }
+    for (int y = 30; y < 768 && places.size() < windows.size(); y += 70) {
+        for (int x = 30; x < 1024 && places.size() < windows.size(); x += 70) {
+            for (auto& w : watches) {
+                w->position.reset();
+            }
+            if (!xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)})) {
+                return places;
+            }
+            QTest::qWait(25);
+            for (auto& w : watches) {
+                if (w->position && places.count(&w->window) == 0) {
+                    places[&w->window] = QPoint(x, y) - w->position->toPoint();
+                }
+            }
+        }
+    }
+    return places;
+}
+
+// The window the pointer meets at `at` (on the compositor's screen), of
+// `windows`; none where it meets none of them.
+QWindow* windowAt(QPoint at, const std::vector<QWindow*>& windows) {
+    std::vector<std::unique_ptr<PointerWatch>> watches;
+    for (QWindow* w : windows) {
+        watches.push_back(std::make_unique<PointerWatch>(*w));
+    }
+    // From outside both, so that the one met reports its entering.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1023"), QStringLiteral("767")});
+    QTest::qWait(50);
+    for (auto& w : watches) {
+        w->position.reset();
+    }
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    for (int wait = 0; wait < 20; ++wait) {
+        for (auto& w : watches) {
+            if (w->position) {
+                return &w->window;
+            }
+        }
+        QTest::qWait(25);
+    }
+    return nullptr;
+}
+
+// A window's whole place on the screen, its frame (Qt's title bar) included.
+QRect wholePlace(QWindow& window, QPoint origin) {
+    return QRect(origin, window.size()).marginsAdded(window.frameMargins());
+}
+
 // What this program has told the compositor so far (the protocol log that
 // run_wayland_test.sh keeps).
 QByteArray protocolLog() {
@@ -186,15 +246,95 @@ private slots:
 
     void cleanupTestCase() { delete p; }
 
+    // The notice, mapped again after the main window as the newest window,
+    // stands above it and has the keyboard; it is not the main window's
+    // child, which would keep the keyboard from the main window (weston).
     void roadEndsWithTheNoticeAboveTheMainWindow() {
         QVERIFY(p->main.isVisible());
         QVERIFY(notice().isVisible());
         QVERIFY(!p->wait.isVisible());
-        // A compositor keeps a child above its parent.
-        QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
-        // The compositor has been told.
-        QVERIFY2(parentsSet(protocolLog()) == 1, protocolLog().right(2000).constData());
+        QCOMPARE(notice().windowHandle()->transientParent(), nullptr);
+        QVERIFY2(parentsSet(protocolLog()) == 0, protocolLog().right(2000).constData());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
         letTheCompositorAnswer(notice());
+        if (qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            QSKIP("weston runs without a pointer here (no X server for its window)");
+        }
+        QWindow* both[] = {p->main.windowHandle(), notice().windowHandle()};
+        const std::vector<QWindow*> windows(std::begin(both), std::end(both));
+        const auto places = placesByPointer(windows);
+        QVERIFY(places.count(p->main.windowHandle()) == 1);
+        QVERIFY(places.count(notice().windowHandle()) == 1);
+        const QRect overlap =
+            wholePlace(*p->main.windowHandle(), places.at(p->main.windowHandle()))
+                .intersected(QRect(places.at(notice().windowHandle()), notice().size()));
+        if (overlap.isEmpty()) {
+            QSKIP("weston put the two windows apart: neither stands above the other");
+        }
+        QCOMPARE(windowAt(overlap.center(), windows), notice().windowHandle());
+    }
+
+    // With the notice open, a click into the main window's upper box gives
+    // the main window the keyboard, and what is typed reaches the box; a
+    // click on the notice gives the keyboard back to it.
+    void clickGivesTheKeyboardToTheWindowClicked() {
+        if (qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            QSKIP("weston runs without a pointer here (no X server for its window)");
+        }
+        QVERIFY(notice().isVisible());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
+        QWindow* both[] = {p->main.windowHandle(), notice().windowHandle()};
+        const auto places =
+            placesByPointer(std::vector<QWindow*>(std::begin(both), std::end(both)));
+        QVERIFY(places.count(p->main.windowHandle()) == 1);
+        QVERIFY(places.count(notice().windowHandle()) == 1);
+        const QRect noticeWhole =
+            wholePlace(*notice().windowHandle(), places.at(notice().windowHandle()));
+        const QRect box(places.at(p->main.windowHandle()) + p->main.inputBox()->pos(),
+                        p->main.inputBox()->size());
+        std::optional<QPoint> at;
+        for (int y = box.top() + 10; y < box.bottom() && !at; y += 10) {
+            for (int x = box.left() + 10; x < box.right() && !at; x += 10) {
+                if (!noticeWhole.contains(x, y)) {
+                    at = QPoint(x, y);
+                }
+            }
+        }
+        if (!at) {
+            QSKIP("weston put the notice over the whole upper box");
+        }
+        const QString before = p->main.inputBox()->toPlainText();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at->x()),
+                         QString::number(at->y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), p->main.windowHandle());
+        QTRY_VERIFY(p->main.inputBox()->hasFocus());
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
+        QTRY_COMPARE(p->main.inputBox()->toPlainText().size(), before.size() + 3);
+        QVERIFY(p->main.inputBox()->toPlainText().contains(QStringLiteral("abc")));
+        p->main.inputBox()->setPlainText(before);
+
+        // Back on the notice, where the main window (now on top) does not
+        // cover it.
+        const QRect mainWhole =
+            wholePlace(*p->main.windowHandle(), places.at(p->main.windowHandle()));
+        const QRect noticeBox(places.at(notice().windowHandle()) + notice().text1()->pos(),
+                              notice().text1()->size());
+        std::optional<QPoint> onNotice;
+        for (int y = noticeBox.top() + 10; y < noticeBox.bottom() && !onNotice; y += 10) {
+            for (int x = noticeBox.left() + 10; x < noticeBox.right() && !onNotice; x += 10) {
+                if (!mainWhole.contains(x, y)) {
+                    onNotice = QPoint(x, y);
+                }
+            }
+        }
+        if (!onNotice) {
+            QSKIP("weston put the main window over the whole notice box");
+        }
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(onNotice->x()),
+                         QString::number(onNotice->y()), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
+        letTheCompositorAnswer(p->main);
     }
 
     // As Qt's title bar asks for it: on the native window.
@@ -242,11 +382,10 @@ private slots:
         QVERIFY(p->main.isVisible());
         QVERIFY(notice().isVisible());
         QCOMPARE(p->main.inputBox()->toPlainText(), QStringLiteral("消えてはならない文"));
-        QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
     }
 
     // The notice has no minimise button of its own; minimised through Qt's
-    // title bar, it is mapped again at once, still the main window's child.
+    // title bar, it is mapped again at once, on top and with the keyboard.
     void minimisedNoticeComesBack() {
         int shown = 0;
         struct ShowCounter : QObject {
@@ -260,7 +399,6 @@ private slots:
             }
         } counter(shown);
         notice().installEventFilter(&counter);
-        const qsizetype before = parentsSet(protocolLog());
         notice().windowHandle()->setWindowStates(Qt::WindowMinimized);
         QTRY_COMPARE(shown, 1);
         QVERIFY(QTest::qWaitForWindowExposed(&notice()));
@@ -268,8 +406,8 @@ private slots:
         notice().removeEventFilter(&counter);
         QVERIFY(notice().isVisible());
         QCOMPARE(notice().windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
-        QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
-        QCOMPARE(parentsSet(protocolLog()), before + 1);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
+        QVERIFY(notice().isActiveWindow());
     }
 
     // The compositor's own keys for maximising the focused window or making
