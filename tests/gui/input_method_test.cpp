@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -616,6 +617,27 @@ private slots:
         QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("123456"));
         QVERIFY(w.statusLine()->text().isEmpty());
         QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(224, 224, 224));
+
+        // A character committed over another that reads the same as plain
+        // text is a change all the same: a space become a no-break space, a
+        // paragraph break become a line break.
+        struct Swap {
+            QString text;
+            int at;
+            QString by;
+        };
+        for (const Swap& swap : {Swap{QStringLiteral("123 456"), 3, QStringLiteral("\u00a0")},
+                                 Swap{QStringLiteral("123\n456"), 3, QStringLiteral("\u2028")}}) {
+            w.inputBox()->setPlainText(swap.text);
+            w.statusLine()->setText(QStringLiteral("x"));
+            QTextCursor one = w.inputBox()->textCursor();
+            one.setPosition(swap.at);
+            one.setPosition(swap.at + 1, QTextCursor::KeepAnchor);
+            w.inputBox()->setTextCursor(one);
+            commit(w.inputBox(), swap.by);
+            QCOMPARE(w.inputBox()->document()->toRawText().at(swap.at), swap.by.at(0));
+            QVERIFY2(w.statusLine()->text().isEmpty(), qPrintable(swap.by));
+        }
 
         // Written by a command, then back to what the user had: both changes.
         w.statusLine()->setText(QStringLiteral("x"));
