@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 namespace korimaru {
@@ -10,10 +11,19 @@ namespace {
 
 constexpr Qt::WindowStates Unasked = Qt::WindowFullScreen | Qt::WindowMaximized;
 
+// How long a size waits to be put back while a state is still in force.
+constexpr int RetryMs = 50;
+
 // Where the window system, not the program, sets a window's size in these
 // states and insists on it.
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Qt's own title bar turned off (as users set it session-wide on compositors
+// that draw none either): Qt then draws no frame whoever draws the title bar.
+bool qtTitleBarsOff() {
+    return qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0;
 }
 
 } // namespace
@@ -57,11 +67,13 @@ void FixedWindowStates::checkOwnFrame() {
     // every window, and the compositor's own keys maximise the window
     // without the program asking: Qt answers such a state before the program
     // hears of it, at a size kept within the limits, which the compositor
-    // does not accept. The limits stay lifted for the window system while the
-    // window lives, and the program holds the fixed size itself. Where the
-    // compositor draws the title bar, the limits stay: it offers no maximise
-    // button and no resizing for a window of fixed size.
-    const bool ownFrame = onWayland() && !handle_->frameMargins().isNull();
+    // does not accept. The same keys act where Qt's title bar is turned off
+    // and the compositor may draw none either (weston). The limits then stay
+    // lifted for the window system while the window lives, and the program
+    // holds the fixed size itself. Where the compositor draws the title bar
+    // (Qt draws none, and was not told to leave it out), the limits stay: it
+    // offers no maximise button and no resizing for a window of fixed size.
+    const bool ownFrame = onWayland() && (!handle_->frameMargins().isNull() || qtTitleBarsOff());
     if (ownFrame == ownFrame_) {
         return;
     }
@@ -83,11 +95,23 @@ void FixedWindowStates::putBackLater() {
 
 void FixedWindowStates::putBack() {
     puttingBack_ = false;
+    if (handle_ == nullptr) {
+        return;
+    }
     // Not while the compositor holds the window at its size for a maximised
-    // or full-screen state (leaving it brings the fixed size back), nor while
-    // leaving it is asked for and not yet answered.
-    if (handle_ == nullptr || leaving_ || (systemStates_ & Unasked) ||
-        (handle_->windowStates() & Unasked)) {
+    // or full-screen state, nor while leaving it is asked for and not yet
+    // answered: look again a moment later. Leaving usually brings the fixed
+    // size back, but not always: where a second state was asked for while
+    // the first was being left (the compositor's keys pressed quickly one
+    // after the other), the compositor may hand back the size of the first.
+    if (leaving_ || (systemStates_ & Unasked) || (handle_->windowStates() & Unasked)) {
+        if (!retrying_) {
+            retrying_ = true;
+            QTimer::singleShot(RetryMs, this, [this] {
+                retrying_ = false;
+                putBackLater();
+            });
+        }
         return;
     }
     // A size the compositor gave the window (its edges dragged, say) goes

@@ -77,6 +77,7 @@ private:
     bool undoing_ = false;
     bool ownFrame_ = false;
     bool puttingBack_ = false;
+    bool retrying_ = false;
     // The states the window system last reported.
     Qt::WindowStates systemStates_;
     std::function<void()> afterUndo_;

@@ -2,6 +2,7 @@
 
 #include "app/ContextMenu.h"
 #include "app/EnterPressesButtons.h"
+#include "app/ErasedCompositions.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/QtUi.h"
@@ -21,6 +22,8 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -329,7 +332,15 @@ void MainWindow::build() {
 void MainWindow::connectHandlers() {
     connect(encryptButton_, &QPushButton::clicked, this, [this] { run(&Command1_Click); });
     connect(decryptButton_, &QPushButton::clicked, this, [this] { run(&Command2_Click); });
-    connect(stopButton_, &QPushButton::clicked, this, [this] { Command5_Click(session_, *ui_); });
+    connect(stopButton_, &QPushButton::clicked, this, [this] {
+        // An access key animates its button's click, which comes a moment
+        // later, whatever happened meanwhile: a command that ended in that
+        // moment has disabled the button, and a stop then would only
+        // contradict the ending the status line shows.
+        if (stopButton_->isEnabled()) {
+            Command5_Click(session_, *ui_);
+        }
+    });
     connect(copyInputButton_, &QPushButton::clicked, this,
             [this] { Command8_Click(session_, *ui_); });
     connect(copyResultButton_, &QPushButton::clicked, this,
@@ -355,6 +366,11 @@ void MainWindow::connectHandlers() {
         pickItemOfText();
     });
     connect(strengthList_, &QComboBox::activated, this, [this] { Combo1_Change(session_, *ui_); });
+    auto* erased = new ErasedCompositions(this);
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{inputBox_, resultBox_, strengthList_->lineEdit()}) {
+        erased->watch(field);
+    }
     connect(inputBox_, &QPlainTextEdit::textChanged, this, &MainWindow::inputBoxChanged);
     connect(resultBox_, &QPlainTextEdit::textChanged, this, &MainWindow::resultBoxChanged);
     connect(keyBox_, &QLineEdit::textChanged, this, &MainWindow::keyBoxChanged);
@@ -393,6 +409,15 @@ void MainWindow::fillStrengthList() {
 }
 
 void MainWindow::run(Command command) {
+    if (session_.CommandBusy) {
+        return;
+    }
+    // What the user sees composed is the text the command takes, whether the
+    // button was clicked (the focus leaving the box commits it) or pressed
+    // with its access key (the focus stays): committed now, it enters as any
+    // change does. From here until the command ends, no input method reaches
+    // the boxes.
+    QGuiApplication::inputMethod()->commit();
     ++commandDepth_;
     try {
         command(session_, *ui_, stages_);
@@ -512,6 +537,14 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::InputMethod:
+        // While a command runs, nothing an input method sends enters a box:
+        // the command works on the text it took at its start, and a commit
+        // that the lock of the boxes sets off (the input method hands over
+        // what it holds as a box is disabled) would move the window out of
+        // its busy state.
+        return commandDepth_ > 0 && (watched == inputBox_ || watched == resultBox_ ||
+                                     watched == strengthList_->lineEdit());
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         bool swallow = false;

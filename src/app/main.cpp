@@ -6,6 +6,7 @@
 // `--version` and every mistake in them are answered on a terminal without a
 // display (Qt would end the program at once there).
 
+#include "app/NoDisplayReason.h"
 #include "app/ProgramIcon.h"
 #include "app/Translations.h"
 #include "app/startup/StartupSettings.h"
@@ -47,27 +48,24 @@ constexpr const char* NoDisplayMessage =
 // Set while Qt starts: a fatal message of Qt then means that no window system
 // could be reached (none answers where the variables point, or the platform
 // plugin for it is not installed), and Qt would abort the program with an
-// English text that advises reinstalling it.
+// English text that advises reinstalling it. Only then: once Qt has started,
+// its handler is back, and a later fatal message is Qt's own.
 bool qtStarting = false;
 QtMessageHandler qtHandler = nullptr;
+korimaru::NoDisplayReason noDisplay;
 
 void messageWhileQtStarts(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
-    if (type != QtFatalMsg || !qtStarting) {
+    if (!qtStarting) {
         qtHandler(type, context, message);
         return;
     }
-    std::string named;
-    for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            named += std::string(named.empty() ? "" : "、") + variable + "=" + value;
-        }
+    if (type != QtFatalMsg) {
+        noDisplay.note(context.category, message);
+        qtHandler(type, context, message);
+        return;
     }
-    std::fprintf(stderr,
-                 "%s（%s の画面に接続できませんでした。Wayland の画面には qt6-wayland "
-                 "パッケージが要ります）。\n",
-                 NoDisplayMessage, named.empty() ? "指定" : named.c_str());
+    std::fprintf(stderr, "%s（%s）。\n", NoDisplayMessage, noDisplay.text().c_str());
     std::fflush(stderr);
     // Nothing of the program has run yet: nothing to save, nothing to undo.
     std::_Exit(1);

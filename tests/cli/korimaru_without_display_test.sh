@@ -53,17 +53,26 @@ run 1 "page は他のマシンを指す http:// のアドレスです。" \
 run 1 "画面に接続できないため起動できません。" --timeout-ms 100
 
 # A window system named where none answers (a Wayland socket or an X display
-# that is not there): korimaru's own message, not Qt's abort.
+# that is not there), or a platform plugin that is not installed: korimaru's
+# own message, not Qt's abort, and it names what failed.
 nobody=$work/runtime/no-compositor
-for environment in \
-  "WAYLAND_DISPLAY=$nobody" \
-  "QT_QPA_PLATFORM=wayland" \
-  "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$nobody" \
-  "DISPLAY=:9797" \
-  "QT_QPA_PLATFORM=xcb DISPLAY=:9797" \
-  "QT_QPA_PLATFORM=no-such-platform"; do
-  run_in "$environment" 1 "画面に接続できないため起動できません。" --timeout-ms 100
-done
+cannot="画面に接続できないため起動できません。"
+while IFS='|' read -r environment reason; do
+  run_in "$environment" 1 "$cannot" --timeout-ms 100
+  run_in "$environment" 1 "$reason" --timeout-ms 100
+  if grep -qF "qt6-wayland" "$work/out" && [[ $reason != *qt6-wayland* ]]; then
+    echo "FAIL: $environment: qt6-wayland advised though it is installed"
+    failures=$((failures + 1))
+  fi
+done <<CASES
+WAYLAND_DISPLAY=$nobody|（Wayland のソケット $nobody に接続できませんでした、DISPLAY がないため X11 の画面に接続できませんでした）。
+QT_QPA_PLATFORM=wayland|（Wayland のソケット $work/runtime/wayland-0 に接続できませんでした）。
+QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$nobody|（Wayland のソケット $nobody に接続できませんでした）。
+DISPLAY=:9797|（X11 の画面 DISPLAY=:9797 に接続できませんでした）。
+QT_QPA_PLATFORM=xcb DISPLAY=:9797|（X11 の画面 DISPLAY=:9797 に接続できませんでした）。
+QT_QPA_PLATFORM=no-such-platform|（表示プラグイン「no-such-platform」（QT_QPA_PLATFORM=no-such-platform）がインストールされていません）。
+QT_QPA_PLATFORM=wayland-brcm|（表示プラグイン「wayland-brcm」（QT_QPA_PLATFORM=wayland-brcm）がインストールされていません）。
+CASES
 # The settings' mistake comes first, then the same message instead of the box.
 run_in "WAYLAND_DISPLAY=$nobody" 1 "設定に誤りがあるため起動できません。" --settings "$work/bad.ini"
 

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
 #include "app/Translations.h"
+#include "commands/CommandStages.h"
 #include "commands/CommandTexts.h"
 #include "gui/MessageBoxScript.h"
 #include "platform/LocalClock.h"
@@ -25,8 +26,10 @@
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace korimaru;
@@ -178,6 +181,34 @@ Text breatheUntilStopped(Session& s, UiPort& ui, const Text& text) {
         ui.pumpMessages();
     }
     return text;
+}
+
+// Commits `text` to `box` the first time the box's focus leaves it, as an
+// input method hands over what it holds when the focus goes (a box being
+// disabled loses it).
+struct CommitOnFocusOut : QObject {
+    QPlainTextEdit* box;
+    QString text;
+    int sent = 0;
+    CommitOnFocusOut(QPlainTextEdit* b, QString t) : box(b), text(std::move(t)) {
+        box->installEventFilter(this);
+    }
+    ~CommitOnFocusOut() override { box->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && sent++ == 0) {
+            commit(box, text);
+        }
+        return false;
+    }
+};
+
+// A composition typed into `box` and erased again (BackSpace over its last
+// character, or Escape): the preedit grows, then goes empty.
+void composeAndErase(QPlainTextEdit* box, const QString& composition) {
+    for (qsizetype n = 1; n <= composition.size(); ++n) {
+        sendComposition(box, composition.left(n));
+    }
+    sendComposition(box, QString());
 }
 
 enum class Scenario {
@@ -383,6 +414,178 @@ private slots:
         QVERIFY(w.statusLine()->text().isEmpty());
     }
 
+    // A composition the user erased never enters the text, however late the
+    // input method commits it (Qt's ibus module does as the focus leaves):
+    // in the box where it was typed or in the one the focus went to, at
+    // idle. A composition typed again, or anything else, still counts.
+    void erasedCompositionNeverEnters() {
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        QVERIFY(shownActive(w));
+        const QString text = QStringLiteral("明日の会議は午後三時です");
+        QPlainTextEdit* upper = w.inputBox();
+        upper->setFocus();
+        commit(upper, text);
+        QCOMPARE(upper->toPlainText(), text);
+
+        composeAndErase(upper, QStringLiteral("か"));
+        commit(upper, QStringLiteral("か"));
+        QCOMPARE(upper->toPlainText(), text);
+        // Only once: the next commit of the same text is the user's.
+        commit(upper, QStringLiteral("か"));
+        QCOMPARE(upper->toPlainText(), text + QStringLiteral("か"));
+        upper->setPlainText(text);
+        upper->moveCursor(QTextCursor::End);
+
+        // Reaching the box the focus went to.
+        w.resultBox()->setEnabled(true);
+        composeAndErase(upper, QStringLiteral("かい"));
+        w.resultBox()->setFocus();
+        commit(w.resultBox(), QStringLiteral("かい"));
+        QVERIFY(w.resultBox()->toPlainText().isEmpty());
+        upper->setFocus();
+
+        // Typed again after the erasure, and committed: it enters.
+        composeAndErase(upper, QStringLiteral("か"));
+        sendComposition(upper, QStringLiteral("か"));
+        commit(upper, QStringLiteral("か"));
+        QCOMPARE(upper->toPlainText(), text + QStringLiteral("か"));
+        upper->setPlainText(text);
+        upper->moveCursor(QTextCursor::End);
+
+        // Another text committed after an erasure enters (an input method
+        // that commits its conversion without a preedit first).
+        composeAndErase(upper, QStringLiteral("か"));
+        commit(upper, QStringLiteral("か。"));
+        QCOMPARE(upper->toPlainText(), text + QStringLiteral("か。"));
+    }
+
+    // While a command runs, nothing an input method does reaches a box or
+    // moves the window out of its busy state: not the commit it hands over
+    // as the lock takes the focus from the upper box (the composition just
+    // erased, or another text), nor one at a pump of the command. The command
+    // ends as it would have, and the focus is left on a control that can
+    // take it.
+    void inputMethodDuringACommandChangesNothing_data() {
+        QTest::addColumn<bool>("decrypt");
+        QTest::addColumn<bool>("atLock");
+        QTest::addColumn<QString>("late");
+        for (const bool decrypt : {false, true}) {
+            const char* command = decrypt ? "decrypt" : "encrypt";
+            QTest::addRow("%s, erased composition as the lock takes the focus", command)
+                << decrypt << true << QStringLiteral("か");
+            QTest::addRow("%s, another text as the lock takes the focus", command)
+                << decrypt << true << QStringLiteral("字");
+            QTest::addRow("%s, a commit at a pump", command)
+                << decrypt << false << QStringLiteral("字");
+        }
+    }
+
+    void inputMethodDuringACommandChangesNothing() {
+        QFETCH(bool, decrypt);
+        QFETCH(bool, atLock);
+        QFETCH(QString, late);
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        QVERIFY(shownActive(w));
+        MessageBoxScript boxes;
+        const QString plain = QStringLiteral("明日の会議は午後三時です");
+        w.keyBox()->setText(QStringLiteral("鍵コード123"));
+        QString input = plain;
+        if (decrypt) {
+            w.inputBox()->setPlainText(plain);
+            QTest::mouseClick(w.encryptButton(), Qt::LeftButton);
+            QCOMPARE(w.statusLine()->text(), Done);
+            input = w.resultBox()->toPlainText();
+            w.resultBox()->clear();
+        }
+        w.inputBox()->setPlainText(input);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.inputBox()->setFocus();
+        QTRY_VERIFY(w.inputBox()->hasFocus());
+        w.inputBox()->moveCursor(QTextCursor::End);
+        composeAndErase(w.inputBox(), QStringLiteral("か"));
+
+        // What the window looks like in the middle of the command.
+        std::optional<Looks> busy;
+        auto watch = [&](Session& ss, UiPort& ui, const Text& t,
+                         const CommandStages::TextStage& st) {
+            if (!busy) {
+                if (!atLock) {
+                    commit(w.inputBox(), late);
+                    commit(w.resultBox(), late);
+                }
+                ui.pumpMessages();
+                busy = looksOf(w);
+            }
+            return st(ss, ui, t);
+        };
+        const CommandStages standard = CommandStages::standard();
+        if (decrypt) {
+            w.stages().decryptPasses = [&](Session& ss, UiPort& ui, const Text& t) {
+                return watch(ss, ui, t, standard.decryptPasses);
+            };
+        } else {
+            w.stages().encryptPasses = [&](Session& ss, UiPort& ui, const Text& t) {
+                return watch(ss, ui, t, standard.encryptPasses);
+            };
+        }
+        std::optional<CommitOnFocusOut> onLock;
+        if (atLock) {
+            onLock.emplace(w.inputBox(), late);
+        }
+        // The access key: the focus stays in the box until the lock.
+        (decrypt ? w.decryptButton() : w.encryptButton())->click();
+        QVERIFY(!atLock || onLock->sent > 0);
+
+        QVERIFY(busy.has_value());
+        QVERIFY2(busy->upper == input, qPrintable(describe(*busy)));
+        QVERIFY2(busy->lower.isEmpty(), qPrintable(describe(*busy)));
+        // encrypt, decrypt, stop; the boxes
+        QVERIFY2(!busy->enabled[0] && !busy->enabled[1] && busy->enabled[2],
+                 qPrintable(describe(*busy)));
+        QVERIFY2(!busy->enabled[9] && !busy->enabled[10] && !busy->enabled[11],
+                 qPrintable(describe(*busy)));
+        QCOMPARE(w.statusLine()->text(), Done);
+        QCOMPARE(w.inputBox()->toPlainText(), input);
+        if (decrypt) {
+            QCOMPARE(w.resultBox()->toPlainText(), plain);
+        }
+        QVERIFY(!w.stopButton()->isEnabled());
+        QWidget* focus = w.focusWidget();
+        QVERIFY(focus != nullptr);
+        QVERIFY2(focus->isEnabled(), qPrintable(focus->objectName()));
+    }
+
+    // The stop button's access key clicks it a moment after the press: a
+    // command that ended meanwhile (the button disabled, its completion
+    // shown) is not stopped after the fact, and the status line keeps the
+    // ending.
+    void stopKeyAfterTheEndStopsNothing() {
+        auto s = started();
+        MainWindow w(*s);
+        w.fillStrengthList();
+        QVERIFY(shownActive(w));
+        MessageBoxScript boxes;
+        w.keyBox()->setText(QStringLiteral("鍵コード123"));
+        w.inputBox()->setPlainText(QStringLiteral("明日の会議は午後三時です"));
+        const CommandStages standard = CommandStages::standard();
+        w.stages().encryptPasses = [&](Session& ss, UiPort& ui, const Text& t) {
+            // Pressed in the command's last moments.
+            QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+            return standard.encryptPasses(ss, ui, t);
+        };
+        w.encryptButton()->click();
+        QTest::qWait(400);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("暗号化が完了しました。")});
+        QCOMPARE(w.statusLine()->text(), Done);
+        QVERIFY(!s->AbortOrError);
+        QVERIFY(!w.resultBox()->toPlainText().isEmpty());
+    }
+
     // A commit over other characters or one that deletes is a change as well,
     // and so is a change the commands make while an unchanging composition
     // went before it: the text compared with is always the box's latest.
@@ -414,6 +617,27 @@ private slots:
         QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("123456"));
         QVERIFY(w.statusLine()->text().isEmpty());
         QCOMPARE(w.inputBox()->palette().color(QPalette::Base), QColor(224, 224, 224));
+
+        // A character committed over another that reads the same as plain
+        // text is a change all the same: a space become a no-break space, a
+        // paragraph break become a line break.
+        struct Swap {
+            QString text;
+            int at;
+            QString by;
+        };
+        for (const Swap& swap : {Swap{QStringLiteral("123 456"), 3, QStringLiteral("\u00a0")},
+                                 Swap{QStringLiteral("123\n456"), 3, QStringLiteral("\u2028")}}) {
+            w.inputBox()->setPlainText(swap.text);
+            w.statusLine()->setText(QStringLiteral("x"));
+            QTextCursor one = w.inputBox()->textCursor();
+            one.setPosition(swap.at);
+            one.setPosition(swap.at + 1, QTextCursor::KeepAnchor);
+            w.inputBox()->setTextCursor(one);
+            commit(w.inputBox(), swap.by);
+            QCOMPARE(w.inputBox()->document()->toRawText().at(swap.at), swap.by.at(0));
+            QVERIFY2(w.statusLine()->text().isEmpty(), qPrintable(swap.by));
+        }
 
         // Written by a command, then back to what the user had: both changes.
         w.statusLine()->setText(QStringLiteral("x"));

@@ -12,9 +12,18 @@
 # file KORIMARU_WAYLAND_LOG names, together with the rest of its error
 # output, so that it can check what the compositor was told.
 #
-#   run_wayland_test.sh PROGRAM [ARGS...]
+# With --no-qt-title-bars, the program runs with Qt's own title bars turned
+# off (QT_WAYLAND_DISABLE_WINDOWDECORATION=1, as users set it session-wide):
+# on weston, which draws none either, its windows then have no title bar.
+#
+#   run_wayland_test.sh [--no-qt-title-bars] PROGRAM [ARGS...]
 set -uo pipefail
 
+title_bars=(-u QT_WAYLAND_DISABLE_WINDOWDECORATION)
+if [ "${1-}" = --no-qt-title-bars ]; then
+  title_bars=(QT_WAYLAND_DISABLE_WINDOWDECORATION=1)
+  shift
+fi
 program=$1
 shift
 skip() {
@@ -94,7 +103,7 @@ fi
 
 status=0
 log=$runtime/client.log
-env -u DISPLAY -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_SHELL_INTEGRATION \
+env -u DISPLAY -u QT_WAYLAND_SHELL_INTEGRATION "${title_bars[@]}" \
   XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
   WAYLAND_DEBUG=client KORIMARU_WAYLAND_LOG="$log" KORIMARU_WAYLAND_KEYS_DISPLAY="$keys_display" \
   timeout -k 5 90 "$program" "$@" 2>"$log" || status=$?

@@ -33,11 +33,18 @@
 #include <QTest>
 #include <QWindow>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace korimaru;
 
 namespace {
+
+// Qt's own title bars turned off (run_wayland_test.sh --no-qt-title-bars).
+bool qtTitleBarsOff() {
+    return qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0;
+}
 
 // The program's windows after a start-up road that brought a notice.
 struct Program : korimaru::testing::QtRoad {
@@ -85,9 +92,12 @@ bool xdotool(const QStringList& arguments) {
            xdotool.exitCode() == 0;
 }
 
-// Presses `keys` for the compositor's own key bindings.
+// Presses `keys` (one chord, or several separated by blanks, 1 ms apart)
+// for the compositor's own key bindings.
 bool pressCompositorKeys(const QString& keys) {
-    return xdotool({QStringLiteral("key"), keys});
+    return xdotool(
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")} +
+        keys.split(QLatin1Char(' ')));
 }
 
 // Where the pointer last stood in a window, in the window's coordinates.
@@ -103,6 +113,64 @@ struct PointerWatch : QObject {
         return false;
     }
 };
+
+// Where `windows` stand on the compositor's screen, as far as they show: the
+// pointer goes over a grid, and a window it meets tells where, in its own
+// coordinates. A window not met anywhere (covered) has no place.
+std::map<QWindow*, QPoint> placesByPointer(const std::vector<QWindow*>& windows) {
+    std::map<QWindow*, QPoint> places;
+    std::vector<std::unique_ptr<PointerWatch>> watches;
+    for (QWindow* w : windows) {
+        watches.push_back(std::make_unique<PointerWatch>(*w));
+    }
+    for (int y = 30; y < 768 && places.size() < windows.size(); y += 70) {
+        for (int x = 30; x < 1024 && places.size() < windows.size(); x += 70) {
+            for (auto& w : watches) {
+                w->position.reset();
+            }
+            if (!xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)})) {
+                return places;
+            }
+            QTest::qWait(25);
+            for (auto& w : watches) {
+                if (w->position && places.count(&w->window) == 0) {
+                    places[&w->window] = QPoint(x, y) - w->position->toPoint();
+                }
+            }
+        }
+    }
+    return places;
+}
+
+// The window the pointer meets at `at` (on the compositor's screen), of
+// `windows`; none where it meets none of them.
+QWindow* windowAt(QPoint at, const std::vector<QWindow*>& windows) {
+    std::vector<std::unique_ptr<PointerWatch>> watches;
+    for (QWindow* w : windows) {
+        watches.push_back(std::make_unique<PointerWatch>(*w));
+    }
+    // From outside both, so that the one met reports its entering.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1023"), QStringLiteral("767")});
+    QTest::qWait(50);
+    for (auto& w : watches) {
+        w->position.reset();
+    }
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    for (int wait = 0; wait < 20; ++wait) {
+        for (auto& w : watches) {
+            if (w->position) {
+                return &w->window;
+            }
+        }
+        QTest::qWait(25);
+    }
+    return nullptr;
+}
+
+// A window's whole place on the screen, its frame (Qt's title bar) included.
+QRect wholePlace(QWindow& window, QPoint origin) {
+    return QRect(origin, window.size()).marginsAdded(window.frameMargins());
+}
 
 // What this program has told the compositor so far (the protocol log that
 // run_wayland_test.sh keeps).
@@ -135,8 +203,10 @@ class WaylandWindowsTest : public QObject {
             QSKIP("weston runs without a keyboard here (no X server for its window)");
         }
         // weston's keys for maximising and for full screen; each acts on the
-        // window that has the keyboard.
-        for (const char* keys : {"super+shift+m", "super+shift+f", "super+shift+m"}) {
+        // window that has the keyboard. The pair comes 1 ms apart: the second
+        // state is asked for while the program leaves the first.
+        for (const char* keys : {"super+shift+m", "super+shift+f", "super+shift+m",
+                                 "super+shift+f super+shift+m", "super+shift+m super+shift+f"}) {
             QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
             SizeWatch largest(window);
             QVERIFY(pressCompositorKeys(QString::fromLatin1(keys)));
@@ -167,8 +237,8 @@ private slots:
         mainSize = p->main.size();
         noticeSize = notice().size();
         // weston draws no title bars: Qt draws its own, with a maximise
-        // button.
-        QVERIFY(!p->main.windowHandle()->frameMargins().isNull());
+        // button, unless told not to.
+        QCOMPARE(p->main.windowHandle()->frameMargins().isNull(), qtTitleBarsOff());
         QCOMPARE(p->main.statusLine()->text(),
                  QStringLiteral("上部テキストに文字を入力して下さい。"));
         p->main.inputBox()->insertPlainText(QStringLiteral("消えてはならない文"));
@@ -176,15 +246,95 @@ private slots:
 
     void cleanupTestCase() { delete p; }
 
+    // The notice, mapped again after the main window as the newest window,
+    // stands above it and has the keyboard; it is not the main window's
+    // child, which would keep the keyboard from the main window (weston).
     void roadEndsWithTheNoticeAboveTheMainWindow() {
         QVERIFY(p->main.isVisible());
         QVERIFY(notice().isVisible());
         QVERIFY(!p->wait.isVisible());
-        // A compositor keeps a child above its parent.
-        QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
-        // The compositor has been told.
-        QVERIFY2(parentsSet(protocolLog()) == 1, protocolLog().right(2000).constData());
+        QCOMPARE(notice().windowHandle()->transientParent(), nullptr);
+        QVERIFY2(parentsSet(protocolLog()) == 0, protocolLog().right(2000).constData());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
         letTheCompositorAnswer(notice());
+        if (qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            QSKIP("weston runs without a pointer here (no X server for its window)");
+        }
+        QWindow* both[] = {p->main.windowHandle(), notice().windowHandle()};
+        const std::vector<QWindow*> windows(std::begin(both), std::end(both));
+        const auto places = placesByPointer(windows);
+        QVERIFY(places.count(p->main.windowHandle()) == 1);
+        QVERIFY(places.count(notice().windowHandle()) == 1);
+        const QRect overlap =
+            wholePlace(*p->main.windowHandle(), places.at(p->main.windowHandle()))
+                .intersected(QRect(places.at(notice().windowHandle()), notice().size()));
+        if (overlap.isEmpty()) {
+            QSKIP("weston put the two windows apart: neither stands above the other");
+        }
+        QCOMPARE(windowAt(overlap.center(), windows), notice().windowHandle());
+    }
+
+    // With the notice open, a click into the main window's upper box gives
+    // the main window the keyboard, and what is typed reaches the box; a
+    // click on the notice gives the keyboard back to it.
+    void clickGivesTheKeyboardToTheWindowClicked() {
+        if (qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            QSKIP("weston runs without a pointer here (no X server for its window)");
+        }
+        QVERIFY(notice().isVisible());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
+        QWindow* both[] = {p->main.windowHandle(), notice().windowHandle()};
+        const auto places =
+            placesByPointer(std::vector<QWindow*>(std::begin(both), std::end(both)));
+        QVERIFY(places.count(p->main.windowHandle()) == 1);
+        QVERIFY(places.count(notice().windowHandle()) == 1);
+        const QRect noticeWhole =
+            wholePlace(*notice().windowHandle(), places.at(notice().windowHandle()));
+        const QRect box(places.at(p->main.windowHandle()) + p->main.inputBox()->pos(),
+                        p->main.inputBox()->size());
+        std::optional<QPoint> at;
+        for (int y = box.top() + 10; y < box.bottom() && !at; y += 10) {
+            for (int x = box.left() + 10; x < box.right() && !at; x += 10) {
+                if (!noticeWhole.contains(x, y)) {
+                    at = QPoint(x, y);
+                }
+            }
+        }
+        if (!at) {
+            QSKIP("weston put the notice over the whole upper box");
+        }
+        const QString before = p->main.inputBox()->toPlainText();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at->x()),
+                         QString::number(at->y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), p->main.windowHandle());
+        QTRY_VERIFY(p->main.inputBox()->hasFocus());
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
+        QTRY_COMPARE(p->main.inputBox()->toPlainText().size(), before.size() + 3);
+        QVERIFY(p->main.inputBox()->toPlainText().contains(QStringLiteral("abc")));
+        p->main.inputBox()->setPlainText(before);
+
+        // Back on the notice, where the main window (now on top) does not
+        // cover it.
+        const QRect mainWhole =
+            wholePlace(*p->main.windowHandle(), places.at(p->main.windowHandle()));
+        const QRect noticeBox(places.at(notice().windowHandle()) + notice().text1()->pos(),
+                              notice().text1()->size());
+        std::optional<QPoint> onNotice;
+        for (int y = noticeBox.top() + 10; y < noticeBox.bottom() && !onNotice; y += 10) {
+            for (int x = noticeBox.left() + 10; x < noticeBox.right() && !onNotice; x += 10) {
+                if (!mainWhole.contains(x, y)) {
+                    onNotice = QPoint(x, y);
+                }
+            }
+        }
+        if (!onNotice) {
+            QSKIP("weston put the main window over the whole notice box");
+        }
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(onNotice->x()),
+                         QString::number(onNotice->y()), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
+        letTheCompositorAnswer(p->main);
     }
 
     // As Qt's title bar asks for it: on the native window.
@@ -218,13 +368,13 @@ private slots:
         letTheCompositorAnswer(window);
         QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
         QCOMPARE(window.size(), fixed);
-        // The widget keeps its fixed size. Where Qt draws the title bar (as
-        // on weston), the window system's limits stay lifted, so that a state
-        // the compositor puts is answered at its size; elsewhere they are
-        // fixed once more.
+        // The widget keeps its fixed size. Where the compositor draws no
+        // title bar (weston: Qt draws its own, or none at all), the window
+        // system's limits stay lifted, so that a state the compositor puts
+        // is answered at its size; elsewhere they are fixed once more.
         QCOMPARE(window.minimumSize(), fixed);
         QCOMPARE(window.maximumSize(), fixed);
-        const bool ownFrame = !window.windowHandle()->frameMargins().isNull();
+        const bool ownFrame = !window.windowHandle()->frameMargins().isNull() || qtTitleBarsOff();
         QCOMPARE(window.windowHandle()->minimumSize(), ownFrame ? QSize(0, 0) : fixed);
         QCOMPARE(window.windowHandle()->maximumSize(),
                  ownFrame ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : fixed);
@@ -232,11 +382,10 @@ private slots:
         QVERIFY(p->main.isVisible());
         QVERIFY(notice().isVisible());
         QCOMPARE(p->main.inputBox()->toPlainText(), QStringLiteral("消えてはならない文"));
-        QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
     }
 
     // The notice has no minimise button of its own; minimised through Qt's
-    // title bar, it is mapped again at once, still the main window's child.
+    // title bar, it is mapped again at once, on top and with the keyboard.
     void minimisedNoticeComesBack() {
         int shown = 0;
         struct ShowCounter : QObject {
@@ -250,7 +399,6 @@ private slots:
             }
         } counter(shown);
         notice().installEventFilter(&counter);
-        const qsizetype before = parentsSet(protocolLog());
         notice().windowHandle()->setWindowStates(Qt::WindowMinimized);
         QTRY_COMPARE(shown, 1);
         QVERIFY(QTest::qWaitForWindowExposed(&notice()));
@@ -258,8 +406,8 @@ private slots:
         notice().removeEventFilter(&counter);
         QVERIFY(notice().isVisible());
         QCOMPARE(notice().windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
-        QCOMPARE(notice().windowHandle()->transientParent(), p->main.windowHandle());
-        QCOMPARE(parentsSet(protocolLog()), before + 1);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), notice().windowHandle());
+        QVERIFY(notice().isActiveWindow());
     }
 
     // The compositor's own keys for maximising the focused window or making

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -114,10 +115,73 @@ void NoticeWindow::bringToFront() {
     activateWindow();
 }
 
+namespace {
+
+// Runs `action` once, as soon as `window` has been exposed (a Wayland
+// compositor has then had its first frame), and then goes.
+class OnceExposed : public QObject {
+public:
+    OnceExposed(QWindow& window, QObject* owner, std::function<void()> action)
+        : QObject(owner), window_(&window), action_(std::move(action)) {
+        if (window.isExposed()) {
+            fire();
+        } else {
+            window.installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            fire();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fire() {
+        // Once the window's own handling of the event has drawn the frame.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (action_) {
+                    action_();
+                }
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWindow> window_;
+    std::function<void()> action_;
+};
+
+} // namespace
+
 void NoticeWindow::standAbove(QWidget& main) {
     QWindow* own = windowHandle();
     QWindow* parent = main.windowHandle();
     if (own == nullptr || parent == nullptr || own->transientParent() == parent) {
+        return;
+    }
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A child stays above its parent, but some compositors (weston) then
+        // give the keyboard to the child whichever of the two is clicked: the
+        // main window could not be typed into while the notice is open. So
+        // no parent here: mapped again once the main window has its first
+        // frame, the notice is the newest window, which a compositor puts on
+        // top and gives the keyboard; a click on either window then gives it
+        // the keyboard.
+        if (isVisible()) {
+            new OnceExposed(*parent, this, [this] {
+                if (isVisible() && !closing_) {
+                    hide();
+                    show();
+                    bringToFront();
+                }
+            });
+        }
         return;
     }
     own->setTransientParent(parent);

@@ -32,10 +32,11 @@ public:
     // window above the others, but the keys go to the one last activated.
     void bringToFront();
 
-    // Makes the window a child of `main` for the window system, which keeps
-    // a child above its parent; on Wayland the only way to stand above it, as
-    // a program can neither raise its window there nor keep it on top. Call
-    // once `main` shows: the window is mapped again if it shows already.
+    // Puts the window above `main`, which has just been shown. On X11 it
+    // becomes a child of `main` for the window system, which keeps a child
+    // above its parent. On Wayland, where a program can neither raise its
+    // window nor keep it on top, it is mapped again after `main` has its
+    // first frame, as the newest window. Call once `main` shows.
     void standAbove(QWidget& main);
 
     // True from the moment its closing began (NoticeClosing).
