@@ -114,11 +114,13 @@ TEST_F(InstanceLockTest, WhatAnotherUserWritesInTheFileDecidesNothing) {
 TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
     auto first = running();
     ASSERT_EQ(first->answer(), "held");
+    const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
+    std::system(("rm -rf '" + fallback + "'").c_str());
     accounts.failure = EIO;
     const std::string answer = startOnce();
     EXPECT_EQ(answer.rfind("unavailable: ", 0), 0u) << answer;
     EXPECT_NE(answer.find("ユーザーアカウント"), std::string::npos) << answer;
-    EXPECT_FALSE(exists("/tmp/korimaru-" + std::to_string(kUser) + "/korimaru.lock"));
+    EXPECT_FALSE(exists(fallback));
 }
 
 TEST(InstanceLockPlaceTest, OnlyAnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
@@ -355,13 +357,15 @@ TEST_F(InstanceLockTest, TurnsAreTakenOverWaitedOnAndNeverHeldOff) {
 // Starts at the same moment, over loose modes and leftovers each round:
 // exactly one holds the lock.
 TEST_F(InstanceLockTest, StartsAtTheSameMomentLetExactlyOneThrough) {
-    constexpr int kRounds = 15;
-    constexpr int kStarts = 4;
+    constexpr int kRounds = 40;
+    constexpr int kStarts = 8;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         home.makeFolders(round % 3 == 0 ? 0755 : 0700);
-        if (round % 2 == 1 && exists(home.file())) {
-            ::chmod(home.file().c_str(), 0644);
+        if (round % 2 == 1) {
+            ::chmod(home.file().c_str(), 0644); // made anew by the one that holds it
+        } else if (round % 4 == 0) {
+            ::unlink(home.file().c_str());
         }
         int gate[2];
         ASSERT_EQ(::pipe(gate), 0);
