@@ -171,6 +171,9 @@ bool fitToLock(const struct stat& info) {
 } // namespace
 
 std::string LockPlace::path() const {
+    if (from.empty()) {
+        return {};
+    }
     return joined(joined(joined(from, way), folder), kLockFileName);
 }
 

@@ -38,7 +38,7 @@ struct LockPlace {
     bool sharedFrom = false; // `from` is the sticky /tmp, allowed there only
     std::string way;         // folders between `from` and the lock's folder ("" for none)
     std::string folder;      // the lock's own folder, made where missing
-    std::string path() const;
+    std::string path() const; // empty for no place
 };
 
 // This user's lock, from the password database alone (never from $HOME,

@@ -3,6 +3,8 @@
 // the superuser to start them, and are skipped without).
 
 #include "LockFixture.h"
+#include "app/startup/SingleInstance.h"
+#include "app/startup/StartupContext.h"
 #include "platform/InstanceLock.h"
 #include "platform/LockTurn.h"
 
@@ -408,6 +410,36 @@ TEST_F(InstanceLockTest, ARunHoldsOnlyItsLockFileOpen) {
         return std::string(result) + " " + std::to_string(count() - before);
     });
     EXPECT_EQ(answer, "held 1");
+}
+
+} // namespace
+} // namespace korimaru
+
+namespace korimaru {
+namespace {
+
+// A lock that cannot be made is no second instance: the start-up road ends
+// with the reason, which names the file where there is one.
+TEST(SingleInstanceTest, ALockThatCannotBeMadeRefusesTheStartWithItsReason) {
+    testing::TestAccounts accounts;
+    accounts.failure = EIO;
+    InstanceLock lock(accounts);
+    try {
+        anotherInstanceRunning(lock);
+        ADD_FAILURE() << "no refusal";
+    } catch (const StartupRefused& refused) {
+        EXPECT_EQ(refused.reason().rfind(
+                      u"多重起動防止のロックファイルを作成できません。ユーザーアカウント", 0),
+                  0u);
+    }
+    InstanceLock nowhere(LockPlace{"/nonexistent-korimaru-home", false, "", "korimaru"}, accounts);
+    try {
+        anotherInstanceRunning(nowhere);
+        ADD_FAILURE() << "no refusal";
+    } catch (const StartupRefused& refused) {
+        EXPECT_NE(refused.reason().find(u" /nonexistent-korimaru-home/korimaru/korimaru.lock "),
+                  Text::npos);
+    }
 }
 
 } // namespace

@@ -16,8 +16,10 @@ bool anotherInstanceRunning(InstanceLock& lock) {
     case InstanceLock::Result::Unavailable:
         break;
     }
+    // Where the account could not be looked up, there is no path to name.
+    const std::string file = lock.path().empty() ? std::string() : " " + lock.path() + " ";
     const std::string reason =
-        "多重起動防止のロックファイル " + lock.path() + " を作成できません。" + lock.problem();
+        "多重起動防止のロックファイル" + file + "を作成できません。" + lock.problem();
     // Said on the terminal too, for a start from one.
     std::fprintf(stderr, "korimaru: %s\n", reason.c_str());
     throw StartupRefused("the single-instance lock file cannot be made", fromUtf8(reason));
