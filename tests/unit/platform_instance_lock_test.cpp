@@ -6,6 +6,7 @@
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupContext.h"
 #include "platform/InstanceLock.h"
+#include "platform/LockText.h"
 #include "platform/LockTurn.h"
 
 #include <dirent.h>
@@ -73,8 +74,31 @@ TEST_F(InstanceLockTest, SecondStartIsRefusedWhileTheFirstRunsAndNotAfter) {
     EXPECT_EQ(startOnce(), "elsewhere");
     EXPECT_EQ(modeOf(home.folder()), 0700u);
     EXPECT_EQ(modeOf(home.file()), 0600u);
+    // Whatever environment a start has (a terminal's after su or ssh, another
+    // TMPDIR): one place for every start of the user.
+    EXPECT_EQ(asUser(kUser,
+                     [this] {
+                         ::setenv("HOME", home.base().c_str(), 1);
+                         ::setenv("XDG_RUNTIME_DIR", home.base().c_str(), 1);
+                         ::setenv("XDG_STATE_HOME", home.base().c_str(), 1);
+                         ::setenv("TMPDIR", home.base().c_str(), 1);
+                         return start(accounts)();
+                     }),
+              "elsewhere");
     first->end(); // however it ends, the kernel lets go
     EXPECT_EQ(startOnce(), "held");
+}
+
+TEST_F(InstanceLockTest, AnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
+    const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
+    std::system(("rm -rf '" + fallback + "'").c_str());
+    accounts.accounts[0].home = home.base() + "/gone";
+    auto first = running();
+    EXPECT_EQ(first->answer(), "held");
+    EXPECT_EQ(startOnce(), "elsewhere");
+    EXPECT_EQ(modeOf(fallback), 0700u);
+    first->end();
+    std::system(("rm -rf '" + fallback + "'").c_str());
 }
 
 // A lock file left open to others by a crash, locked by another user while
@@ -167,6 +191,16 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
     };
     const std::string local = home.home() + "/.local";
     const std::string shared = home.base() + "/shared";
+    // `at` made a link to a link ... to the folder it was, `links` in all.
+    const auto linkChain = [](const std::string& at, int links) {
+        ::rename(at.c_str(), (at + ".0").c_str());
+        for (int i = 1; i <= links; ++i) {
+            const std::string name = i == links ? at : at + "." + std::to_string(i);
+            ::symlink((at.substr(at.find_last_of('/') + 1) + "." + std::to_string(i - 1)).c_str(),
+                      name.c_str());
+            LockHome::own(name);
+        }
+    };
     const std::vector<Case> cases = {
         {"a way folder others may write", [&] { ::chmod(local.c_str(), 0777); }, local},
         {"a way folder of another user's", [&] { LockHome::own(local, kOther); }, local},
@@ -187,6 +221,10 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
              LockHome::own(local);
          },
          shared + " はシンボリックリンク " + local},
+        {"a way through more links than the system follows",
+         [&] { linkChain(local, kMaxLinks + 1); }, lockError(ELOOP)},
+        {"a way through as many links as the system follows", [&] { linkChain(local, kMaxLinks); },
+         ""},
         {"a lock folder others may write", [&] { ::chmod(home.folder().c_str(), 0733); },
          home.folder()},
         {"a way folder the user's private group may write", [&] { ::chmod(local.c_str(), 0770); },
@@ -196,7 +234,7 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system(("rm -rf '" + local + "' '" + shared + "'").c_str());
+        std::system(("rm -rf '" + local + "' '" + local + ".'* '" + shared + "'").c_str());
         accounts = TestAccounts(home.home());
         home.makeFolders();
         c.set();
@@ -288,6 +326,18 @@ TEST_F(InstanceLockTest, AnEntryThatIsNoLockFileIsTakenAway) {
              ::chmod(file.c_str(), 0644);
          },
          "held"},
+        {"a file left by a crash, with any text in it",
+         [&] {
+             std::ofstream(file) << "12345\nkorimaru\n\xff\xfe";
+             ::chmod(file.c_str(), 0600);
+         },
+         "held"},
+        {"a file the user may only read",
+         [&] {
+             std::ofstream(file) << "";
+             ::chmod(file.c_str(), 0400);
+         },
+         "held"},
         {"a file the user may not read",
          [&] {
              std::ofstream(file) << "";
@@ -315,7 +365,7 @@ TEST_F(InstanceLockTest, AnEntryThatIsNoLockFileIsTakenAway) {
         const std::string answer = startOnce();
         EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer;
         if (answer == "held") {
-            EXPECT_EQ(modeOf(file), 0600u);
+            EXPECT_EQ(modeOf(file) & 077, 0u); // private
             EXPECT_TRUE(S_ISREG(([&] {
                 struct stat s {};
                 ::lstat(file.c_str(), &s);
@@ -440,6 +490,26 @@ TEST(SingleInstanceTest, ALockThatCannotBeMadeRefusesTheStartWithItsReason) {
         EXPECT_NE(refused.reason().find(u" /nonexistent-korimaru-home/korimaru/korimaru.lock "),
                   Text::npos);
     }
+}
+
+} // namespace
+} // namespace korimaru
+
+namespace korimaru {
+namespace {
+
+// A descriptor moved onto another closes the one it replaces, so that a run
+// holds only what it needs.
+TEST(DescriptorTest, AMoveClosesTheDescriptorItReplaces) {
+    Descriptor kept(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    Descriptor moved(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const int replaced = kept.get();
+    const int carried = moved.get();
+    kept = std::move(moved);
+    EXPECT_EQ(kept.get(), carried);
+    EXPECT_FALSE(moved.valid());
+    EXPECT_EQ(::fcntl(replaced, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
 }
 
 } // namespace
