@@ -1,12 +1,12 @@
 #include "platform/InstanceLock.h"
 
 #include "platform/AnotherUser.h"
+#include "platform/LockLeftovers.h"
 #include "platform/LockText.h"
 #include "platform/LockTurn.h"
 #include "platform/PathWalk.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -34,45 +34,6 @@ bool homeOfItsOwn(const std::string& home) {
            info.st_uid == ::geteuid();
 }
 
-// Why the walk from the home down stopped, in Japanese: the folder to fix,
-// and for one reached through a link, the link too.
-std::string wayProblem(const Walked& w) {
-    const std::string& at = w.at;
-    std::string said;
-    switch (w.failure) {
-    case WalkFailure::NotAFolder:
-        said = lockText("ロックファイルへの途中の %1 がフォルダではありません。", {at});
-        break;
-    case WalkFailure::OthersFolder:
-        said = lockText(
-            "ロックファイルへの途中のフォルダ %1 が他のユーザーのものであるため使えません。", {at});
-        break;
-    case WalkFailure::OthersCanWrite:
-        said = lockText(
-            "ロックファイルへの途中のフォルダ %1 に他のユーザーも書き込めるため使えません。", {at});
-        break;
-    case WalkFailure::OthersLink:
-        said = lockText("ロックファイルへの途中の %1 が他のユーザーのシンボリックリンク"
-                        "であるため使えません。",
-                        {at});
-        break;
-    case WalkFailure::CannotMake:
-        said = lockText("ロックファイルへの途中のフォルダ %1 を作成できません（%2）。",
-                        {at, lockError(w.error)});
-        break;
-    case WalkFailure::LinkLoop:
-        said = lockText("ロックファイルへの途中の %1 を開けません（%2）。", {at, lockError(ELOOP)});
-        break;
-    default:
-        said = lockText("ロックファイルへの途中のフォルダ %1 を開けません（%2）。",
-                        {at, lockError(w.error != 0 ? w.error : EIO)});
-    }
-    if (!w.viaLink.empty() && w.failure != WalkFailure::OthersLink) {
-        said += lockText("（%1 はシンボリックリンク %2 の先です。）", {at, w.viaLink});
-    }
-    return said;
-}
-
 // The folder above the lock's, each folder from `place.from` down judged and
 // the missing ones made. The shared /tmp passes as the start only.
 Walked openWay(const LockPlace& place, const AccountDatabase& accounts) {
@@ -92,73 +53,6 @@ Walked openWay(const LockPlace& place, const AccountDatabase& accounts) {
     const bool sticky = place.sharedFrom && ::fstat(start.get(), &info) == 0 &&
                         S_ISDIR(info.st_mode) && info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
     return walkFrom(std::move(start), place.from, place.way + "/", rules, sticky);
-}
-
-// Whether `entry` is "<base>.XXXXXX" (six letters or digits, as
-// randomSiblingName makes them) or "<base>.<exact>".
-bool leftoverOf(const std::string& entry, const std::string& base, const char* exact = nullptr) {
-    if (!entry.starts_with(base + '.')) {
-        return false;
-    }
-    const std::string tail = entry.substr(base.size() + 1);
-    if (exact != nullptr && tail == exact) {
-        return true;
-    }
-    return tail.size() == 6 &&
-           tail.find_first_not_of(
-               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
-               std::string::npos;
-}
-
-// Removes a leftover of a start that was killed, `name` in `folder`: a file,
-// or a folder with nothing in it but a lock file. One that a start of this
-// user holds (a turn being swapped in) stays, as does a folder holding more.
-void removeLeftover(int folder, const char* name, const struct stat& info,
-                    const ProcessRecord& record) {
-    if (!S_ISDIR(info.st_mode)) {
-        ::unlinkat(folder, name, 0);
-        return;
-    }
-    if (lockHolders(info, ::geteuid(), record) == Holders::User) {
-        return;
-    }
-    Descriptor inside(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat lock {};
-    if (inside.valid() && ::fstatat(inside.get(), kLockFileName, &lock, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISDIR(lock.st_mode)) {
-        ::unlinkat(inside.get(), kLockFileName, 0);
-    }
-    ::unlinkat(folder, name, AT_REMOVEDIR);
-}
-
-// Cleans the leftovers for which `isLeftover` holds in the folder `folder`
-// (shown as `shown`); another user's are never removed: they refuse the
-// start (the reason), unless `othersAllowed` (the shared /tmp, where anyone
-// may make any name).
-template <class IsLeftover>
-std::string cleanLeftovers(int folder, const std::string& shown, IsLeftover isLeftover,
-                           const ProcessRecord& record, bool othersAllowed = false) {
-    DIR* open = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (open == nullptr) {
-        return {}; // nothing cleaned this time; nothing depends on it
-    }
-    std::string problem;
-    while (const dirent* entry = ::readdir(open)) {
-        struct stat info {};
-        if (!isLeftover(std::string(entry->d_name)) ||
-            ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;
-        }
-        if (info.st_uid == ::geteuid()) {
-            removeLeftover(folder, entry->d_name, info, record);
-        } else if (!othersAllowed && problem.empty()) {
-            problem = lockText("ロックファイルのフォルダ %1 の中の %2 が他のユーザーのもので"
-                               "あるため使えません。",
-                               {shown, entry->d_name});
-        }
-    }
-    ::closedir(open);
-    return problem;
 }
 
 // A file of this user's that no other user can open and that has no other
@@ -221,7 +115,7 @@ InstanceLock::Result InstanceLock::acquire() {
     problem_.clear();
     const Walked parent = openWay(place_, accounts_);
     if (!parent.ok()) {
-        return unavailable(wayProblem(parent));
+        return unavailable(wayReason(parent));
     }
     const std::string shown = joined(parent.shown, place_.folder);
     Descriptor folder = openLockFolder(parent.folder.get(), shown);

@@ -34,10 +34,10 @@ inline constexpr const char* kLockFileName = "korimaru.lock";
 // Where a lock lives: the file `folder`/korimaru.lock below `way` below the
 // folder `from`, whose way is looked at from `from` down.
 struct LockPlace {
-    std::string from;        // the home, or the shared /tmp
-    bool sharedFrom = false; // `from` is the sticky /tmp, allowed there only
-    std::string way;         // folders between `from` and the lock's folder ("" for none)
-    std::string folder;      // the lock's own folder, made where missing
+    std::string from;         // the home, or the shared /tmp
+    bool sharedFrom = false;  // `from` is the sticky /tmp, allowed there only
+    std::string way;          // folders between `from` and the lock's folder ("" for none)
+    std::string folder;       // the lock's own folder, made where missing
     std::string path() const; // empty for no place
 };
 

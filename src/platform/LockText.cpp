@@ -2,6 +2,8 @@
 
 #include "platform/SystemErrorText.h"
 
+#include <cerrno>
+
 namespace korimaru {
 
 std::string lockText(std::string pattern, std::initializer_list<std::string> values) {
@@ -18,6 +20,43 @@ std::string lockText(std::string pattern, std::initializer_list<std::string> val
 
 std::string lockError(int error) {
     return systemErrorText(error);
+}
+
+std::string wayReason(const Walked& w) {
+    const std::string& at = w.at;
+    std::string said;
+    switch (w.failure) {
+    case WalkFailure::NotAFolder:
+        said = lockText("ロックファイルへの途中の %1 がフォルダではありません。", {at});
+        break;
+    case WalkFailure::OthersFolder:
+        said = lockText(
+            "ロックファイルへの途中のフォルダ %1 が他のユーザーのものであるため使えません。", {at});
+        break;
+    case WalkFailure::OthersCanWrite:
+        said = lockText(
+            "ロックファイルへの途中のフォルダ %1 に他のユーザーも書き込めるため使えません。", {at});
+        break;
+    case WalkFailure::OthersLink:
+        said = lockText("ロックファイルへの途中の %1 が他のユーザーのシンボリックリンク"
+                        "であるため使えません。",
+                        {at});
+        break;
+    case WalkFailure::CannotMake:
+        said = lockText("ロックファイルへの途中のフォルダ %1 を作成できません（%2）。",
+                        {at, lockError(w.error)});
+        break;
+    case WalkFailure::LinkLoop:
+        said = lockText("ロックファイルへの途中の %1 を開けません（%2）。", {at, lockError(ELOOP)});
+        break;
+    default:
+        said = lockText("ロックファイルへの途中のフォルダ %1 を開けません（%2）。",
+                        {at, lockError(w.error != 0 ? w.error : EIO)});
+    }
+    if (!w.viaLink.empty() && w.failure != WalkFailure::OthersLink) {
+        said += lockText("（%1 はシンボリックリンク %2 の先です。）", {at, w.viaLink});
+    }
+    return said;
 }
 
 } // namespace korimaru
