@@ -130,12 +130,12 @@ InstanceLock::Result InstanceLock::acquire() {
         return unavailable(turn.problem());
     }
     std::string problem = cleanLeftovers(
-        parent.folder.get(), parent.shown,
+        parent.folder.get(), shown, true,
         [&base](const std::string& name) { return leftoverOf(name, base, "swap"); }, record_,
         place_.sharedFrom && place_.way.empty());
     if (problem.empty()) {
         problem = cleanLeftovers(
-            folder.get(), shown,
+            folder.get(), shown, false,
             [](const std::string& name) {
                 return leftoverOf(name, kLockFileName) || leftoverOf(name, kTurnName);
             },

@@ -12,6 +12,22 @@ namespace korimaru {
 
 namespace {
 
+// Whether the folder `inside` holds nothing but a lock file (an older way of
+// locking put such folders aside).
+bool holdsOnlyALockFile(int inside) {
+    DIR* open = ::fdopendir(::openat(inside, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (open == nullptr) {
+        return false;
+    }
+    bool only = true;
+    while (const dirent* entry = ::readdir(open)) {
+        const std::string name = entry->d_name;
+        only = only && (name == "." || name == ".." || name == kLockFileName);
+    }
+    ::closedir(open);
+    return only;
+}
+
 // Removes a leftover of a start that was killed, `name` in `folder`: a file,
 // or a folder with nothing in it but a lock file. One that a start of this
 // user holds (a turn being swapped in) stays, as does a folder holding more.
@@ -21,15 +37,12 @@ void removeLeftover(int folder, const char* name, const struct stat& info,
         ::unlinkat(folder, name, 0);
         return;
     }
-    if (lockHolders(info, ::geteuid(), record) == Holders::User) {
+    Descriptor inside(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inside.valid() || lockHolders(info, ::geteuid(), record) == Holders::User ||
+        !holdsOnlyALockFile(inside.get())) {
         return;
     }
-    Descriptor inside(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat lock {};
-    if (inside.valid() && ::fstatat(inside.get(), kLockFileName, &lock, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISDIR(lock.st_mode)) {
-        ::unlinkat(inside.get(), kLockFileName, 0);
-    }
+    ::unlinkat(inside.get(), kLockFileName, 0);
     ::unlinkat(folder, name, AT_REMOVEDIR);
 }
 
@@ -51,11 +64,7 @@ bool leftoverOf(const std::string& entry, const std::string& base, const char* e
                std::string::npos;
 }
 
-// Cleans the leftovers for which `isLeftover` holds in the folder `folder`
-// (shown as `shown`); another user's are never removed: they refuse the
-// start (the reason), unless `othersAllowed` (the shared /tmp, where anyone
-// may make any name).
-std::string cleanLeftovers(int folder, const std::string& shown,
+std::string cleanLeftovers(int folder, const std::string& lockFolder, bool beside,
                            const std::function<bool(const std::string&)>& isLeftover,
                            const ProcessRecord& record, bool othersAllowed) {
     DIR* open = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -66,15 +75,19 @@ std::string cleanLeftovers(int folder, const std::string& shown,
     while (const dirent* entry = ::readdir(open)) {
         struct stat info {};
         if (!isLeftover(std::string(entry->d_name)) ||
-            ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            (beside && !S_ISDIR(info.st_mode))) {
             continue;
         }
         if (info.st_uid == ::geteuid()) {
             removeLeftover(folder, entry->d_name, info, record);
         } else if (!othersAllowed && problem.empty()) {
-            problem = lockText("ロックファイルのフォルダ %1 の中の %2 が他のユーザーのもので"
-                               "あるため使えません。",
-                               {shown, entry->d_name});
+            problem =
+                lockText(beside ? "ロックファイルのフォルダ %1 の隣の %2 が他のユーザーのもので"
+                                  "あるため使えません。"
+                                : "ロックファイルのフォルダ %1 の中の %2 が他のユーザーのもので"
+                                  "あるため使えません。",
+                         {lockFolder, entry->d_name});
         }
     }
     ::closedir(open);

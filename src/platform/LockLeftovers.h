@@ -17,12 +17,13 @@ namespace korimaru {
 bool leftoverOf(const std::string& entry, const std::string& base, const char* exact = nullptr);
 
 // Removes the leftovers of the user's for which `isLeftover` holds in the
-// folder `folder` (shown as `shown`): files, and folders holding nothing but
-// a lock file (one a start of the user's holds stays). Another user's are
-// never removed: they refuse the start, and the reason (in Japanese) is
-// returned, unless `othersAllowed` (the shared /tmp, where anyone may make
-// any name). Empty when the start may go on.
-std::string cleanLeftovers(int folder, const std::string& shown,
+// lock's folder `folder`, or `beside` it (in the folder above; folders only
+// there): files, and folders holding nothing but a lock file (one a start of
+// the user's holds stays). Another user's are never removed: they refuse the
+// start, and the reason (in Japanese, naming `lockFolder`) is returned,
+// unless `othersAllowed` (the shared /tmp, where anyone may make any name).
+// Empty when the start may go on.
+std::string cleanLeftovers(int folder, const std::string& lockFolder, bool beside,
                            const std::function<bool(const std::string&)>& isLeftover,
                            const ProcessRecord& record, bool othersAllowed = false);
 

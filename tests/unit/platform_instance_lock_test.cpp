@@ -266,14 +266,27 @@ TEST_F(InstanceLockTest, LeftoversAreCleanedWhereTheUsersAndRefusedWhereAnothers
          {folders[0] + "/korimaru.lock", home.folder() + "/korimaru.lock.Zx8Yw7"}) {
         LockHome::own(f);
     }
-    const std::string kept = home.state() + "/korimaru-notes"; // not a leftover
-    ::mkdir(kept.c_str(), 0700);
+    // Not leftovers: the user's own, though named alike.
+    const std::vector<std::string> kept = {home.state() + "/korimaru-notes",
+                                           home.state() + "/korimaru.backup",
+                                           home.state() + "/korimaru.photos"};
+    ::mkdir(kept[0].c_str(), 0700);
+    std::ofstream(kept[1]) << "the user's";
+    ::mkdir(kept[2].c_str(), 0700);
+    std::ofstream(kept[2] + "/korimaru.lock") << "";
+    std::ofstream(kept[2] + "/photo.jpg") << "";
+    for (const std::string& k : kept) {
+        LockHome::own(k);
+    }
     EXPECT_EQ(startOnce(), "held");
     for (const std::string& f : folders) {
         EXPECT_FALSE(exists(f)) << f;
     }
     EXPECT_FALSE(exists(home.folder() + "/korimaru.lock.Zx8Yw7"));
-    EXPECT_TRUE(exists(kept));
+    for (const std::string& k : kept) {
+        EXPECT_TRUE(exists(k)) << k;
+    }
+    EXPECT_TRUE(exists(kept[2] + "/korimaru.lock"));
 
     for (const std::string& f :
          {home.state() + "/korimaru.swap", home.folder() + "/korimaru.turn.AAAAAA"}) {
