@@ -221,6 +221,15 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
              LockHome::own(local);
          },
          shared + " はシンボリックリンク " + local},
+        {"a link of the user's into a folder another user owns (who could move the lock away)",
+         [&] {
+             ::mkdir(shared.c_str(), 0755);
+             LockHome::own(shared, kOther);
+             std::system(("rm -rf '" + local + "'").c_str());
+             ::symlink("../shared", local.c_str());
+             LockHome::own(local);
+         },
+         shared + " が他のユーザーのもの"},
         {"a way through more links than the system follows",
          [&] { linkChain(local, kMaxLinks + 1); }, lockError(ELOOP)},
         {"a way through as many links as the system follows", [&] { linkChain(local, kMaxLinks); },
