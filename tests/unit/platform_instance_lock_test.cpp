@@ -464,6 +464,51 @@ TEST_F(InstanceLockTest, StartsAtTheSameMomentLetExactlyOneThrough) {
     }
 }
 
+// The kernel's record, read slowly (a busy system): a start that looks at it
+// takes long in its turn, and every other start must wait for that turn.
+class SlowRecord final : public ProcessRecord {
+public:
+    std::optional<std::string> lockTable() const override {
+        ::usleep(100'000);
+        return systemProcesses().lockTable();
+    }
+    std::optional<uid_t> processUser(long pid) const override {
+        return systemProcesses().processUser(pid);
+    }
+    bool holdsOpen(long pid, dev_t device, ino_t inode) const override {
+        return systemProcesses().holdsOpen(pid, device, inode);
+    }
+};
+
+TEST_F(InstanceLockTest, StartsTakeTurnsWhileOneMakesTheFileAnew) {
+    home.makeFolders();
+    std::ofstream(home.file()) << "";
+    LockHome::own(home.file());
+    ::chmod(home.file().c_str(), 0644); // opened to others: made anew
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<std::unique_ptr<UserProcess>> starts;
+    for (int i = 0; i < 4; ++i) {
+        starts.push_back(std::make_unique<UserProcess>(kUser, [&] {
+            ::close(gate[1]);
+            char c = 0;
+            [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1);
+            static const SlowRecord record;
+            static InstanceLock lock(accounts, record);
+            return std::string(said(lock.acquire()));
+        }));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    int held = 0;
+    for (auto& s : starts) {
+        const std::string answer = s->answer();
+        held += answer == "held";
+        EXPECT_TRUE(answer == "held" || answer == "elsewhere") << answer;
+    }
+    EXPECT_EQ(held, 1);
+}
+
 // A running korimaru holds exactly the descriptor of its lock file.
 TEST_F(InstanceLockTest, ARunHoldsOnlyItsLockFileOpen) {
     const std::string answer = asUser(kUser, [this] {
