@@ -62,6 +62,21 @@ bool fitToLock(const struct stat& info) {
            (info.st_mode & S_IRUSR) != 0 && info.st_nlink == 1;
 }
 
+// Whether the lock that someone holds on `file` is a run of this user's. The
+// kernel gives its record a page at a time, and a record that changes between
+// two pages (any user may lock and unlock files of their own at will) can
+// lose a line: a held lock that no line shows is looked for again, and taken
+// for a running korimaru where it stays hidden, as where there is no record.
+bool heldByUserRun(const struct stat& file, const ProcessRecord& record) {
+    for (int look = 0; look < 20; ++look) {
+        const Holders holders = lockHolders(file, ::geteuid(), record);
+        if (holders != Holders::Nobody) {
+            return holders != Holders::OthersOnly;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string LockPlace::path() const {
@@ -205,12 +220,8 @@ InstanceLock::Result InstanceLock::lockIn(int folder) {
         }
         return makeAnew(folder);
     }
-    if (fitToLock(found)) {
+    if (S_ISREG(found.st_mode)) {
         return lockFound(folder, found);
-    }
-    // A run of this user's holds it, whatever its modes became since.
-    if (S_ISREG(found.st_mode) && lockHolders(found, ::geteuid(), record_) == Holders::User) {
-        return Result::HeldElsewhere;
     }
     if (S_ISDIR(found.st_mode) && ::unlinkat(folder, kLockFileName, AT_REMOVEDIR) != 0) {
         // A folder that holds something: some systems say EEXIST.
@@ -222,16 +233,23 @@ InstanceLock::Result InstanceLock::lockIn(int folder) {
     return makeAnew(folder);
 }
 
-// The file found fit to lock: locked, unless a run of this user's holds it.
-// A lock that only other users hold is no run's: the file is made anew.
+// The file found: kept and locked where it is fit to lock and nobody holds
+// it, made anew where it is not fit or only other users hold a lock on it.
+// Whatever its modes became since, a run of this user's that holds it
+// counts.
 InstanceLock::Result InstanceLock::lockFound(int folder, const struct stat& found) {
     Descriptor file(
         ::openat(folder, kLockFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !sameFile(opened, found)) {
-        return makeAnew(folder);
+        // One this user may not read, or one replaced meanwhile.
+        return lockHolders(found, ::geteuid(), record_) == Holders::User ? Result::HeldElsewhere
+                                                                         : makeAnew(folder);
     }
     if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+        if (!fitToLock(opened)) {
+            return makeAnew(folder);
+        }
         file_ = std::move(file);
         return Result::Held;
     }
@@ -239,12 +257,7 @@ InstanceLock::Result InstanceLock::lockFound(int folder, const struct stat& foun
         return unavailable(
             lockText("ロックファイル %1 をロックできません（%2）。", {path(), lockError(errno)}));
     }
-    const Holders holders = lockHolders(found, ::geteuid(), record_);
-    // Without the kernel's record, a held lock is taken for a running run.
-    if (holders == Holders::User || holders == Holders::Unknown) {
-        return Result::HeldElsewhere;
-    }
-    return makeAnew(folder);
+    return heldByUserRun(opened, record_) ? Result::HeldElsewhere : makeAnew(folder);
 }
 
 // A new file, open to this user only and locked before it takes the name: no

@@ -27,8 +27,11 @@ std::optional<std::string> readSmallFile(const std::string& path) {
         if (n < 0) {
             return std::nullopt;
         }
-        if (n == 0 || text.size() > (size_t{16} << 20)) {
+        if (n == 0) {
             return text;
+        }
+        if (text.size() > (size_t{16} << 20)) {
+            return std::nullopt; // a part would pass for the whole
         }
         text.append(buffer, static_cast<size_t>(n));
     }
@@ -41,11 +44,13 @@ struct LockLine {
 };
 
 // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->"
-// after the number and holds nothing yet.
+// after the number and holds nothing yet. Only flock's lines count: a lock of
+// another kind (POSIX, OFD, a lease) never keeps a flock from a start, so
+// its holder holds no lock of korimaru's.
 std::optional<LockLine> parseLine(const std::string& line) {
     std::istringstream fields(line);
     std::string number, kind, advisory, access, pid, where;
-    if (!(fields >> number >> kind) || kind == "->" ||
+    if (!(fields >> number >> kind) || kind != "FLOCK" ||
         !(fields >> advisory >> access >> pid >> where)) {
         return std::nullopt;
     }

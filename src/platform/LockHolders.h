@@ -37,9 +37,9 @@ public:
 const ProcessRecord& systemProcesses();
 
 enum class Holders {
-    Nobody,     // no lock on the file
+    Nobody,     // no flock on the file
     User,       // a process of the user `self` that holds the file open holds a lock on it
-    OthersOnly, // locks, none of them the user's (another user's, or a process gone)
+    OthersOnly, // flocks, none of them the user's (another user's, or a process gone)
     Unknown,    // the record cannot be read
 };
 

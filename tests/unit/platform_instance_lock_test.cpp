@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace korimaru {
@@ -135,6 +136,79 @@ TEST_F(InstanceLockTest, WhatAnotherUserWritesInTheFileDecidesNothing) {
     EXPECT_EQ(startOnce(), "elsewhere");
     EXPECT_EQ(modeOf(home.folder()), 0700u); // private again
     EXPECT_EQ(startOnce(), "elsewhere");
+}
+
+// The kernel's record as a busy system may give it: the kernel writes it a
+// page at a time, and where other users lock and unlock files of their own
+// between two pages, a line can go missing. Here the first `losing` looks
+// miss every flock line.
+class LosingRecord final : public ProcessRecord {
+public:
+    explicit LosingRecord(int losing) : losing_(losing) {}
+    std::optional<std::string> lockTable() const override {
+        std::optional<std::string> table = systemProcesses().lockTable();
+        if (table && looks_++ < losing_) {
+            std::string kept;
+            std::istringstream lines(*table);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("FLOCK") == std::string::npos) {
+                    kept += line + '\n';
+                }
+            }
+            table = kept;
+        }
+        return table;
+    }
+    std::optional<uid_t> processUser(long pid) const override {
+        return systemProcesses().processUser(pid);
+    }
+    bool holdsOpen(long pid, dev_t device, ino_t inode) const override {
+        return systemProcesses().holdsOpen(pid, device, inode);
+    }
+
+private:
+    int losing_;
+    mutable int looks_ = 0;
+};
+
+std::function<std::string()> startWith(const TestAccounts& accounts, int losing) {
+    return [&accounts, losing] {
+        static const LosingRecord record(losing);
+        static InstanceLock lock(accounts, record);
+        return std::string(said(lock.acquire()));
+    };
+}
+
+// A running korimaru's lock that a look at the record misses is still held:
+// also where the user opened the file to others and another user holds a
+// lock of another kind on it. And a lock that only another user holds, missed
+// a few times, holds no start off.
+TEST_F(InstanceLockTest, ALineTheRecordMissesNeitherDoublesKorimaruNorHoldsAStartOff) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 1000)), "elsewhere");
+    openToOthers();
+    ::chmod(home.file().c_str(), 0666);
+    UserProcess other(kOther, [this] {
+        const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0 ? "locked" : "not locked";
+    });
+    ASSERT_EQ(other.answer(), "locked");
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 3)), "elsewhere");
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 1000)), "elsewhere");
+    first->end();
+    other.end();
+
+    openToOthers();
+    ::chmod(home.file().c_str(), 0644);
+    UserProcess locker(kOther, holdLockOn(home.file()));
+    ASSERT_EQ(locker.answer(), "locked");
+    ::chmod(home.folder().c_str(), 0700);
+    ::chmod(home.file().c_str(), 0600);
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 3)), "held");
 }
 
 TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {

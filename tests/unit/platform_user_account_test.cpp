@@ -130,6 +130,12 @@ TEST(LockHoldersTest, OnlyAProcessOfTheUsersWithTheFileOpenIsAHolderOfTheUsers) 
          "1: FLOCK  ADVISORY  WRITE 10 08:02:5678 0 EOF\n"
          "2: FLOCK  ADVISORY  WRITE 20 08:01:5678 0 EOF\n",
          Holders::OthersOnly},
+        {"another user's lock of another kind", "1: POSIX  ADVISORY  WRITE 20 08:01:5678 0 EOF\n",
+         Holders::Nobody},
+        {"the user's beside another user's lock of another kind",
+         "1: POSIX  ADVISORY  WRITE 20 08:01:5678 0 EOF\n"
+         "2: FLOCK  ADVISORY  WRITE 10 08:01:5678 0 EOF\n",
+         Holders::User},
         {"a file system showing another device only",
          "1: FLOCK  ADVISORY  WRITE 10 00:2f:5678 0 EOF\n", Holders::User},
     };
