@@ -172,6 +172,9 @@ LockTurn::Step LockTurn::swapAway(const struct stat& old) {
         if (error == ENOENT) {
             return Step::Again;
         }
+        if (error == EINVAL) {
+            return putAside(old); // a file system that cannot swap two names
+        }
         fail(lockText("ロックファイルのフォルダ %1 の中の %2 を作り直せません（%3）。",
                       {shown_, kTurnName, lockError(error)}));
         return Step::Failed;
@@ -185,6 +188,29 @@ LockTurn::Step LockTurn::swapAway(const struct stat& old) {
     ::unlinkat(folder_, made.c_str(), AT_REMOVEDIR); // left where it holds anything
     turn_ = std::move(fresh);
     return Step::Taken;
+}
+
+// Moves `old` aside under a leftover's name and removes it, where no start of
+// this user's holds it: either this start gets its lock first (then no other
+// start is in it, and one waiting on it finds that the name leads elsewhere),
+// or the kernel's record shows other users alone holding it. A fresh turn
+// takes the name on the next try.
+LockTurn::Step LockTurn::putAside(const struct stat& old) {
+    Descriptor fd = openFolder(folder_, kTurnName);
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !sameFile(info, old)) {
+        return Step::Again;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 &&
+        lockHolders(old, ::geteuid(), record_) != Holders::OthersOnly) {
+        return Step::Wait;
+    }
+    const std::string aside = randomSiblingName(kTurnName);
+    if (aside.empty() || ::renameat(folder_, kTurnName, folder_, aside.c_str()) != 0) {
+        return Step::Again;
+    }
+    ::unlinkat(folder_, aside.c_str(), AT_REMOVEDIR); // left where it holds anything
+    return Step::Again;
 }
 
 } // namespace korimaru

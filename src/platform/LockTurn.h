@@ -8,7 +8,8 @@
 // opened it) and removes it when its turn ends. One left by a start that was
 // killed holds nobody, and the next start takes it over; one that has a past
 // (another user's lock on it, or modes that let others open it) is swapped
-// for a fresh one in one step, never waited on.
+// for a fresh one in one step (put aside, where names cannot be swapped),
+// never waited on.
 
 #include "platform/Descriptor.h"
 #include "platform/LockHolders.h"
@@ -38,6 +39,7 @@ private:
     Step tryOnce();
     Step takeOver(Descriptor fd);
     Step swapAway(const struct stat& old);
+    Step putAside(const struct stat& old);
     void fail(const std::string& problem);
 
     int folder_;

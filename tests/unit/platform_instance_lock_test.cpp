@@ -9,12 +9,19 @@
 #include "platform/LockText.h"
 #include "platform/LockTurn.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace korimaru {
 namespace {
@@ -500,6 +507,85 @@ TEST_F(InstanceLockTest, TurnsAreTakenOverWaitedOnAndNeverHeldOff) {
     EXPECT_NE(answer.find("他の起動にロックされ続けています"), std::string::npos) << answer;
     stuck.end();
     EXPECT_EQ(startOnce(), "held");
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* open = ::opendir(folder.c_str());
+    while (open != nullptr) {
+        const dirent* entry = ::readdir(open);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    if (open != nullptr) {
+        ::closedir(open);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Makes every later renameat2 that asks for more than a plain rename (an
+// exchange of two names) fail with EINVAL in this process, as on a file
+// system that cannot do it (NFS, say); false when the system refuses the
+// filter.
+bool refuseNameSwaps() {
+    constexpr unsigned kFlagsAt =
+        offsetof(seccomp_data, args[4]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where the file system cannot swap two names in one step, a turn left with
+// a past (opened to others, another user's lock on it) is put aside and
+// removed, not a reason to refuse every start; a live start's turn is still
+// waited on.
+TEST_F(InstanceLockTest, ATurnWithAPastIsPutAsideWhereNamesCannotBeSwapped) {
+    const auto startWithoutSwaps = [this] {
+        return asUser(kUser, [this] {
+            return refuseNameSwaps() ? start(accounts)() : std::string("no filter");
+        });
+    };
+    const std::string turn = home.folder() + "/korimaru.turn";
+    openToOthers();
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    const std::string answer = startWithoutSwaps();
+    if (answer == "no filter") {
+        GTEST_SKIP() << "cannot filter the system calls of a process";
+    }
+    EXPECT_EQ(answer, "held");
+    openToOthers();
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    {
+        UserProcess other(kOther, holdLockOn(turn));
+        ASSERT_EQ(other.answer(), "locked");
+        ::chmod(turn.c_str(), 0700);
+        EXPECT_EQ(startWithoutSwaps(), "held");
+    }
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    UserProcess stuck(kUser, holdLockOn(turn)); // a start of the user's in its turn
+    ASSERT_EQ(stuck.answer(), "locked");
+    EXPECT_NE(startWithoutSwaps().find("他の起動にロックされ続けています"), std::string::npos);
+    stuck.end();
+    EXPECT_EQ(startWithoutSwaps(), "held");
+    EXPECT_EQ(entriesOf(home.folder()), std::vector<std::string>{"korimaru.lock"});
 }
 
 // Starts at the same moment, over loose modes and leftovers each round:
