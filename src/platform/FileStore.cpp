@@ -1,6 +1,8 @@
 #include "platform/FileStore.h"
 
+#include "platform/AnotherUser.h"
 #include "platform/Descriptor.h"
+#include "platform/PathWalk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,109 +57,29 @@ ReadFailure failureOf(int error) {
     }
 }
 
-// A folder held open and a name in it: where a path leads once every
-// symbolic link on the way has been followed (the name itself is no link, or
-// names nothing yet).
-struct Place {
-    Descriptor folder;
-    std::string name;
-    ReadFailure failure = ReadFailure::None;
-};
+ReadFailure failureOf(WalkFailure failure) {
+    switch (failure) {
+    case WalkFailure::None:
+        return ReadFailure::None;
+    case WalkFailure::Missing:
+        return ReadFailure::Missing;
+    case WalkFailure::NoPermission:
+        return ReadFailure::NoPermission;
+    case WalkFailure::LinkLoop:
+        return ReadFailure::LinkLoop;
+    case WalkFailure::OthersLink:
+        return ReadFailure::OthersLink;
+    default:
+        return ReadFailure::Error;
+    }
+}
 
-// Walks `path` one name at a time from the root folder (or the working
-// folder), each name looked at itself and never through a link, and follows
-// only the symbolic links this process's user owns: a link that another user
-// owns ends the walk (OthersLink), whether it stands for the file or for a
-// folder on the way, in `path` or in a link's target. The superuser's links
-// are followed where they stand for folders (/home leading to /usr/home, say):
-// no one else can make them, and a system may rest on them. The walk looks at
-// each link's owner itself, so this holds whatever the system's protection of
-// links in shared folders (Linux's fs.protected_symlinks) is set to. Each
-// folder is held open from the moment it is looked at: a link put in its
-// place afterwards leads nowhere, for the walk goes on from the folder held,
-// and the caller opens, makes or renames the last name in it. With
-// `superuserAsFile`, the superuser's link is followed as the last name too.
-Place walkOwnLinks(const std::string& path, bool superuserAsFile = false) {
-    Place place;
-    if (path.empty()) {
-        place.failure = ReadFailure::Missing;
-        return place;
-    }
-    const auto start = [&place](const std::string& from) {
-        place.folder = Descriptor(
-            ::openat(AT_FDCWD, from.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!place.folder.valid()) {
-            place.failure = failureOf(errno);
-        }
-        return place.folder.valid();
-    };
-    if (!start(path)) {
-        return place;
-    }
-    std::string rest = path; // what is left to walk, from place.folder
-    int links = 0;
-    for (;;) {
-        const size_t from = rest.find_first_not_of('/');
-        if (from == std::string::npos) {
-            place.name.assign(1, '.'); // the folder itself ("/", say)
-            return place;
-        }
-        const size_t to = std::min(rest.find('/', from), rest.size());
-        std::string name = rest.substr(from, to - from);
-        rest.erase(0, to);
-        const bool last = rest.find_first_not_of('/') == std::string::npos;
-        // As the system reads a path, a name with a slash after it stands for
-        // a folder: "notes.txt/" names no file, and makes none.
-        const bool folderOnly = !rest.empty();
-        Descriptor entry(
-            ::openat(place.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!entry.valid()) {
-            if (last && errno == ENOENT && !folderOnly) {
-                place.name = std::move(name); // not there (yet)
-                return place;
-            }
-            place.failure = failureOf(errno);
-            return place;
-        }
-        struct stat info {};
-        if (::fstat(entry.get(), &info) != 0) {
-            place.failure = ReadFailure::Error;
-            return place;
-        }
-        if (S_ISLNK(info.st_mode)) {
-            // The owner and the target are both read from the link held
-            // open: they belong to the same link.
-            if (info.st_uid != ::geteuid() && (info.st_uid != 0 || (last && !superuserAsFile))) {
-                place.failure = ReadFailure::OthersLink;
-                return place;
-            }
-            if (++links > kMaxLinks) {
-                place.failure = ReadFailure::LinkLoop;
-                return place;
-            }
-            std::string target(PATH_MAX, '\0');
-            const ssize_t n = ::readlinkat(entry.get(), "", target.data(), target.size());
-            if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
-                place.failure = ReadFailure::Error;
-                return place;
-            }
-            target.resize(static_cast<size_t>(n));
-            if (target.front() == '/' && !start(target)) {
-                return place;
-            }
-            rest = target + rest;
-            continue;
-        }
-        if (folderOnly && !S_ISDIR(info.st_mode)) {
-            place.failure = ReadFailure::Missing; // as the system says ENOTDIR
-            return place;
-        }
-        if (last) {
-            place.name = std::move(name);
-            return place;
-        }
-        place.folder = std::move(entry);
-    }
+// Where `path` leads once every link on the way that may be followed has
+// been (see walkPath): the folder held and the last name in it.
+Walked walkOwnLinks(const std::string& path, bool superuserAsFile = false) {
+    WalkRules rules;
+    rules.superuserLinkAsLast = superuserAsFile;
+    return walkPath(path, rules);
 }
 
 FileRead refused(ReadFailure failure) {
@@ -166,14 +88,6 @@ FileRead refused(ReadFailure failure) {
 
 bool longerThan(const struct stat& info, size_t maxBytes) {
     return static_cast<uint64_t>(info.st_size) > maxBytes;
-}
-
-// Whether a user other than this process's user and the superuser can change
-// what `info` describes: another user owns it, or its group or others may
-// write it.
-bool othersMayWrite(const struct stat& info) {
-    return (info.st_uid != ::geteuid() && info.st_uid != 0) ||
-           (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 } // namespace
@@ -187,13 +101,13 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
     const bool ownOnly = links != Links::Follow;
     // With Links::Follow the system resolves the whole path; otherwise the
     // walk does, and the last name is opened in the folder it holds.
-    Place place;
+    Walked place;
     int folder = AT_FDCWD;
     const char* name = path.c_str();
     if (ownOnly) {
         place = walkOwnLinks(path, links == Links::OwnOrSuperuser);
-        if (place.failure != ReadFailure::None) {
-            return refused(place.failure);
+        if (!place.ok()) {
+            return refused(failureOf(place.failure));
         }
         folder = place.folder.get();
         name = place.name.c_str();
@@ -232,12 +146,12 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
     // The file may have grown since, or tell a length it does not hold: the
     // reading stops one byte past the bound all the same.
     FileRead result;
-    result.othersCanWrite = othersMayWrite(info);
+    result.othersCanWrite = anotherUserCanWrite(info, *accounts_);
     // The folder the walk found the file in (the link's, when the name was a
     // link): whoever may write it may swap the file for another.
     struct stat folderInfo {};
-    result.folderOthersCanWrite =
-        ownOnly && (::fstat(folder, &folderInfo) != 0 || othersMayWrite(folderInfo));
+    result.folderOthersCanWrite = ownOnly && (::fstat(folder, &folderInfo) != 0 ||
+                                              anotherUserCanWrite(folderInfo, *accounts_));
     result.bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     char buffer[64 * 1024];
     while (result.bytes.size() <= maxBytes) {
@@ -266,13 +180,13 @@ FileRead DiskFileStore::read(const std::string& path, size_t maxBytes, Links lin
 bool DiskFileStore::folderWritable(const std::string& path) const {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+           info.st_uid == ::geteuid() && !anotherUserCanWrite(info, *accounts_) &&
            ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 bool DiskFileStore::othersCanWrite(const std::string& path) const {
     struct stat info {};
-    return ::stat(path.c_str(), &info) != 0 || othersMayWrite(info);
+    return ::stat(path.c_str(), &info) != 0 || anotherUserCanWrite(info, *accounts_);
 }
 
 bool DiskFileStore::makeFolder(const std::string& path) {
@@ -311,8 +225,8 @@ Descriptor makeTemporary(int folder, const std::string& name, std::string& tempo
 } // namespace
 
 bool DiskFileStore::replace(const std::string& path, const std::string& bytes) {
-    const Place place = walkOwnLinks(path);
-    if (place.failure != ReadFailure::None) {
+    const Walked place = walkOwnLinks(path);
+    if (!place.ok()) {
         return false;
     }
     const int folder = place.folder.get();

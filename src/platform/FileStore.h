@@ -6,6 +6,8 @@
 // another user owns or can write are judged as they are: see docs/design.md,
 // "Safety rules and their reasons" ("Nothing another user can steer").
 
+#include "platform/UserAccount.h"
+
 #include <cstddef>
 #include <string>
 
@@ -27,8 +29,7 @@ struct FileRead {
     std::string bytes; // empty unless the read succeeded
     ReadFailure failure = ReadFailure::None;
     // Whether a user other than this process's user and the superuser can
-    // change the file that was read (another user owns it, or its group or
-    // others may write it), as othersCanWrite() judges a folder; looked at on
+    // change the file that was read (anotherUserCanWrite); looked at on
     // the file held open, so it is the file whose bytes these are.
     bool othersCanWrite = false;
     // The same of the folder the file was found in, where the way to it was
@@ -64,13 +65,13 @@ public:
     virtual FileRead read(const std::string& path, size_t maxBytes, Links links) const = 0;
     // Whether this process can create and replace files in the folder `path`
     // and no other user can: the folder belongs to this process's user, and
-    // neither its group nor others may write it. A folder that others can
+    // no other user can write it (anotherUserCanWrite). A folder that others can
     // write is no place for a file that must be the user's own: anyone there
     // could put a link in the file's place, or take the file away.
     virtual bool folderWritable(const std::string& path) const = 0;
     // Whether a user other than this process's user and the superuser can put
-    // files into the folder `path` (its group or others may write it, or
-    // another user owns it; also when it cannot be looked at): whatever stands
+    // files into the folder `path` (anotherUserCanWrite; also when it cannot
+    // be looked at): whatever stands
     // there under a name may have been put there by someone else.
     virtual bool othersCanWrite(const std::string& path) const = 0;
     // Makes the folder `path` and any missing folder above it (new ones open
@@ -89,15 +90,21 @@ public:
     virtual bool replace(const std::string& path, const std::string& bytes) = 0;
 };
 
-// FileStore over the local file system.
+// FileStore over the local file system; `accounts` tells which group is the
+// user's private one (see anotherUserCanWrite).
 class DiskFileStore final : public FileStore {
 public:
+    explicit DiskFileStore(const AccountDatabase& accounts = systemAccounts())
+        : accounts_(&accounts) {}
     bool exists(const std::string& path) const override;
     FileRead read(const std::string& path, size_t maxBytes, Links links) const override;
     bool folderWritable(const std::string& path) const override;
     bool othersCanWrite(const std::string& path) const override;
     bool makeFolder(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
+
+private:
+    const AccountDatabase* accounts_;
 };
 
 } // namespace korimaru

@@ -11,69 +11,137 @@ namespace korimaru {
 
 namespace {
 
-// Runs a getpw*_r or getgr*_r look-up `find` with a buffer that grows until
-// the entry fits (to at most 1 MiB); the entry, or nullptr when there is none.
-template <class Entry, class Find>
-const Entry* lookUp(Entry& entry, std::vector<char>& buffer, int sizeName, Find find) {
+constexpr size_t kMaxBuffer = size_t{1} << 20;
+
+size_t suggestedSize(int sizeName) {
     const long suggested = ::sysconf(sizeName);
-    buffer.assign(suggested > 0 ? static_cast<size_t>(suggested) : 4096, '\0');
-    Entry* found = nullptr;
-    int error = 0;
-    while ((error = find(&entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-           buffer.size() < (size_t{1} << 20)) {
-        buffer.resize(buffer.size() * 2);
-    }
-    return error == 0 ? found : nullptr;
+    return suggested > 0 ? static_cast<size_t>(suggested) : 4096;
 }
 
-const passwd* accountEntry(passwd& entry, std::vector<char>& buffer) {
-    return lookUp(entry, buffer, _SC_GETPW_R_SIZE_MAX,
-                  [](passwd* into, char* data, size_t size, passwd** found) {
-                      return ::getpwuid_r(::geteuid(), into, data, size, found);
-                  });
+// Runs a reentrant look-up `find` with a buffer that grows while the entry does
+// not fit (to at most 1 MiB); the look-up's own result (0, ENOENT, ...).
+template <class Entry, class Find>
+int lookUp(Entry& entry, std::vector<char>& buffer, int sizeName, Entry*& found, Find find) {
+    if (buffer.empty()) {
+        buffer.assign(suggestedSize(sizeName), '\0');
+    }
+    int error = 0;
+    while ((error = find(&entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < kMaxBuffer) {
+        buffer.resize(buffer.size() * 2);
+    }
+    return error;
+}
+
+Account accountOf(const passwd& entry) {
+    return {entry.pw_uid, entry.pw_gid, entry.pw_name != nullptr ? entry.pw_name : "",
+            entry.pw_dir != nullptr ? entry.pw_dir : ""};
+}
+
+GroupEntry groupOf(const group& entry) {
+    GroupEntry made{entry.gr_gid, entry.gr_name != nullptr ? entry.gr_name : "", {}};
+    for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+        made.members.emplace_back(*member);
+    }
+    return made;
+}
+
+// Every entry that `next` (getpwent_r or getgrent_r) gives between `open` and
+// `close`; nothing when one of the calls fails, for a database read in part
+// says nothing of who is not in it.
+template <class Entry, class Made, class Next>
+std::optional<std::vector<Made>> everyEntry(int sizeName, void (*open)(), void (*close)(),
+                                            Made (*convert)(const Entry&), Next next) {
+    std::vector<Made> all;
+    std::vector<char> buffer;
+    open();
+    for (;;) {
+        Entry entry{};
+        Entry* found = nullptr;
+        const int error = lookUp(entry, buffer, sizeName, found, next);
+        if (error == ENOENT || (error == 0 && found == nullptr)) {
+            break;
+        }
+        if (error != 0) {
+            close();
+            return std::nullopt;
+        }
+        all.push_back(convert(*found));
+    }
+    close();
+    return all;
 }
 
 } // namespace
 
-std::string accountHomeFolder() {
+AccountLookUp SystemAccountDatabase::account(uid_t uid) const {
     passwd entry{};
+    passwd* found = nullptr;
     std::vector<char> buffer;
-    const passwd* found = accountEntry(entry, buffer);
-    if (found == nullptr || found->pw_dir == nullptr) {
-        return {};
+    const int error = lookUp(entry, buffer, _SC_GETPW_R_SIZE_MAX, found,
+                             [uid](passwd* into, char* data, size_t size, passwd** result) {
+                                 return ::getpwuid_r(uid, into, data, size, result);
+                             });
+    // "No such entry" comes as no error and no entry (or ENOENT, ESRCH from
+    // some services); any other error is a look-up that failed, which tells
+    // nothing of the account.
+    if (found == nullptr && (error == 0 || error == ENOENT || error == ESRCH)) {
+        return {AccountLookUp::Status::NoEntry, {}, 0};
     }
-    return found->pw_dir;
+    if (found == nullptr) {
+        return {AccountLookUp::Status::Failed, {}, error};
+    }
+    return {AccountLookUp::Status::Found, accountOf(*found), 0};
 }
 
-bool isPrivateGroupOf(const std::string& account, gid_t primary, gid_t group,
-                      const std::string& groupName, const std::vector<std::string>& members) {
-    return !account.empty() && group == primary && groupName == account &&
-           std::all_of(members.begin(), members.end(),
-                       [&account](const std::string& member) { return member == account; });
+std::optional<std::vector<Account>> SystemAccountDatabase::allAccounts() const {
+    return everyEntry<passwd, Account>(_SC_GETPW_R_SIZE_MAX, &::setpwent, &::endpwent, &accountOf,
+                                       &::getpwent_r);
 }
 
-bool isAccountPrivateGroup(gid_t group) {
-    passwd account{};
-    std::vector<char> accountBuffer;
-    const passwd* user = accountEntry(account, accountBuffer);
-    if (user == nullptr || user->pw_name == nullptr) {
+std::optional<std::vector<GroupEntry>> SystemAccountDatabase::allGroups() const {
+    return everyEntry<group, GroupEntry>(_SC_GETGR_R_SIZE_MAX, &::setgrent, &::endgrent, &groupOf,
+                                         &::getgrent_r);
+}
+
+const AccountDatabase& systemAccounts() {
+    static const SystemAccountDatabase database;
+    return database;
+}
+
+std::string accountHomeFolder(const AccountDatabase& accounts) {
+    const AccountLookUp found = accounts.account(::geteuid());
+    return found.status == AccountLookUp::Status::Found ? found.account.home : std::string();
+}
+
+bool isPrivateGroupOf(uid_t uid, gid_t group, const AccountDatabase& accounts) {
+    const AccountLookUp user = accounts.account(uid);
+    if (user.status != AccountLookUp::Status::Found || user.account.name.empty() ||
+        user.account.primaryGroup != group) {
         return false;
     }
-    struct group entry {};
-    std::vector<char> groupBuffer;
-    const struct group* found =
-        lookUp(entry, groupBuffer, _SC_GETGR_R_SIZE_MAX,
-               [group](struct group* into, char* data, size_t size, struct group** result) {
-                   return ::getgrgid_r(group, into, data, size, result);
-               });
-    if (found == nullptr || found->gr_name == nullptr) {
+    const std::optional<std::vector<Account>> everyone = accounts.allAccounts();
+    const std::optional<std::vector<GroupEntry>> groups = accounts.allGroups();
+    if (!everyone || !groups) {
         return false;
     }
-    std::vector<std::string> members;
-    for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member) {
-        members.emplace_back(*member);
+    const std::string& name = user.account.name;
+    const bool anotherHasItAsPrimary =
+        std::any_of(everyone->begin(), everyone->end(), [&](const Account& other) {
+            return other.primaryGroup == group && other.uid != uid;
+        });
+    bool named = false;
+    for (const GroupEntry& entry : *groups) {
+        if (entry.gid != group) {
+            continue;
+        }
+        named = named || entry.name == name;
+        if (std::any_of(entry.members.begin(), entry.members.end(),
+                        [&name](const std::string& member) { return member != name; })) {
+            return false;
+        }
     }
-    return isPrivateGroupOf(user->pw_name, user->pw_gid, found->gr_gid, found->gr_name, members);
+    return named && !anotherHasItAsPrimary;
 }
 
 } // namespace korimaru

@@ -14,6 +14,7 @@
 #include "platform/Http.h"
 #include "platform/LocalClock.h"
 #include "platform/RandomSource.h"
+#include "platform/UserAccount.h"
 #include "runtime/Session.h"
 #include "support/FakeUi.h"
 #include "support/SilentServer.h"
@@ -34,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +189,22 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 inline std::optional<std::string> readBytes(const std::string& path) {
     FileRead file = DiskFileStore().read(path, 16 << 20, Links::Follow);
     return file.ok() ? std::optional<std::string>(std::move(file.bytes)) : std::nullopt;
+}
+
+// What a group that may write `path` means for the user: Shared gives it a
+// group that holds other accounts (nogroup, as the superuser), Private leaves
+// the user's own primary group. False when `path` cannot be so (an ordinary
+// user without a private group, say): the case is then passed over.
+enum class GroupOf { Unchanged, Shared, Private };
+inline bool giveGroup(const std::string& path, GroupOf group) {
+    if (group == GroupOf::Shared && ::geteuid() == 0 && ::lchown(path.c_str(), -1, 65534) != 0) {
+        return false;
+    }
+    struct stat info {};
+    if (group == GroupOf::Unchanged || ::lstat(path.c_str(), &info) != 0) {
+        return group == GroupOf::Unchanged;
+    }
+    return isPrivateGroupOf(::geteuid(), info.st_gid) == (group == GroupOf::Private);
 }
 
 // The user id the ordinary-user cases run as when the tests run as the

@@ -507,10 +507,12 @@ TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
         mode_t mode;
         bool anotherOwner;
         bool beside;
+        GroupOf group = GroupOf::Unchanged;
     };
     const Case cases[] = {
         {"the user's own", 0700, false, true},
-        {"its group may write", 0770, false, false},
+        {"its group may write", 0770, false, false, GroupOf::Shared},
+        {"its group, the user's private group, may write", 0770, false, true, GroupOf::Private},
         {"others may write", 0707, false, false},
         {"a shared folder such as /tmp", 01777, false, false},
         {"another user's", 0755, true, false},
@@ -529,6 +531,9 @@ TEST(StartupNoticeLog, ProgramFolderOthersCanWriteHoldsNoLog) {
         ASSERT_EQ(::chmod(f.folder.path().c_str(), k.mode), 0);
         if (k.anotherOwner) {
             giveAway(f.folder.path());
+        }
+        if (!giveGroup(f.folder.path(), k.group)) {
+            continue; // no such group here
         }
         writeBytes(f.logPath(), "B\r\n"); // the user's own log, or planted
         f.s.NoticeText = u"A";

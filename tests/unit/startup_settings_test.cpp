@@ -391,15 +391,19 @@ TEST(StartupSettings, FileBesideTheProgramOnlyWhereNoOtherUserCanWriteIt) {
         std::optional<mode_t> fileMode; // nullopt: no korimaru.ini
         bool ownLink;                   // korimaru.ini is the user's own link to the file
         std::string reason;             // "" when it is read, "defaults" when there is none
+        korimaru::testing::GroupOf group = korimaru::testing::GroupOf::Unchanged; // of both
     };
+    using korimaru::testing::GroupOf;
     const Case cases[] = {
         {"the user's own folder and file", 0755, 0644, false, ""},
         {"private", 0700, 0600, false, ""},
         {"a link of the user's own", 0755, 0644, true, ""},
-        {"its folder's group may write", 0775, 0644, false, FolderOthersCanWrite},
+        {"its folder's group may write", 0775, 0644, false, FolderOthersCanWrite, GroupOf::Shared},
+        {"its folder's group, the user's private group, may write (umask 002)", 0775, 0664, false,
+         "", GroupOf::Private},
         {"others may write its folder", 0757, 0644, false, FolderOthersCanWrite},
         {"a shared folder such as /tmp", 01777, 0644, false, FolderOthersCanWrite},
-        {"the file's group may write", 0755, 0664, false, FileOthersCanWrite},
+        {"the file's group may write", 0755, 0664, false, FileOthersCanWrite, GroupOf::Shared},
         {"others may write the file", 0755, 0646, false, FileOthersCanWrite},
         {"a link to a file others may write", 0755, 0666, true, FileOthersCanWrite},
         {"none, in a shared folder", 01777, std::nullopt, false, "defaults"},
@@ -419,6 +423,10 @@ TEST(StartupSettings, FileBesideTheProgramOnlyWhereNoOtherUserCanWriteIt) {
             std::filesystem::create_symlink("kept/real.ini", beside);
         }
         ASSERT_EQ(::chmod(folder.path().c_str(), k.folderMode), 0);
+        if (!korimaru::testing::giveGroup(folder.path(), k.group) ||
+            (k.fileMode && !korimaru::testing::giveGroup(file, k.group))) {
+            continue; // no such group here
+        }
         const std::string answer = loadFrom(folder.path());
         EXPECT_EQ(answer, k.reason.empty() || k.reason == "defaults"
                               ? k.reason

@@ -9,16 +9,16 @@
 #include "app/startup/NoticeLog.h"
 #include "app/startup/StartupContext.h"
 #include "app/startup/StartupRoad.h"
-#include "app/startup/qt/InstanceLock.h"
 #include "app/startup/qt/QtStartupWindows.h"
 #include "app/startup/qt/WaitWindow.h"
 #include "platform/FileStore.h"
 #include "platform/Http.h"
+#include "platform/InstanceLock.h"
 #include "platform/LocalClock.h"
 #include "platform/RandomSource.h"
 #include "runtime/Session.h"
 
-#include <QString>
+#include <optional>
 #include <string>
 
 namespace korimaru {
@@ -27,10 +27,11 @@ class StartupProgram {
 public:
     // `programFolder` (the file system's bytes) holds the notice log unless it
     // cannot be written (the user's data folder `dataFolder` then does);
-    // `lockPath` is the single-instance lock file (empty: this user's own,
-    // see InstanceLock).
+    // `lockPlace` is where the single-instance lock lives (none: this user's
+    // own, see InstanceLock).
     StartupProgram(const StartupSettings& settings, const std::string& programFolder,
-                   const std::string& dataFolder = userDataFolder(), const QString& lockPath = {});
+                   const std::string& dataFolder = userDataFolder(),
+                   const std::optional<LockPlace>& lockPlace = std::nullopt);
 
     StartupProgram(const StartupProgram&) = delete;
     StartupProgram& operator=(const StartupProgram&) = delete;

@@ -1,0 +1,30 @@
+#pragma once
+
+// What starts that were killed leave behind the lock: a fresh file or turn
+// folder never put in place, or a folder an older way of locking put aside.
+// The user's own are removed by a later start; another user's are never
+// removed.
+
+#include "platform/LockHolders.h"
+
+#include <functional>
+#include <string>
+
+namespace korimaru {
+
+// Whether `entry` is "<base>.XXXXXX" (six letters or digits, as
+// randomSiblingName makes them) or "<base>.<exact>".
+bool leftoverOf(const std::string& entry, const std::string& base, const char* exact = nullptr);
+
+// Removes the leftovers of the user's for which `isLeftover` holds in the
+// lock's folder `folder`, or `beside` it (in the folder above; folders only
+// there): files, and folders holding nothing but a lock file (one a start of
+// the user's holds stays). Another user's are never removed: they refuse the
+// start, and the reason (in Japanese, naming `lockFolder`) is returned,
+// unless `othersAllowed` (the shared /tmp, where anyone may make any name).
+// Empty when the start may go on.
+std::string cleanLeftovers(int folder, const std::string& lockFolder, bool beside,
+                           const std::function<bool(const std::string&)>& isLeftover,
+                           const ProcessRecord& record, bool othersAllowed = false);
+
+} // namespace korimaru

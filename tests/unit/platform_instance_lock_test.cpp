@@ -1,0 +1,743 @@
+// The single-instance lock, run as ordinary users: the user whose lock it is
+// and another user, in processes of their own (the cases with two users need
+// the superuser to start them, and are skipped without).
+
+#include "LockFixture.h"
+#include "app/startup/SingleInstance.h"
+#include "app/startup/StartupContext.h"
+#include "platform/InstanceLock.h"
+#include "platform/LockText.h"
+#include "platform/LockTurn.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <memory>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+namespace korimaru {
+namespace {
+
+using namespace korimaru::testing;
+
+const char* said(InstanceLock::Result result) {
+    switch (result) {
+    case InstanceLock::Result::Held:
+        return "held";
+    case InstanceLock::Result::HeldElsewhere:
+        return "elsewhere";
+    case InstanceLock::Result::Unavailable:
+        return "unavailable";
+    }
+    return "?";
+}
+
+// A start of the user's with the account database `accounts`: what acquire()
+// said, and the reason where there is one.
+std::function<std::string()> start(const TestAccounts& accounts) {
+    return [&accounts] {
+        static std::unique_ptr<InstanceLock> kept; // lives as long as the process
+        kept = std::make_unique<InstanceLock>(accounts);
+        const InstanceLock::Result result = kept->acquire();
+        return result == InstanceLock::Result::Unavailable
+                   ? std::string("unavailable: ") + kept->problem()
+                   : std::string(said(result));
+    };
+}
+
+class InstanceLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs the superuser to run as two ordinary users";
+        }
+    }
+    // A start that stays running, as a korimaru that opened its window does.
+    std::unique_ptr<UserProcess> running() {
+        return std::make_unique<UserProcess>(kUser, start(accounts));
+    }
+    std::string startOnce() { return asUser(kUser, start(accounts)); }
+    // The home and the folders down to the lock's, open to others to enter
+    // (and, with 0755, the lock's own folder to read).
+    void openToOthers() {
+        ::chmod(home.home().c_str(), 0755);
+        home.makeFolders(0755);
+    }
+
+    LockHome home;
+    TestAccounts accounts{home.home()};
+};
+
+TEST_F(InstanceLockTest, SecondStartIsRefusedWhileTheFirstRunsAndNotAfter) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    EXPECT_EQ(startOnce(), "elsewhere");
+    EXPECT_EQ(modeOf(home.folder()), 0700u);
+    EXPECT_EQ(modeOf(home.file()), 0600u);
+    // Whatever environment a start has (a terminal's after su or ssh, another
+    // TMPDIR): one place for every start of the user.
+    EXPECT_EQ(asUser(kUser,
+                     [this] {
+                         ::setenv("HOME", home.base().c_str(), 1);
+                         ::setenv("XDG_RUNTIME_DIR", home.base().c_str(), 1);
+                         ::setenv("XDG_STATE_HOME", home.base().c_str(), 1);
+                         ::setenv("TMPDIR", home.base().c_str(), 1);
+                         return start(accounts)();
+                     }),
+              "elsewhere");
+    first->end(); // however it ends, the kernel lets go
+    EXPECT_EQ(startOnce(), "held");
+}
+
+TEST_F(InstanceLockTest, AnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
+    const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
+    std::system(("rm -rf '" + fallback + "'").c_str());
+    accounts.accounts[0].home = home.base() + "/gone";
+    auto first = running();
+    EXPECT_EQ(first->answer(), "held");
+    EXPECT_EQ(startOnce(), "elsewhere");
+    EXPECT_EQ(modeOf(fallback), 0700u);
+    first->end();
+    std::system(("rm -rf '" + fallback + "'").c_str());
+}
+
+// A lock file left open to others by a crash, locked by another user while
+// it was, then made private again by hand: that lock is no running korimaru.
+TEST_F(InstanceLockTest, AnotherUsersLockOnTheFileIsNoRunningKorimaru) {
+    openToOthers();
+    std::ofstream(home.file()) << "";
+    LockHome::own(home.file());
+    ::chmod(home.file().c_str(), 0644);
+    UserProcess other(kOther, holdLockOn(home.file()));
+    ASSERT_EQ(other.answer(), "locked");
+    ::chmod(home.folder().c_str(), 0700);
+    ::chmod(home.file().c_str(), 0600);
+    const ino_t old = inodeOf(home.file());
+    auto first = running();
+    EXPECT_EQ(first->answer(), "held");
+    EXPECT_NE(inodeOf(home.file()), old); // made anew
+    EXPECT_EQ(startOnce(), "elsewhere");
+}
+
+// A running korimaru whose folder and file the user opened to others, and
+// whose file another user then rewrote: nothing in the file decides.
+TEST_F(InstanceLockTest, WhatAnotherUserWritesInTheFileDecidesNothing) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    openToOthers();
+    ::chmod(home.file().c_str(), 0666);
+    EXPECT_EQ(asUser(kOther,
+                     [this] {
+                         std::ofstream(home.file()) << "0\n";
+                         return "written";
+                     }),
+              "written");
+    EXPECT_EQ(startOnce(), "elsewhere");
+    EXPECT_EQ(modeOf(home.folder()), 0700u); // private again
+    EXPECT_EQ(startOnce(), "elsewhere");
+}
+
+// The kernel's record as a busy system may give it: the kernel writes it a
+// page at a time, and where other users lock and unlock files of their own
+// between two pages, a line can go missing. Here the first `losing` looks
+// miss every flock line.
+class LosingRecord final : public ProcessRecord {
+public:
+    explicit LosingRecord(int losing) : losing_(losing) {}
+    std::optional<std::string> lockTable() const override {
+        std::optional<std::string> table = systemProcesses().lockTable();
+        if (table && looks_++ < losing_) {
+            std::string kept;
+            std::istringstream lines(*table);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("FLOCK") == std::string::npos) {
+                    kept += line + '\n';
+                }
+            }
+            table = kept;
+        }
+        return table;
+    }
+    std::optional<uid_t> processUser(long pid) const override {
+        return systemProcesses().processUser(pid);
+    }
+    bool holdsOpen(long pid, dev_t device, ino_t inode) const override {
+        return systemProcesses().holdsOpen(pid, device, inode);
+    }
+
+private:
+    int losing_;
+    mutable int looks_ = 0;
+};
+
+std::function<std::string()> startWith(const TestAccounts& accounts, int losing) {
+    return [&accounts, losing] {
+        static const LosingRecord record(losing);
+        static InstanceLock lock(accounts, record);
+        return std::string(said(lock.acquire()));
+    };
+}
+
+// A running korimaru's lock that a look at the record misses is still held:
+// also where the user opened the file to others and another user holds a
+// lock of another kind on it. And a lock that only another user holds, missed
+// a few times, holds no start off.
+TEST_F(InstanceLockTest, ALineTheRecordMissesNeitherDoublesKorimaruNorHoldsAStartOff) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 1000)), "elsewhere");
+    openToOthers();
+    ::chmod(home.file().c_str(), 0666);
+    UserProcess other(kOther, [this] {
+        const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0 ? "locked" : "not locked";
+    });
+    ASSERT_EQ(other.answer(), "locked");
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 3)), "elsewhere");
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 1000)), "elsewhere");
+    first->end();
+    other.end();
+
+    openToOthers();
+    ::chmod(home.file().c_str(), 0644);
+    UserProcess locker(kOther, holdLockOn(home.file()));
+    ASSERT_EQ(locker.answer(), "locked");
+    ::chmod(home.folder().c_str(), 0700);
+    ::chmod(home.file().c_str(), 0600);
+    EXPECT_EQ(asUser(kUser, startWith(accounts, 3)), "held");
+}
+
+TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
+    std::system(("rm -rf '" + fallback + "'").c_str());
+    accounts.failure = EIO;
+    const std::string answer = startOnce();
+    EXPECT_EQ(answer.rfind("unavailable: ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("ユーザーアカウント"), std::string::npos) << answer;
+    EXPECT_FALSE(exists(fallback));
+}
+
+TEST(InstanceLockPlaceTest, OnlyAnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
+    TestAccounts accounts;
+    const std::string tmp = "/tmp/korimaru-" + std::to_string(::geteuid());
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::string path; // empty: refused
+    };
+    char pattern[] = "/tmp/korimaru-home.XXXXXX";
+    const std::string home = ::mkdtemp(pattern);
+    const std::vector<Case> cases = {
+        {"a home of its own",
+         [&] {
+             accounts.accounts[0] = {::geteuid(), 0, "kuro", home};
+         },
+         home + "/.local/state/korimaru/korimaru.lock"},
+        {"a relative home", [&] { accounts.accounts[0].home = "home"; }, tmp + "/korimaru.lock"},
+        {"a home that is missing", [&] { accounts.accounts[0].home = home + "/gone"; },
+         tmp + "/korimaru.lock"},
+        {"no entry", [&] { accounts.accounts.clear(); }, tmp + "/korimaru.lock"},
+        {"a failed look-up", [&] { accounts.failure = EMFILE; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        const PlaceLookUp found = userLockPlace(accounts);
+        EXPECT_EQ(found.problem.empty() ? found.place.path() : std::string(), c.path);
+        EXPECT_EQ(found.problem.empty(), !c.path.empty()) << found.problem;
+    }
+    ::rmdir(home.c_str());
+}
+
+// The lock's way, from the home down: every folder the user's (or the
+// superuser's) and written by nobody else; the reason names the folder to fix.
+TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToFix) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::string named; // in the reason; empty: the start holds the lock
+    };
+    const std::string local = home.home() + "/.local";
+    const std::string shared = home.base() + "/shared";
+    // `at` made a link to a link ... to the folder it was, `links` in all.
+    const auto linkChain = [](const std::string& at, int links) {
+        ::rename(at.c_str(), (at + ".0").c_str());
+        for (int i = 1; i <= links; ++i) {
+            const std::string name = i == links ? at : at + "." + std::to_string(i);
+            ::symlink((at.substr(at.find_last_of('/') + 1) + "." + std::to_string(i - 1)).c_str(),
+                      name.c_str());
+            LockHome::own(name);
+        }
+    };
+    const std::vector<Case> cases = {
+        {"a way folder others may write", [&] { ::chmod(local.c_str(), 0777); }, local},
+        {"a way folder of another user's", [&] { LockHome::own(local, kOther); }, local},
+        {"a way folder its group may write, the group another account's primary too",
+         [&] {
+             ::chmod(local.c_str(), 0770);
+             accounts.accounts.push_back({kOther + 1, kUser, "guest", "/"});
+         },
+         local},
+        {"a way folder the user may not search: that folder, not the one below",
+         [&] { ::chmod(local.c_str(), 0600); }, local},
+        {"a link of the user's to a folder others may write: that folder and the link",
+         [&] {
+             ::mkdir(shared.c_str(), 0777);
+             ::chmod(shared.c_str(), 0777);
+             std::system(("rm -rf '" + local + "'").c_str());
+             ::symlink("../shared", local.c_str());
+             LockHome::own(local);
+         },
+         shared + " はシンボリックリンク " + local},
+        {"a link of the user's into a folder another user owns (who could move the lock away)",
+         [&] {
+             ::mkdir(shared.c_str(), 0755);
+             LockHome::own(shared, kOther);
+             std::system(("rm -rf '" + local + "'").c_str());
+             ::symlink("../shared", local.c_str());
+             LockHome::own(local);
+         },
+         shared + " が他のユーザーのもの"},
+        {"a way through more links than the system follows",
+         [&] { linkChain(local, kMaxLinks + 1); }, lockError(ELOOP)},
+        {"a way through as many links as the system follows", [&] { linkChain(local, kMaxLinks); },
+         ""},
+        {"a lock folder others may write", [&] { ::chmod(home.folder().c_str(), 0733); },
+         home.folder()},
+        {"a way folder the user's private group may write", [&] { ::chmod(local.c_str(), 0770); },
+         ""},
+        {"the lock folder only its group can open", [&] { ::chmod(home.folder().c_str(), 0750); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system(("rm -rf '" + local + "' '" + local + ".'* '" + shared + "'").c_str());
+        accounts = TestAccounts(home.home());
+        home.makeFolders();
+        c.set();
+        const std::string answer = startOnce();
+        if (c.named.empty()) {
+            EXPECT_EQ(answer, "held");
+            EXPECT_EQ(modeOf(home.folder()), 0700u);
+        } else {
+            EXPECT_NE(answer.find(c.named), std::string::npos) << answer;
+            EXPECT_EQ(answer.find(c.named + "/"), std::string::npos) << answer;
+        }
+    }
+}
+
+// Leftovers of starts that were killed are the user's to clean; another
+// user's are never removed, and refuse the start with their name.
+TEST_F(InstanceLockTest, LeftoversAreCleanedWhereTheUsersAndRefusedWhereAnothers) {
+    home.makeFolders();
+    const std::vector<std::string> folders = {
+        home.state() + "/korimaru.Ab3dE9", home.state() + "/korimaru.swap",
+        home.folder() + "/korimaru.turn.q1W2e3", home.folder() + "/korimaru.turn"};
+    for (const std::string& f : folders) {
+        ::mkdir(f.c_str(), 0755);
+        LockHome::own(f);
+    }
+    std::ofstream(folders[0] + "/korimaru.lock") << "";
+    std::ofstream(home.folder() + "/korimaru.lock.Zx8Yw7") << "";
+    for (const std::string& f :
+         {folders[0] + "/korimaru.lock", home.folder() + "/korimaru.lock.Zx8Yw7"}) {
+        LockHome::own(f);
+    }
+    // Not leftovers: the user's own, though named alike.
+    const std::vector<std::string> kept = {home.state() + "/korimaru-notes",
+                                           home.state() + "/korimaru.backup",
+                                           home.state() + "/korimaru.photos"};
+    ::mkdir(kept[0].c_str(), 0700);
+    std::ofstream(kept[1]) << "the user's";
+    ::mkdir(kept[2].c_str(), 0700);
+    std::ofstream(kept[2] + "/korimaru.lock") << "";
+    std::ofstream(kept[2] + "/photo.jpg") << "";
+    for (const std::string& k : kept) {
+        LockHome::own(k);
+    }
+    EXPECT_EQ(startOnce(), "held");
+    for (const std::string& f : folders) {
+        EXPECT_FALSE(exists(f)) << f;
+    }
+    EXPECT_FALSE(exists(home.folder() + "/korimaru.lock.Zx8Yw7"));
+    for (const std::string& k : kept) {
+        EXPECT_TRUE(exists(k)) << k;
+    }
+    EXPECT_TRUE(exists(kept[2] + "/korimaru.lock"));
+
+    for (const std::string& f :
+         {home.state() + "/korimaru.swap", home.folder() + "/korimaru.turn.AAAAAA"}) {
+        ::mkdir(f.c_str(), 0755);
+        LockHome::own(f, kOther);
+        const std::string answer = startOnce();
+        EXPECT_NE(answer.find(f.substr(f.find_last_of('/') + 1)), std::string::npos) << answer;
+        EXPECT_EQ(answer.rfind("unavailable", 0), 0u) << answer;
+        EXPECT_TRUE(exists(f));
+        ::rmdir(f.c_str());
+    }
+}
+
+TEST_F(InstanceLockTest, AFileWithASecondNameIsMadeAnewAndNeverWritten) {
+    home.makeFolders();
+    const std::string other = home.state() + "/notes.txt";
+    std::ofstream(other) << "the user's notes\n";
+    LockHome::own(other);
+    ::chmod(other.c_str(), 0600);
+    ASSERT_EQ(::link(other.c_str(), home.file().c_str()), 0);
+    EXPECT_EQ(startOnce(), "held");
+    std::ifstream notes(other);
+    std::string text((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the user's notes\n");
+    EXPECT_NE(inodeOf(home.file()), inodeOf(other));
+}
+
+// Whatever stands in the file's place: only a private regular file of the
+// user's is ever locked, and a run holds the lock whatever is there.
+TEST_F(InstanceLockTest, AnEntryThatIsNoLockFileIsTakenAway) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* answer;
+    };
+    const std::string file = home.file();
+    const std::vector<Case> cases = {
+        {"a FIFO", [&] { ::mkfifo(file.c_str(), 0600); }, "held"},
+        {"an empty folder", [&] { ::mkdir(file.c_str(), 0700); }, "held"},
+        {"a link", [&] { ::symlink("/etc/passwd", file.c_str()); }, "held"},
+        {"another user's file",
+         [&] {
+             std::ofstream(file) << "";
+             LockHome::own(file, kOther);
+         },
+         "held"},
+        {"a file others may read",
+         [&] {
+             std::ofstream(file) << "";
+             ::chmod(file.c_str(), 0644);
+         },
+         "held"},
+        {"a file left by a crash, with any text in it",
+         [&] {
+             std::ofstream(file) << "12345\nkorimaru\n\xff\xfe";
+             ::chmod(file.c_str(), 0600);
+         },
+         "held"},
+        {"a file the user may only read",
+         [&] {
+             std::ofstream(file) << "";
+             ::chmod(file.c_str(), 0400);
+         },
+         "held"},
+        {"a file the user may not read",
+         [&] {
+             std::ofstream(file) << "";
+             ::chmod(file.c_str(), 0000);
+         },
+         "held"},
+        {"a folder holding something",
+         [&] {
+             ::mkdir(file.c_str(), 0700);
+             std::ofstream(file + "/x") << "";
+         },
+         "unavailable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system(("rm -rf '" + home.home() + "/.local'").c_str());
+        home.makeFolders();
+        c.make();
+        if (exists(file)) {
+            LockHome::own(file, ::geteuid() == 0 &&
+                                        std::string(c.what).find("another") != std::string::npos
+                                    ? kOther
+                                    : kUser);
+        }
+        const std::string answer = startOnce();
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer;
+        if (answer == "held") {
+            EXPECT_EQ(modeOf(file) & 077, 0u); // private
+            EXPECT_TRUE(S_ISREG(([&] {
+                struct stat s {};
+                ::lstat(file.c_str(), &s);
+                return s.st_mode;
+            })()));
+        }
+    }
+}
+
+// A turn left by a start that was killed holds nobody; one that another user
+// holds (opened while it was open to them) is swapped away; a live start's
+// turn is waited on, but never for ever.
+TEST_F(InstanceLockTest, TurnsAreTakenOverWaitedOnAndNeverHeldOff) {
+    home.makeFolders();
+    const std::string turn = home.folder() + "/korimaru.turn";
+    ::mkdir(turn.c_str(), 0700);
+    LockHome::own(turn);
+    EXPECT_EQ(startOnce(), "held");
+    EXPECT_FALSE(exists(turn));
+
+    openToOthers();
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    {
+        UserProcess other(kOther, holdLockOn(turn));
+        ASSERT_EQ(other.answer(), "locked");
+        ::chmod(turn.c_str(), 0700);
+        EXPECT_EQ(startOnce(), "held");
+    }
+
+    ::mkdir(turn.c_str(), 0700);
+    LockHome::own(turn);
+    UserProcess stuck(kUser, holdLockOn(turn)); // a start stopped in its turn
+    ASSERT_EQ(stuck.answer(), "locked");
+    const std::string answer = startOnce();
+    EXPECT_NE(answer.find("他の起動にロックされ続けています"), std::string::npos) << answer;
+    stuck.end();
+    EXPECT_EQ(startOnce(), "held");
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* open = ::opendir(folder.c_str());
+    while (open != nullptr) {
+        const dirent* entry = ::readdir(open);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    if (open != nullptr) {
+        ::closedir(open);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Makes every later renameat2 that asks for more than a plain rename (an
+// exchange of two names) fail with EINVAL in this process, as on a file
+// system that cannot do it (NFS, say); false when the system refuses the
+// filter.
+bool refuseNameSwaps() {
+    constexpr unsigned kFlagsAt =
+        offsetof(seccomp_data, args[4]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where the file system cannot swap two names in one step, a turn left with
+// a past (opened to others, another user's lock on it) is put aside and
+// removed, not a reason to refuse every start; a live start's turn is still
+// waited on.
+TEST_F(InstanceLockTest, ATurnWithAPastIsPutAsideWhereNamesCannotBeSwapped) {
+    const auto startWithoutSwaps = [this] {
+        return asUser(kUser, [this] {
+            return refuseNameSwaps() ? start(accounts)() : std::string("no filter");
+        });
+    };
+    const std::string turn = home.folder() + "/korimaru.turn";
+    openToOthers();
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    const std::string answer = startWithoutSwaps();
+    if (answer == "no filter") {
+        GTEST_SKIP() << "cannot filter the system calls of a process";
+    }
+    EXPECT_EQ(answer, "held");
+    openToOthers();
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    {
+        UserProcess other(kOther, holdLockOn(turn));
+        ASSERT_EQ(other.answer(), "locked");
+        ::chmod(turn.c_str(), 0700);
+        EXPECT_EQ(startWithoutSwaps(), "held");
+    }
+    ::mkdir(turn.c_str(), 0755);
+    LockHome::own(turn);
+    UserProcess stuck(kUser, holdLockOn(turn)); // a start of the user's in its turn
+    ASSERT_EQ(stuck.answer(), "locked");
+    EXPECT_NE(startWithoutSwaps().find("他の起動にロックされ続けています"), std::string::npos);
+    stuck.end();
+    EXPECT_EQ(startWithoutSwaps(), "held");
+    EXPECT_EQ(entriesOf(home.folder()), std::vector<std::string>{"korimaru.lock"});
+}
+
+// Starts at the same moment, over loose modes and leftovers each round:
+// exactly one holds the lock.
+TEST_F(InstanceLockTest, StartsAtTheSameMomentLetExactlyOneThrough) {
+    constexpr int kRounds = 40;
+    constexpr int kStarts = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        home.makeFolders(round % 3 == 0 ? 0755 : 0700);
+        if (round % 2 == 1) {
+            ::chmod(home.file().c_str(), 0644); // made anew by the one that holds it
+        } else if (round % 4 == 0) {
+            ::unlink(home.file().c_str());
+        }
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<std::unique_ptr<UserProcess>> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.push_back(std::make_unique<UserProcess>(kUser, [&] {
+                ::close(gate[1]);
+                char c = 0;
+                [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1); // all at once
+                return start(accounts)();
+            }));
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int held = 0;
+        for (auto& s : starts) {
+            const std::string answer = s->answer();
+            held += answer == "held";
+            EXPECT_TRUE(answer == "held" || answer == "elsewhere") << answer;
+        }
+        EXPECT_EQ(held, 1);
+    }
+}
+
+// The kernel's record, read slowly (a busy system): a start that looks at it
+// takes long in its turn, and every other start must wait for that turn.
+class SlowRecord final : public ProcessRecord {
+public:
+    std::optional<std::string> lockTable() const override {
+        ::usleep(100'000);
+        return systemProcesses().lockTable();
+    }
+    std::optional<uid_t> processUser(long pid) const override {
+        return systemProcesses().processUser(pid);
+    }
+    bool holdsOpen(long pid, dev_t device, ino_t inode) const override {
+        return systemProcesses().holdsOpen(pid, device, inode);
+    }
+};
+
+TEST_F(InstanceLockTest, StartsTakeTurnsWhileOneMakesTheFileAnew) {
+    home.makeFolders();
+    std::ofstream(home.file()) << "";
+    LockHome::own(home.file());
+    ::chmod(home.file().c_str(), 0644); // opened to others: made anew
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<std::unique_ptr<UserProcess>> starts;
+    for (int i = 0; i < 4; ++i) {
+        starts.push_back(std::make_unique<UserProcess>(kUser, [&] {
+            ::close(gate[1]);
+            char c = 0;
+            [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1);
+            static const SlowRecord record;
+            static InstanceLock lock(accounts, record);
+            return std::string(said(lock.acquire()));
+        }));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    int held = 0;
+    for (auto& s : starts) {
+        const std::string answer = s->answer();
+        held += answer == "held";
+        EXPECT_TRUE(answer == "held" || answer == "elsewhere") << answer;
+    }
+    EXPECT_EQ(held, 1);
+}
+
+// A running korimaru holds exactly the descriptor of its lock file.
+TEST_F(InstanceLockTest, ARunHoldsOnlyItsLockFileOpen) {
+    const std::string answer = asUser(kUser, [this] {
+        const auto count = [] {
+            int n = 0;
+            DIR* fds = ::opendir("/proc/self/fd");
+            while (fds != nullptr && ::readdir(fds) != nullptr) {
+                ++n;
+            }
+            ::closedir(fds);
+            return n;
+        };
+        const int before = count();
+        InstanceLock lock(accounts);
+        const char* result = said(lock.acquire());
+        return std::string(result) + " " + std::to_string(count() - before);
+    });
+    EXPECT_EQ(answer, "held 1");
+}
+
+} // namespace
+} // namespace korimaru
+
+namespace korimaru {
+namespace {
+
+// A lock that cannot be made is no second instance: the start-up road ends
+// with the reason, which names the file where there is one.
+TEST(SingleInstanceTest, ALockThatCannotBeMadeRefusesTheStartWithItsReason) {
+    testing::TestAccounts accounts;
+    accounts.failure = EIO;
+    InstanceLock lock(accounts);
+    try {
+        anotherInstanceRunning(lock);
+        ADD_FAILURE() << "no refusal";
+    } catch (const StartupRefused& refused) {
+        EXPECT_EQ(refused.reason().rfind(
+                      u"多重起動防止のロックファイルを作成できません。ユーザーアカウント", 0),
+                  0u);
+    }
+    InstanceLock nowhere(LockPlace{"/nonexistent-korimaru-home", false, "", "korimaru"}, accounts);
+    try {
+        anotherInstanceRunning(nowhere);
+        ADD_FAILURE() << "no refusal";
+    } catch (const StartupRefused& refused) {
+        EXPECT_NE(refused.reason().find(u" /nonexistent-korimaru-home/korimaru/korimaru.lock "),
+                  Text::npos);
+    }
+}
+
+} // namespace
+} // namespace korimaru
+
+namespace korimaru {
+namespace {
+
+// A descriptor moved onto another closes the one it replaces, so that a run
+// holds only what it needs.
+TEST(DescriptorTest, AMoveClosesTheDescriptorItReplaces) {
+    Descriptor kept(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    Descriptor moved(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const int replaced = kept.get();
+    const int carried = moved.get();
+    kept = std::move(moved);
+    EXPECT_EQ(kept.get(), carried);
+    EXPECT_FALSE(moved.valid());
+    EXPECT_EQ(::fcntl(replaced, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+} // namespace
+} // namespace korimaru
