@@ -10,8 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -161,6 +163,20 @@ inline std::function<std::string()> holdLockOn(const std::string& path) {
     };
 }
 
+// Removes `path` and whatever it holds, as `rm -rf` does (a link itself, not
+// what it leads to); a path that is not there is no error.
+inline void removeTree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+// Makes `at` a symbolic link to `target`; a failure fails the test there.
+inline void makeLink(const std::string& target, const std::string& at) {
+    if (::symlink(target.c_str(), at.c_str()) != 0) {
+        ADD_FAILURE() << "cannot make the link " << at;
+    }
+}
+
 // A folder of the test's own, open to everyone to enter, with a home of the
 // user's in it ("home", the user's, 0700); removed at the end.
 class LockHome {
@@ -173,7 +189,7 @@ public:
         ::mkdir(home_.c_str(), 0700);
         own(home_);
     }
-    ~LockHome() { std::system(("rm -rf '" + base_ + "'").c_str()); }
+    ~LockHome() { removeTree(base_); }
     LockHome(const LockHome&) = delete;
     LockHome& operator=(const LockHome&) = delete;
 

@@ -99,14 +99,14 @@ TEST_F(InstanceLockTest, SecondStartIsRefusedWhileTheFirstRunsAndNotAfter) {
 
 TEST_F(InstanceLockTest, AnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
     const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
-    std::system(("rm -rf '" + fallback + "'").c_str());
+    removeTree(fallback);
     accounts.accounts[0].home = home.base() + "/gone";
     auto first = running();
     EXPECT_EQ(first->answer(), "held");
     EXPECT_EQ(startOnce(), "elsewhere");
     EXPECT_EQ(modeOf(fallback), 0700u);
     first->end();
-    std::system(("rm -rf '" + fallback + "'").c_str());
+    removeTree(fallback);
 }
 
 // A lock file left open to others by a crash, locked by another user while
@@ -222,7 +222,7 @@ TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
     auto first = running();
     ASSERT_EQ(first->answer(), "held");
     const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
-    std::system(("rm -rf '" + fallback + "'").c_str());
+    removeTree(fallback);
     accounts.failure = EIO;
     const std::string answer = startOnce();
     EXPECT_EQ(answer.rfind("unavailable: ", 0), 0u) << answer;
@@ -277,8 +277,7 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
         ::rename(at.c_str(), (at + ".0").c_str());
         for (int i = 1; i <= links; ++i) {
             const std::string name = i == links ? at : at + "." + std::to_string(i);
-            ::symlink((at.substr(at.find_last_of('/') + 1) + "." + std::to_string(i - 1)).c_str(),
-                      name.c_str());
+            makeLink(at.substr(at.find_last_of('/') + 1) + "." + std::to_string(i - 1), name);
             LockHome::own(name);
         }
     };
@@ -297,8 +296,8 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
          [&] {
              ::mkdir(shared.c_str(), 0777);
              ::chmod(shared.c_str(), 0777);
-             std::system(("rm -rf '" + local + "'").c_str());
-             ::symlink("../shared", local.c_str());
+             removeTree(local);
+             makeLink("../shared", local);
              LockHome::own(local);
          },
          shared + " はシンボリックリンク " + local},
@@ -306,8 +305,8 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
          [&] {
              ::mkdir(shared.c_str(), 0755);
              LockHome::own(shared, kOther);
-             std::system(("rm -rf '" + local + "'").c_str());
-             ::symlink("../shared", local.c_str());
+             removeTree(local);
+             makeLink("../shared", local);
              LockHome::own(local);
          },
          shared + " が他のユーザーのもの"},
@@ -324,7 +323,11 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system(("rm -rf '" + local + "' '" + local + ".'* '" + shared + "'").c_str());
+        for (int i = 0; i <= kMaxLinks + 1; ++i) {
+            removeTree(local + "." + std::to_string(i)); // what a chain of links left
+        }
+        removeTree(local);
+        removeTree(shared);
         accounts = TestAccounts(home.home());
         home.makeFolders();
         c.set();
@@ -416,7 +419,7 @@ TEST_F(InstanceLockTest, AnEntryThatIsNoLockFileIsTakenAway) {
     const std::vector<Case> cases = {
         {"a FIFO", [&] { ::mkfifo(file.c_str(), 0600); }, "held"},
         {"an empty folder", [&] { ::mkdir(file.c_str(), 0700); }, "held"},
-        {"a link", [&] { ::symlink("/etc/passwd", file.c_str()); }, "held"},
+        {"a link", [&] { makeLink("/etc/passwd", file); }, "held"},
         {"another user's file",
          [&] {
              std::ofstream(file) << "";
@@ -456,7 +459,7 @@ TEST_F(InstanceLockTest, AnEntryThatIsNoLockFileIsTakenAway) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system(("rm -rf '" + home.home() + "/.local'").c_str());
+        removeTree(home.home() + "/.local");
         home.makeFolders();
         c.make();
         if (exists(file)) {

@@ -626,6 +626,7 @@ TEST(StartupSettings, SystemFileWhenNoneBesideTheProgram) {
         mode_t systemFolderMode = 0755;
         std::vector<std::string> args = {};
         std::string answer = ""; // "" when the system file was read (timeout 700)
+        korimaru::testing::GroupOf folderGroup = korimaru::testing::GroupOf::Unchanged;
     };
     const Case cases[] = {
         {"the system's file alone", std::nullopt, "timeout_ms = 700\n"},
@@ -658,13 +659,14 @@ TEST(StartupSettings, SystemFileWhenNoneBesideTheProgram) {
          0755,
          {},
          "system: " + FileOthersCanWrite},
-        {"its group may write its folder",
+        {"its group, one of other accounts too, may write its folder",
          std::nullopt,
          "timeout_ms = 700\n",
          0644,
          0775,
          {},
-         "system: " + SystemFolderOthersCanWrite},
+         "system: " + SystemFolderOthersCanWrite,
+         korimaru::testing::GroupOf::Shared},
         {"a mistake in it",
          std::nullopt,
          "timeout_ms = soon\n",
@@ -696,6 +698,9 @@ TEST(StartupSettings, SystemFileWhenNoneBesideTheProgram) {
         }
         ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(etc.c_str(), k.systemFolderMode), 0);
+        if (!korimaru::testing::giveGroup(etc, k.folderGroup)) {
+            continue; // no group of that kind for this user
+        }
         std::vector<std::string> args = k.args;
         for (std::string& arg : args) {
             arg = arg == "named" ? named : arg;
