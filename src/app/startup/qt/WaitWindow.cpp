@@ -1,5 +1,6 @@
 #include "app/startup/qt/WaitWindow.h"
 
+#include "app/Accessibility.h"
 #include "app/startup/qt/Twips.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       s_(s), label1_(new QLabel(QStringLiteral("お待ち下さい…"), this)), label2_(new QLabel(this)) {
+    installAccessibility();
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("korimaru"));
     // Closing it ends the program through the road; it never quits the event
@@ -60,6 +62,8 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192); background: transparent;"));
     label2_->setGeometry(px(Label2Left), px(Label2Top), px(Label2Width), px(Label2Height));
+    // The road's progress is announced as it changes.
+    exposeAsStatusLine(label2_);
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -70,7 +74,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
 }
 
 void WaitWindow::setStatus(const QString& text) {
-    label2_->setText(text);
+    setStatusLine(label2_, text);
     if (isVisible()) {
         label2_->repaint();
     }

@@ -1,0 +1,402 @@
+#include "app/Accessibility.h"
+
+#include "app/MainWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
+
+namespace korimaru {
+
+namespace {
+
+constexpr const char* StatusLineProperty = "korimaruStatusLine";
+// A box's description while it is not too short.
+constexpr const char* UsualDescriptionProperty = "korimaruDescription";
+
+// ---- The masked box ----
+
+bool masked(const QObject* object) {
+    const auto* box = qobject_cast<const QLineEdit*>(object);
+    return box != nullptr && box->echoMode() != QLineEdit::Normal;
+}
+
+// The character the box draws in place of each of its characters.
+QChar maskCharacter(const QLineEdit* box) {
+    const int c = box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box);
+    return c > 0 && c <= 0xFFFF ? QChar(static_cast<char16_t>(c)) : QChar(u'*');
+}
+
+QString maskOf(const QLineEdit* box, qsizetype length) {
+    return QString(length, maskCharacter(box));
+}
+
+// A masked box as assistive technology sees it: an editable password text
+// whose text is the mask, one mask character for each of its characters; its
+// selection and cursor are the box's own. Nothing here hands out a character
+// of the box's text.
+class MaskedBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit MaskedBoxAccessible(QLineEdit* box)
+        : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.passwordEdit = true;
+        s.editable = !box()->isReadOnly();
+        s.readOnly = box()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return maskOf(box(), characterCount());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && box()->hasSelectedText()) {
+            *startOffset = box()->selectionStart();
+            *endOffset = box()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int) override { box()->deselect(); }
+    void setSelection(int, int startOffset, int endOffset) override {
+        box()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override {
+        const int count = characterCount();
+        const int start = std::clamp(startOffset, 0, count);
+        const int end = endOffset < 0 ? count : std::clamp(endOffset, start, count);
+        return maskOf(box(), end - start);
+    }
+    int characterCount() const override { return static_cast<int>(box()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint& point) const override {
+        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+};
+
+// ---- The status line ----
+
+// The announcement inside the status bar: a notification whose name is the
+// status line's text. Screen readers speak a notification when it shows,
+// wherever the focus is; a label's or a status bar's changes they speak only
+// while it has the focus, which a status line never has.
+class StatusNotice : public QAccessibleInterface {
+public:
+    explicit StatusNotice(QLabel* label) : label_(label) {}
+
+    bool isValid() const override { return label_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return label_ != nullptr ? label_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return label_ != nullptr ? QAccessible::queryAccessibleInterface(label_) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && label_ != nullptr ? label_->text() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (label_ == nullptr) {
+            return {};
+        }
+        return QRect(label_->mapToGlobal(QPoint(0, 0)), label_->size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = label_ == nullptr || label_->text().isEmpty() || !label_->isVisible();
+        return s;
+    }
+
+private:
+    QPointer<QLabel> label_;
+};
+
+// The status line: a status bar named by its text, with the notification as
+// its one child.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StatusBar), notice_(new StatusNotice(label)),
+          noticeId_(QAccessible::registerAccessibleInterface(notice_)) {}
+    ~StatusLineAccessible() override { QAccessible::deleteAccessibleInterface(noticeId_); }
+    StatusLineAccessible(const StatusLineAccessible&) = delete;
+    StatusLineAccessible& operator=(const StatusLineAccessible&) = delete;
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? notice_ : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child == notice_ ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QAccessibleInterface* notice() const { return notice_; }
+
+private:
+    QAccessibleInterface* notice_;
+    QAccessible::Id noticeId_;
+};
+
+// ---- Interfaces by class ----
+
+QAccessibleInterface* korimaruInterface(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    if (className == QLatin1String("QLineEdit")) {
+        return masked(widget) ? new MaskedBoxAccessible(static_cast<QLineEdit*>(widget)) : nullptr;
+    }
+    if (className == QLatin1String("QLabel")) {
+        return widget->property(StatusLineProperty).toBool()
+                   ? new StatusLineAccessible(static_cast<QLabel*>(widget))
+                   : nullptr;
+    }
+    if (className == QLatin1String("korimaru::Panel")) {
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    }
+    if (className == QLatin1String("korimaru::MainWindow") ||
+        className == QLatin1String("korimaru::WaitWindow")) {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    if (className == QLatin1String("korimaru::NoticeWindow")) {
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    }
+    return nullptr;
+}
+
+// Drops an interface that Qt made for `widget` before it took the form that
+// korimaru's own interface is for, so that the next question makes that one.
+template <class Ours> void renewInterface(QWidget* widget) {
+    QAccessibleInterface* now = QAccessible::queryAccessibleInterface(widget);
+    if (now != nullptr && dynamic_cast<Ours*>(now) == nullptr) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(now));
+    }
+}
+
+// ---- The guard on the events ----
+
+QAccessible::UpdateHandler previousHandler = nullptr;
+void guardEvent(QAccessibleEvent* event);
+
+// Passes an event on to whoever would have had it without the guard: the
+// handler installed before, or else the platform's bridge (which Qt calls
+// only while no handler is installed).
+void passOn(QAccessibleEvent* event) {
+    if (previousHandler != nullptr) {
+        previousHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&guardEvent);
+}
+
+QObject* eventObject(QAccessibleEvent* event) {
+    if (QObject* o = event->object()) {
+        return o;
+    }
+    QAccessibleInterface* iface = event->accessibleInterface();
+    return iface != nullptr ? iface->object() : nullptr;
+}
+
+// Qt's line edit reports its text changes with the characters inserted,
+// removed or replaced, and its value changes with its text; for a masked box
+// the same changes go out with mask characters in their place.
+void guardEvent(QAccessibleEvent* event) {
+    QObject* object = eventObject(event);
+    if (!masked(object)) {
+        passOn(event);
+        return;
+    }
+    const auto* box = static_cast<const QLineEdit*>(object);
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent safe(object, e->changePosition(),
+                                        maskOf(box, e->textInserted().size()));
+        safe.setCursorPosition(e->cursorPosition());
+        passOn(&safe);
+        return;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent safe(object, e->changePosition(),
+                                        maskOf(box, e->textRemoved().size()));
+        safe.setCursorPosition(e->cursorPosition());
+        passOn(&safe);
+        return;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent safe(object, e->changePosition(),
+                                        maskOf(box, e->textRemoved().size()),
+                                        maskOf(box, e->textInserted().size()));
+        safe.setCursorPosition(e->cursorPosition());
+        passOn(&safe);
+        return;
+    }
+    case QAccessible::ValueChanged: {
+        QAccessibleValueChangeEvent safe(object, maskOf(box, box->text().size()));
+        passOn(&safe);
+        return;
+    }
+    default:
+        passOn(event);
+        return;
+    }
+}
+
+} // namespace
+
+void installAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&korimaruInterface);
+        previousHandler = QAccessible::installUpdateHandler(&guardEvent);
+        return true;
+    }();
+    (void)installed;
+}
+
+void exposeAsStatusLine(QLabel* label) {
+    label->setProperty(StatusLineProperty, true);
+    renewInterface<StatusLineAccessible>(label);
+}
+
+void exposeAsMaskedBox(QLineEdit* box) {
+    renewInterface<MaskedBoxAccessible>(box);
+}
+
+void setStatusLine(QLabel* label, const QString& text) {
+    label->setText(text);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // QLabel reports a new text only while it has no accessible name of its
+    // own, and a cleared one not at all.
+    QAccessibleEvent named(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    if (text.isEmpty()) {
+        return;
+    }
+    if (auto* line =
+            dynamic_cast<StatusLineAccessible*>(QAccessible::queryAccessibleInterface(label))) {
+        QAccessibleEvent shown(line->notice(), QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+QString tooShortText() {
+    return QStringLiteral("文字数が足りません（7文字以上）");
+}
+
+void describeControls(MainWindow& w) {
+    const auto describe = [](QWidget* control, const QString& name, const QString& description) {
+        if (!name.isEmpty()) {
+            control->setAccessibleName(name);
+        }
+        control->setAccessibleDescription(description);
+        control->setProperty(UsualDescriptionProperty, description);
+    };
+    describe(w.inputBox(), QStringLiteral("上部テキスト"),
+             QStringLiteral("暗号化する文、または復号化する暗号文"));
+    describe(w.resultBox(), QStringLiteral("下部テキスト"),
+             QStringLiteral("暗号化または復号化の結果"));
+    describe(w.keyBox(), QStringLiteral("鍵コード"), QString());
+    describe(w.strengthList(), QStringLiteral("暗号化難易度"), QString());
+    describe(w.stopButton(), {}, QStringLiteral("実行中の暗号化または復号化を中止します"));
+    describe(w.encryptButton(), {},
+             QStringLiteral("上部テキストを暗号化して下部テキストに出します"));
+    describe(w.decryptButton(), {},
+             QStringLiteral("上部テキストの暗号文を復号化して下部テキストに出します"));
+    describe(w.copyInputButton(), {}, QStringLiteral("上部テキストをクリップボードにコピーします"));
+    describe(w.resetInputButton(), {}, QStringLiteral("上部テキストを空にします"));
+    describe(w.copyResultButton(), {},
+             QStringLiteral("下部テキストをクリップボードにコピーします"));
+    describe(w.resetResultButton(), {}, QStringLiteral("下部テキストを空にします"));
+    describe(w.resetKeyButton(), {}, QStringLiteral("鍵コードを空にします"));
+
+    // Each caption beside its control: the control's label for assistive
+    // technology. (The captions carry no access key: a click on one still
+    // goes to the upper box, and no key moves the focus by them.)
+    w.keyCaption()->setBuddy(w.keyBox());
+    w.strengthCaption()->setBuddy(w.strengthList());
+    w.statusCaption()->setBuddy(w.statusLine());
+
+    exposeAsStatusLine(w.statusLine());
+    exposeAsMaskedBox(w.keyBox());
+}
+
+void describeShortness(QWidget* box, bool tooShort) {
+    const QString description =
+        tooShort ? tooShortText() : box->property(UsualDescriptionProperty).toString();
+    if (box->accessibleDescription() != description) {
+        box->setAccessibleDescription(description);
+    }
+    box->setToolTip(tooShort ? tooShortText() : QString());
+}
+
+bool isContextMenuKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return (event->key() == Qt::Key_Menu && held == Qt::NoModifier) ||
+           (event->key() == Qt::Key_F10 && held == Qt::ShiftModifier);
+}
+
+QPoint textCursorPoint(const QPlainTextEdit* box) {
+    const QRect cursor = box->cursorRect();
+    const QPoint inBox = box->viewport()->rect().contains(cursor.bottomLeft())
+                             ? cursor.bottomLeft()
+                             : box->viewport()->rect().topLeft();
+    return box->viewport()->mapToGlobal(inBox);
+}
+
+} // namespace korimaru
