@@ -1,0 +1,110 @@
+// The program's windows for the AT-SPI test (run_atspi_test.sh): the main
+// window as the start-up road leaves it, steered by one command a line on
+// standard input, each answered by "done" on standard output once Qt has
+// handed its accessibility events to the bus:
+//
+//   key TEXT        types TEXT into the key box, key by key
+//   backspace       one Backspace in the key box
+//   reset-key       presses the key box's reset button
+//   status TEXT     writes TEXT into the status line
+//   clear-status    empties the status line
+//   notice          opens the notice window
+//   wait            opens the wait window
+//   message TEXT    opens a message box (closed by the next command)
+//   quit
+
+#include "app/LineEnds.h"
+#include "app/MainWindow.h"
+#include "app/QtUi.h"
+#include "app/startup/qt/NoticeWindow.h"
+#include "app/startup/qt/WaitWindow.h"
+#include "runtime/MessageBoxes.h"
+#include "runtime/Session.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+using namespace korimaru;
+
+namespace {
+
+void answer() {
+    // Qt sends its events to the bus as they happen; a short wait lets the
+    // last of them leave before the test reads the bus.
+    QTest::qWait(100);
+    std::puts("done");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korimaru"));
+    Session session;
+    MainWindow window(session);
+    window.fillStrengthList();
+    window.show();
+    window.activateWindow();
+    NoticeWindow notice(session, nullptr);
+    notice.setNotice(u"本日メンテナンス");
+    WaitWindow wait(session);
+
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        pending.append(buffer, static_cast<size_t>(n));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const QString line = QString::fromStdString(pending.substr(0, end));
+            pending.erase(0, end + 1);
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->close();
+            }
+            const QString command = line.section(QLatin1Char(' '), 0, 0);
+            const QString argument = line.section(QLatin1Char(' '), 1);
+            if (command == QLatin1String("key")) {
+                window.keyBox()->setFocus();
+                QTest::keyClicks(window.keyBox(), argument);
+            } else if (command == QLatin1String("backspace")) {
+                QTest::keyClick(window.keyBox(), Qt::Key_Backspace);
+            } else if (command == QLatin1String("reset-key")) {
+                window.resetKeyButton()->click();
+            } else if (command == QLatin1String("status")) {
+                window.ui().setStatus(toText(argument));
+            } else if (command == QLatin1String("clear-status")) {
+                window.ui().setStatus(Text());
+            } else if (command == QLatin1String("notice")) {
+                notice.show();
+            } else if (command == QLatin1String("wait")) {
+                wait.show();
+            } else if (command == QLatin1String("message")) {
+                answer();
+                // Answered first: the box stays open until the next command.
+                window.ui().showMessage(toText(argument), MessageIcon::Information,
+                                        MessageButtons::Ok);
+                continue;
+            } else if (command == QLatin1String("quit")) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            answer();
+        }
+    });
+    std::puts("ready");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
