@@ -12,14 +12,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 namespace korimaru {
 
 namespace {
 
 constexpr const char* StatusLineProperty = "korimaruStatusLine";
+constexpr const char* AnnouncementTimer = "korimaruAnnouncement";
+constexpr std::chrono::milliseconds AnnouncementQuiet{300};
+constexpr std::chrono::milliseconds AnnouncementLongest{3000};
+constexpr const char* AnnouncementSince = "korimaruAnnouncementSince";
 // A box's description while it is not too short.
 constexpr const char* UsualDescriptionProperty = "korimaruDescription";
 
@@ -226,6 +232,9 @@ template <class Ours> void renewInterface(QWidget* widget) {
 QAccessible::UpdateHandler previousHandler = nullptr;
 void guardEvent(QAccessibleEvent* event);
 
+// When the last event went out: an announcement waits for a quiet moment.
+std::chrono::steady_clock::time_point lastEvent;
+
 // Passes an event on to whoever would have had it without the guard: the
 // handler installed before, or else the platform's bridge (which Qt calls
 // only while no handler is installed).
@@ -251,6 +260,7 @@ QObject* eventObject(QAccessibleEvent* event) {
 // removed or replaced, and its value changes with its text; for a masked box
 // the same changes go out with mask characters in their place.
 void guardEvent(QAccessibleEvent* event) {
+    lastEvent = std::chrono::steady_clock::now();
     QObject* object = eventObject(event);
     if (!masked(object)) {
         passOn(event);
@@ -308,6 +318,33 @@ void installAccessibility() {
 void exposeAsStatusLine(QLabel* label) {
     label->setProperty(StatusLineProperty, true);
     renewInterface<StatusLineAccessible>(label);
+    // The announcement waits for a quiet moment (at most a few seconds): the
+    // end of a command changes the state of every control at once, and a
+    // screen reader that finds that many events queued drops all but the
+    // focus's, the announcement among them. Texts that follow each other
+    // faster than that are announced once, as the last.
+    auto* announce = new QTimer(label);
+    announce->setObjectName(QString::fromLatin1(AnnouncementTimer));
+    announce->setSingleShot(true);
+    QObject::connect(announce, &QTimer::timeout, label, [label, announce] {
+        if (label->text().isEmpty() || !QAccessible::isActive()) {
+            return;
+        }
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        const auto since = steady_clock::time_point(
+            steady_clock::duration(label->property(AnnouncementSince).toLongLong()));
+        const auto quiet = duration_cast<milliseconds>(now - lastEvent);
+        if (quiet < AnnouncementQuiet && now - since < AnnouncementLongest) {
+            announce->start(AnnouncementQuiet - quiet);
+            return;
+        }
+        if (auto* line =
+                dynamic_cast<StatusLineAccessible*>(QAccessible::queryAccessibleInterface(label))) {
+            QAccessibleEvent shown(line->notice(), QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
+    });
 }
 
 void exposeAsMaskedBox(QLineEdit* box) {
@@ -323,13 +360,12 @@ void setStatusLine(QLabel* label, const QString& text) {
     // own, and a cleared one not at all.
     QAccessibleEvent named(label, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
-    if (text.isEmpty()) {
-        return;
-    }
-    if (auto* line =
-            dynamic_cast<StatusLineAccessible*>(QAccessible::queryAccessibleInterface(label))) {
-        QAccessibleEvent shown(line->notice(), QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+    if (auto* announce = label->findChild<QTimer*>(QString::fromLatin1(AnnouncementTimer),
+                                                   Qt::FindDirectChildrenOnly)) {
+        label->setProperty(
+            AnnouncementSince,
+            static_cast<qlonglong>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        announce->start(AnnouncementQuiet);
     }
 }
 

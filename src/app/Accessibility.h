@@ -49,8 +49,9 @@ void exposeAsStatusLine(QLabel* label);
 // The key box, once it masks its text: its accessible text is the mask.
 void exposeAsMaskedBox(QLineEdit* box);
 
-// Writes the status line, and tells assistive technology: a new text is
-// announced, an emptied line reported as a change of the status bar's name.
+// Writes the status line, and tells assistive technology: the status bar's
+// name changes at once, and a new text is announced a moment later (the last
+// of several that follow fast), unless the line is empty by then.
 void setStatusLine(QLabel* label, const QString& text);
 
 // The main window's controls named as a sighted user reads them from the

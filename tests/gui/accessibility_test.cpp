@@ -270,13 +270,32 @@ private slots:
                 return e.type == QAccessible::NameChanged && e.object == w.statusLine() &&
                        e.name == c.status;
             });
-            const bool shown = std::any_of(sent.begin(), sent.end(), [&](const Sent& e) {
-                return e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification &&
-                       e.name == c.status;
-            });
+            const auto shown = [&] {
+                return std::any_of(sent.begin(), sent.end(), [&](const Sent& e) {
+                    return e.type == QAccessible::ObjectShow &&
+                           e.role == QAccessible::Notification && e.name == c.status;
+                });
+            };
             QVERIFY2(renamed, qPrintable(c.status));
-            QCOMPARE(shown, c.announced);
+            if (c.announced) {
+                QTRY_VERIFY(shown());
+            } else {
+                QTest::qWait(400);
+                QVERIFY(!shown());
+            }
         }
+        // Texts that follow each other fast are announced once, as the last.
+        sent.clear();
+        w.ui().setStatus(u"実行中…");
+        w.ui().setStatus(u"完了");
+        QTest::qWait(400);
+        QStringList announced;
+        for (const Sent& e : sent) {
+            if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification) {
+                announced.append(e.name);
+            }
+        }
+        QCOMPARE(announced, QStringList{QStringLiteral("完了")});
         // The window's own clearing (a key going down in the key box) is seen
         // as well.
         sent.clear();
@@ -290,7 +309,7 @@ private slots:
         sent.clear();
         wait.setStatus(QStringLiteral("時刻を確認しています"));
         QCOMPARE(iface(wait.label2())->role(), QAccessible::StatusBar);
-        QVERIFY(std::any_of(sent.begin(), sent.end(), [&](const Sent& e) {
+        QTRY_VERIFY(std::any_of(sent.begin(), sent.end(), [&](const Sent& e) {
             return e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification &&
                    e.name == QStringLiteral("時刻を確認しています");
         }));
