@@ -63,6 +63,16 @@ def command(line):
     pump(0.5)
 
 
+def wait_for(found, seconds=10):
+    """Pumps the bus until found() holds, at most `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if found():
+            return True
+        pump(0.05)
+    return found()
+
+
 def find_app():
     for _ in range(200):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -174,9 +184,10 @@ check(key.queryText().characterCount == 0, "the key box is empty after its reset
 # The status line: every new text announced as a notification inside the
 # status bar, and the status bar's name follows it, emptied too.
 command("status クリップボードにコピー完了")
-shown = [e for e in events if e[0].startswith("object:state-changed:showing")
-         and e[1] == pyatspi.ROLE_NOTIFICATION and e[2] == "クリップボードにコピー完了"]
-check(shown != [], "a new status is announced as a notification")
+check(wait_for(lambda: any(e[0].startswith("object:state-changed:showing")
+                           and e[1] == pyatspi.ROLE_NOTIFICATION
+                           and e[2] == "クリップボードにコピー完了" for e in events)),
+      "a new status is announced as a notification")
 named = [e for e in events if e[0].startswith("object:property-change:accessible-name")
          and e[1] == pyatspi.ROLE_STATUS_BAR and e[2] == "クリップボードにコピー完了"]
 check(named != [], "the status bar's name changes with it")

@@ -296,6 +296,25 @@ private slots:
             }
         }
         QCOMPARE(announced, QStringList{QStringLiteral("完了")});
+        // And it waits until the window's events have calmed (a screen reader
+        // drops what it finds queued in a flood): none while others go on.
+        sent.clear();
+        w.ui().setStatus(u"クリップボードにコピー完了");
+        for (int i = 0; i < 20; ++i) {
+            QAccessibleStateChangeEvent busy(w.inputBox(), QAccessible::State());
+            QAccessible::updateAccessibility(&busy);
+            QTest::qWait(30);
+        }
+        const auto announcedAt = [] {
+            const auto e = std::find_if(sent.begin(), sent.end(), [](const Sent& x) {
+                return x.type == QAccessible::ObjectShow && x.role == QAccessible::Notification;
+            });
+            return e == sent.end() ? -1 : static_cast<int>(e - sent.begin());
+        };
+        QTRY_VERIFY(announcedAt() >= 0);
+        for (int i = announcedAt(); i < static_cast<int>(sent.size()); ++i) {
+            QVERIFY(sent[static_cast<size_t>(i)].object != w.inputBox());
+        }
         // The window's own clearing (a key going down in the key box) is seen
         // as well.
         sent.clear();
