@@ -192,6 +192,19 @@ private:
 
 // ---- Interfaces by class ----
 
+// The program's windows: the main and the wait window are windows, the notice
+// window a dialog.
+QAccessible::Role windowRole(const QString& className) {
+    if (className == QLatin1String("korimaru::MainWindow") ||
+        className == QLatin1String("korimaru::WaitWindow")) {
+        return QAccessible::Window;
+    }
+    if (className == QLatin1String("korimaru::NoticeWindow")) {
+        return QAccessible::Dialog;
+    }
+    return QAccessible::NoRole;
+}
+
 QAccessibleInterface* korimaruInterface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
@@ -208,12 +221,8 @@ QAccessibleInterface* korimaruInterface(const QString& className, QObject* objec
     if (className == QLatin1String("korimaru::Panel")) {
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     }
-    if (className == QLatin1String("korimaru::MainWindow") ||
-        className == QLatin1String("korimaru::WaitWindow")) {
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    }
-    if (className == QLatin1String("korimaru::NoticeWindow")) {
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    if (const QAccessible::Role role = windowRole(className); role != QAccessible::NoRole) {
+        return new QAccessibleWidget(widget, role);
     }
     return nullptr;
 }
@@ -306,13 +315,23 @@ void guardEvent(QAccessibleEvent* event) {
 
 } // namespace
 
-void installAccessibility() {
+void installAccessibility(QWidget& window) {
+    // Qt's factories and its update handler are the process's own, not a
+    // window's: installed once, for every window.
     static const bool installed = [] {
         QAccessible::installFactory(&korimaruInterface);
         previousHandler = QAccessible::installUpdateHandler(&guardEvent);
         return true;
     }();
     (void)installed;
+    // Qt's interface for the plain widget the window was while its base class
+    // was being made may be cached already.
+    QAccessibleInterface* now = QAccessible::queryAccessibleInterface(&window);
+    const QAccessible::Role role =
+        windowRole(QString::fromLatin1(window.metaObject()->className()));
+    if (now != nullptr && role != QAccessible::NoRole && now->role() != role) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(now));
+    }
 }
 
 void exposeAsStatusLine(QLabel* label) {

@@ -17,7 +17,7 @@
 //   is), and whose clearing is reported too.
 //
 // installAccessibility() installs the interfaces and the event guard once for
-// the process; the main window calls it before it makes its first control.
+// the process; each of the program's windows calls it first.
 
 #include <QString>
 #include <QWidget>
@@ -31,7 +31,9 @@ namespace korimaru {
 
 class MainWindow;
 
-void installAccessibility();
+// Installs them (once) and gives `window` its own interface, whatever Qt made
+// for it before.
+void installAccessibility(QWidget& window);
 
 // A panel of the main window: a dark area that holds a label and its control.
 // To assistive technology it is a grouping without a name of its own.

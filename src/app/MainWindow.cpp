@@ -191,7 +191,7 @@ int centredTop(int h) {
 
 MainWindow::MainWindow(Session& session, QWidget* parent)
     : QWidget(parent), session_(session), stages_(CommandStages::standard()) {
-    installAccessibility();
+    installAccessibility(*this);
     build();
     describeControls(*this);
     ui_ = std::make_unique<QtUi>(*this);

@@ -19,6 +19,7 @@
 #include "runtime/Session.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -147,6 +148,14 @@ private slots:
         QCOMPARE(iface(&notice)->role(), QAccessible::Dialog);
         QCOMPARE(iface(&notice)->text(QAccessible::Name), QStringLiteral("korimaru  お知らせ"));
         QCOMPARE(iface(&wait)->role(), QAccessible::Window);
+
+        // An interface Qt made for a window before the program's were installed
+        // (the window is a plain widget then) gives way to the window's own.
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface(&notice)));
+        QAccessible::registerAccessibleInterface(new QAccessibleWidget(&notice));
+        QCOMPARE(iface(&notice)->role(), QAccessible::Client);
+        installAccessibility(notice);
+        QCOMPARE(iface(&notice)->role(), QAccessible::Dialog);
 
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));

@@ -38,7 +38,7 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
       s_(s), closingAction_(std::move(closing)), text1_(new QPlainTextEdit(this)),
       check1_(new QCheckBox(QStringLiteral("お知らせを確認しました(&A)"), this)),
       command1_(new QPushButton(QStringLiteral("閉じる(&B)"), this)) {
-    installAccessibility();
+    installAccessibility(*this);
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral("korimaru  お知らせ"));
     // The main window's closing ends the program; this one never does.

@@ -33,7 +33,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       s_(s), label1_(new QLabel(QStringLiteral("お待ち下さい…"), this)), label2_(new QLabel(this)) {
-    installAccessibility();
+    installAccessibility(*this);
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("korimaru"));
     // Closing it ends the program through the road; it never quits the event
