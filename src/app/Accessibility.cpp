@@ -238,6 +238,9 @@ template <class Ours> void renewInterface(QWidget* widget) {
 
 // ---- The guard on the events ----
 
+// Qt's update handler is one plain function for the whole process, with no
+// object to hold state: the handler it replaced and the time of the last
+// event are the process's too, and live here.
 QAccessible::UpdateHandler previousHandler = nullptr;
 void guardEvent(QAccessibleEvent* event);
 
@@ -246,7 +249,8 @@ std::chrono::steady_clock::time_point lastEvent;
 
 // Passes an event on to whoever would have had it without the guard: the
 // handler installed before, or else the platform's bridge (which Qt calls
-// only while no handler is installed).
+// only while no handler is installed; the bridge raises no event of its own
+// while it sends one, so nothing passes meanwhile unguarded).
 void passOn(QAccessibleEvent* event) {
     if (previousHandler != nullptr) {
         previousHandler(event);
