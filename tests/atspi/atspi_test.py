@@ -59,8 +59,13 @@ def command(line):
     events.clear()
     proc.stdin.write(line + "\n")
     proc.stdin.flush()
-    assert proc.stdout.readline().strip() == "done", line
+    answers = []
+    for answer in iter(proc.stdout.readline, ""):
+        if answer.strip() == "done":
+            break
+        answers.append(answer.strip())
     pump(0.5)
+    return answers
 
 
 def wait_for(found, seconds=10):
@@ -195,6 +200,33 @@ command("clear-status")
 cleared = [e for e in events if e[0].startswith("object:property-change:accessible-name")
            and e[1] == pyatspi.ROLE_STATUS_BAR and not e[2]]
 check(cleared != [], "an emptied status line is reported too")
+
+# The context menu from the keyboard, with keys of the X server (as a user
+# presses them; the platform makes a context-menu event of the Menu key too):
+# Menu and Shift+F10 open it once, over the box that has the focus, and type
+# nothing; its access keys work.
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True).stdout
+
+
+window_id = xdotool("search", "--onlyvisible", "--name", "^korimaru$").split()
+check(window_id != [], "the main window is on the X server")
+for box, target in (("upper", "1"), ("lower", "2")):
+    command("focus " + box)
+    xdotool("windowfocus", "--sync", window_id[0])
+    for key in ("Menu", "shift+F10"):
+        xdotool("key", key)
+        pump(0.5)
+        check(command("menu-state") == ["menu 1 %s abcdef" % target],
+              "%s opens the menu over the %s box" % (key, box))
+        xdotool("key", "Escape")
+        pump(0.3)
+        check(command("menu-state") == ["menu 0 %s abcdef" % target], "Escape closes it")
+xdotool("key", "Menu")
+pump(0.5)
+xdotool("key", "w")
+pump(0.5)
+check(command("menu-state") == ["menu 0 2 abcdef"], "its access key W chose すべて選択 and closed it")
 
 # The windows: the notice window is a dialog, the wait window a window, a
 # message box a dialog or an alert.

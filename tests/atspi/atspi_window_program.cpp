@@ -11,8 +11,13 @@
 //   notice          opens the notice window
 //   wait            opens the wait window
 //   message TEXT    opens a message box (closed by the next command)
+//   focus BOX       puts the focus in the upper or the lower box, which hold a
+//                   text ("upper" or "lower")
+//   menu-state      answers "menu VISIBLE TARGET TEXT": whether the context
+//                   menu shows, MenuTarget and the upper box's text
 //   quit
 
+#include "app/ContextMenu.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
@@ -24,6 +29,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
@@ -71,7 +77,8 @@ int main(int argc, char* argv[]) {
         for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
             const QString line = QString::fromStdString(pending.substr(0, end));
             pending.erase(0, end + 1);
-            if (QWidget* box = QApplication::activeModalWidget()) {
+            if (QWidget* box = QApplication::activeModalWidget();
+                box != nullptr && line != QLatin1String("menu-state")) {
                 box->close();
             }
             const QString command = line.section(QLatin1Char(' '), 0, 0);
@@ -97,6 +104,17 @@ int main(int argc, char* argv[]) {
                 window.ui().showMessage(toText(argument), MessageIcon::Information,
                                         MessageButtons::Ok);
                 continue;
+            } else if (command == QLatin1String("focus")) {
+                QPlainTextEdit* box =
+                    argument == QLatin1String("upper") ? window.inputBox() : window.resultBox();
+                box->setEnabled(true);
+                box->setPlainText(QStringLiteral("abcdef"));
+                window.activateWindow();
+                box->setFocus();
+            } else if (command == QLatin1String("menu-state")) {
+                std::printf("menu %d %d %s\n", window.contextMenu()->isVisible() ? 1 : 0,
+                            static_cast<int>(session.MenuTarget),
+                            window.inputBox()->toPlainText().toUtf8().constData());
             } else if (command == QLatin1String("quit")) {
                 QCoreApplication::exit(0);
                 return;
