@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -317,6 +318,62 @@ void guardEvent(QAccessibleEvent* event) {
     }
 }
 
+// ---- The keys typed into a masked box ----
+
+// Qt's AT-SPI bridge hands every key the window system delivers (its text,
+// its keysym and its scan code) to whoever listens on the accessibility bus,
+// before the focused widget sees it, so that a screen reader can follow the
+// keyboard; a listener would learn the key code typed into the key box. The
+// bridge hands on only keys that come from the window system, so a key that
+// types a character into a masked box is passed to its window as a key sent
+// by the program itself; every other key (Tab, the arrows, Enter, Escape,
+// Backspace, the modifiers, the function keys) reaches the bridge as before,
+// so that a screen reader keeps its commands.
+
+// The widget a key given to `receiver` goes to, as Qt's windows deliver it.
+QObject* keyTarget(QObject* receiver) {
+    if (QWidget* grabber = QWidget::keyboardGrabber()) {
+        return grabber;
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+    }
+    if (receiver->isWindowType()) {
+        return static_cast<QWindow*>(receiver)->focusObject();
+    }
+    return receiver;
+}
+
+bool typesIntoMaskedBox(QObject* receiver, const QKeyEvent* key) {
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).category() != QChar::Other_Control &&
+           masked(keyTarget(receiver));
+}
+
+// Runs for every event Qt delivers, ahead of every event filter: the
+// bridge's filter puts itself first again whenever a listener comes or goes
+// on the bus, so no filter of the program's could stay ahead of it.
+bool guardKey(void** data) {
+    auto* event = static_cast<QEvent*>(data[1]);
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+        !event->spontaneous()) {
+        return false;
+    }
+    auto* receiver = static_cast<QObject*>(data[0]);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!typesIntoMaskedBox(receiver, key)) {
+        return false;
+    }
+    QKeyEvent own(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                  static_cast<quint16>(key->count()), key->device());
+    own.setTimestamp(key->timestamp());
+    own.setAccepted(key->isAccepted());
+    *static_cast<bool*>(data[2]) = QCoreApplication::sendEvent(receiver, &own);
+    key->setAccepted(own.isAccepted());
+    return true;
+}
+
 } // namespace
 
 void installAccessibility(QWidget& window) {
@@ -325,6 +382,7 @@ void installAccessibility(QWidget& window) {
     static const bool installed = [] {
         QAccessible::installFactory(&korimaruInterface);
         previousHandler = QAccessible::installUpdateHandler(&guardEvent);
+        QInternal::registerCallback(QInternal::EventNotifyCallback, &guardKey);
         return true;
     }();
     (void)installed;

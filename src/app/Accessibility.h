@@ -7,7 +7,9 @@
 //   shows it on screen: as mask characters only. Qt's own line edit hands out
 //   the typed characters in the events of its text changes (and a screen
 //   reader speaks them); here both the box's accessible text and every event
-//   of its changes carry the mask, whatever the box holds.
+//   of its changes carry the mask, whatever the box holds. Nor does a key
+//   that types into it reach the accessibility bus: Qt's bridge would hand
+//   its character to every keystroke listener there.
 // - The panels of the main window are plain groupings, not frames: a screen
 //   reader takes a frame for a window of its own and stops following the
 //   focus into it.
@@ -16,8 +18,8 @@
 //   notification inside it, which screen readers speak wherever the focus
 //   is), and whose clearing is reported too.
 //
-// installAccessibility() installs the interfaces and the event guard once for
-// the process; each of the program's windows calls it first.
+// installAccessibility() installs the interfaces and the guards on the events
+// and the keys once for the process; each of the program's windows calls it first.
 
 #include <QString>
 #include <QWidget>

@@ -171,11 +171,66 @@ def key_events_clean(what):
     check(values == [], "%s: nothing else of the key box carries one" % what)
 
 
-command("key " + KEY)
+# Keys of the X server, as a user types them: the key box's never reach a
+# keystroke listener on the bus (neither their characters nor their keysyms),
+# while the upper box's still do, and so do the keys that type nothing.
+keystrokes = []
+
+
+def on_key(event):
+    keystrokes.append((event.event_string, event.id))
+    return False
+
+
+pyatspi.Registry.registerKeystrokeListener(
+    on_key, mask=pyatspi.allModifiers(),
+    kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True).stdout
+
+
+def typed(*arguments):
+    """Runs xdotool while the bus is pumped (a listener answers as keys come)."""
+    running = subprocess.Popen(["xdotool", *arguments])
+    while running.poll() is None:
+        pump(0.05)
+    pump(0.5)
+
+
+window_id = xdotool("search", "--onlyvisible", "--name", "^korimaru$").split()
+check(window_id != [], "the main window is on the X server")
+command("focus upper")
+xdotool("windowfocus", "--sync", window_id[0])
+keystrokes.clear()
+typed("type", "--delay", "40", "up")
+texts = command("texts")
+check(texts == ["texts upabcdef"], "typed into the upper box (%s)" % texts)
+check({"u", "p"} <= {k[0] for k in keystrokes},
+      "the upper box's keys reach a keystroke listener (%s)" % keystrokes)
+
+command("focus key")
+keystrokes.clear()
+events.clear()
+typed("type", "--delay", "40", KEY)
+typed("key", "BackSpace", "shift+k", "Left")
 key_events_clean("typing")
+secret = set(KEY + "Kk") | {str(ord(c)) for c in KEY + "Kk"}
+leaked = [k for k in keystrokes if k[0] in secret or str(k[1]) in secret]
+check(leaked == [], "no key typed into the key box reaches a keystroke listener %s" % leaked)
+check("BackSpace" in {k[0] for k in keystrokes} and "Left" in {k[0] for k in keystrokes},
+      "the keys that type nothing still do (%s)" % keystrokes)
+# Deregistered, as the program's own keys below (Qt Test's) are not answered
+# while the test waits for the program.
+pyatspi.Registry.deregisterKeystrokeListener(
+    on_key, mask=pyatspi.allModifiers(),
+    kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+texts = command("texts")
+check(texts == ["texts upabcdef himitsu12K"], "typed into the key box (%s)" % texts)
 text = key.queryText()
 shown = text.getText(0, -1)
-check(len(shown) == len(KEY) and not any(c in shown for c in KEY),
+check(len(shown) == len("himitsu12K") and not any(c in shown for c in KEY),
       "the key box's text is the mask only (%r)" % shown)
 check(not any(c in (text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0]) for c in KEY),
       "its line at the caret is the mask only")
@@ -205,12 +260,6 @@ check(cleared != [], "an emptied status line is reported too")
 # presses them; the platform makes a context-menu event of the Menu key too):
 # Menu and Shift+F10 open it once, over the box that has the focus, and type
 # nothing; its access keys work.
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True).stdout
-
-
-window_id = xdotool("search", "--onlyvisible", "--name", "^korimaru$").split()
-check(window_id != [], "the main window is on the X server")
 for box, target in (("upper", "1"), ("lower", "2")):
     command("focus " + box)
     xdotool("windowfocus", "--sync", window_id[0])

@@ -3,7 +3,6 @@
 // standard input, each answered by "done" on standard output once Qt has
 // handed its accessibility events to the bus:
 //
-//   key TEXT        types TEXT into the key box, key by key
 //   backspace       one Backspace in the key box
 //   reset-key       presses the key box's reset button
 //   status TEXT     writes TEXT into the status line
@@ -11,8 +10,10 @@
 //   notice          opens the notice window
 //   wait            opens the wait window
 //   message TEXT    opens a message box (closed by the next command)
-//   focus BOX       puts the focus in the upper or the lower box, which hold a
-//                   text ("upper" or "lower")
+//   focus BOX       puts the focus in the upper or the lower box, which then
+//                   hold a text, or in the key box ("upper", "lower", "key")
+//   texts           answers "texts UPPER KEY": the upper box's and the key
+//                   box's texts
 //   menu-state      answers "menu VISIBLE TARGET TEXT": whether the context
 //                   menu shows, MenuTarget and the upper box's text
 //   quit
@@ -83,10 +84,7 @@ int main(int argc, char* argv[]) {
             }
             const QString command = line.section(QLatin1Char(' '), 0, 0);
             const QString argument = line.section(QLatin1Char(' '), 1);
-            if (command == QLatin1String("key")) {
-                window.keyBox()->setFocus();
-                QTest::keyClicks(window.keyBox(), argument);
-            } else if (command == QLatin1String("backspace")) {
+            if (command == QLatin1String("backspace")) {
                 QTest::keyClick(window.keyBox(), Qt::Key_Backspace);
             } else if (command == QLatin1String("reset-key")) {
                 window.resetKeyButton()->click();
@@ -105,12 +103,19 @@ int main(int argc, char* argv[]) {
                                         MessageButtons::Ok);
                 continue;
             } else if (command == QLatin1String("focus")) {
-                QPlainTextEdit* box =
-                    argument == QLatin1String("upper") ? window.inputBox() : window.resultBox();
-                box->setEnabled(true);
-                box->setPlainText(QStringLiteral("abcdef"));
                 window.activateWindow();
-                box->setFocus();
+                if (argument == QLatin1String("key")) {
+                    window.keyBox()->setFocus();
+                } else {
+                    QPlainTextEdit* box =
+                        argument == QLatin1String("upper") ? window.inputBox() : window.resultBox();
+                    box->setEnabled(true);
+                    box->setPlainText(QStringLiteral("abcdef"));
+                    box->setFocus();
+                }
+            } else if (command == QLatin1String("texts")) {
+                std::printf("texts %s %s\n", window.inputBox()->toPlainText().toUtf8().constData(),
+                            window.keyBox()->text().toUtf8().constData());
             } else if (command == QLatin1String("menu-state")) {
                 std::printf("menu %d %d %s\n", window.contextMenu()->isVisible() ? 1 : 0,
                             static_cast<int>(session.MenuTarget),

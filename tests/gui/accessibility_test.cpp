@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -117,6 +118,24 @@ bool labelledBy(QWidget* control, QWidget* label) {
     return std::any_of(relations.begin(), relations.end(),
                        [label](const auto& r) { return r.first->object() == label; });
 }
+
+// The keys that reach an application filter as the window system delivered
+// them: what Qt's AT-SPI bridge hands to every keystroke listener on the bus.
+class KeysAsDelivered : public QObject {
+public:
+    QString texts;
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            event->spontaneous()) {
+            texts += static_cast<QKeyEvent*>(event)->text();
+            keys.append(static_cast<QKeyEvent*>(event)->key());
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -256,6 +275,61 @@ private slots:
         for (QChar c : key) {
             QVERIFY(!everything.contains(c));
         }
+    }
+
+    void noKeyTypedIntoTheKeyBoxReachesTheBridge() {
+        Session s;
+        MainWindow w(s);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWindow* window = w.windowHandle();
+        // Installed last, it runs before every other filter, as the bridge's
+        // own does again each time a listener comes or goes on the bus.
+        KeysAsDelivered bridge;
+        QCoreApplication::instance()->installEventFilter(&bridge);
+        const auto type = [window](const QString& text, Qt::KeyboardModifiers modifiers = {}) {
+            for (QChar c : text) {
+                QTest::keyClick(window, c.toLatin1(), modifiers);
+            }
+        };
+
+        w.inputBox()->setEnabled(true);
+        w.inputBox()->setFocus();
+        type(QStringLiteral("up"));
+        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("up"));
+        QVERIFY(bridge.texts.contains(u'u') && bridge.texts.contains(u'p'));
+
+        bridge.texts.clear();
+        bridge.keys.clear();
+        w.keyBox()->setFocus();
+        const QString key = QStringLiteral("himitsu123");
+        type(key);
+        QTest::keyClick(window, 'K', Qt::ShiftModifier);
+        QTest::keyClick(window, 'x', Qt::AltModifier); // no access key: typed
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Left);
+        type(QStringLiteral(" q"));
+        QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 qK"));
+        // The keys that type nothing still reach it, for a screen reader's
+        // commands; none that types a character does.
+        QVERIFY(bridge.keys.contains(Qt::Key_Backspace) && bridge.keys.contains(Qt::Key_Left));
+        for (int k : bridge.keys) {
+            QVERIFY2(QList<int>({Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Shift, Qt::Key_Alt})
+                         .contains(k),
+                     qPrintable(QString::number(k, 16)));
+        }
+        for (QChar c : key + QStringLiteral("Kxq ")) {
+            QVERIFY2(!bridge.texts.contains(c), qPrintable(bridge.texts));
+        }
+
+        // The box's own rules hold for such keys: its length, and a key
+        // clears the status line.
+        w.ui().setStatus(u"完了");
+        type(QString(40, QLatin1Char('z')));
+        QCOMPARE(w.keyBox()->text().size(), 38);
+        QVERIFY(w.statusLine()->text().isEmpty());
+        QCoreApplication::instance()->removeEventFilter(&bridge);
     }
 
     void statusChangesAreAnnounced() {
