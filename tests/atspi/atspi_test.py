@@ -240,6 +240,13 @@ key_events_clean("Backspace")
 command("reset-key")
 key_events_clean("the reset button")
 check(key.queryText().characterCount == 0, "the key box is empty after its reset")
+# Its reset button's access key, from the key box, as the X server gives it.
+command("focus key")
+typed("type", "abc")
+check(command("texts") == ["texts upabcdef abc"], "typed into the key box again")
+typed("key", "alt+i")
+texts = command("texts")
+check(texts == ["texts upabcdef"], "Alt+I empties the key box (%s)" % texts)
 
 # The status line: every new text announced as a notification inside the
 # status bar, and the status bar's name follows it, emptied too.
