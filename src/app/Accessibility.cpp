@@ -318,17 +318,19 @@ void guardEvent(QAccessibleEvent* event) {
     }
 }
 
-// ---- The keys typed into a masked box ----
+// ---- The keys of a masked box ----
 
 // Qt's AT-SPI bridge hands every key the window system delivers (its text,
 // its keysym and its scan code) to whoever listens on the accessibility bus,
 // before the focused widget sees it, so that a screen reader can follow the
 // keyboard; a listener would learn the key code typed into the key box. The
-// bridge hands on only keys that come from the window system, so a key that
-// types a character into a masked box is passed to its window as a key sent
-// by the program itself; every other key (Tab, the arrows, Enter, Escape,
-// Backspace, the modifiers, the function keys) reaches the bridge as before,
-// so that a screen reader keeps its commands.
+// bridge hands on only keys that come from the window system, so a key for a
+// masked box is passed to its window as a key sent by the program itself.
+// Every key for the box goes so, not only those that type a character: the
+// bridge holds the keys it hands on until the bus has answered, and a
+// Backspace or an arrow held there would reach the box after the characters
+// typed behind it, and change the key code. A screen reader follows the focus
+// out of the box by the focus's own events.
 
 // The widget a key given to `receiver` goes to, as Qt's windows deliver it.
 QObject* keyTarget(QObject* receiver) {
@@ -344,12 +346,6 @@ QObject* keyTarget(QObject* receiver) {
     return receiver;
 }
 
-bool typesIntoMaskedBox(QObject* receiver, const QKeyEvent* key) {
-    const QString text = key->text();
-    return !text.isEmpty() && text.at(0).category() != QChar::Other_Control &&
-           masked(keyTarget(receiver));
-}
-
 // Runs for every event Qt delivers, ahead of every event filter: the
 // bridge's filter puts itself first again whenever a listener comes or goes
 // on the bus, so no filter of the program's could stay ahead of it.
@@ -361,7 +357,7 @@ bool guardKey(void** data) {
     }
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!typesIntoMaskedBox(receiver, key)) {
+    if (!masked(keyTarget(receiver))) {
         return false;
     }
     QKeyEvent own(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),

@@ -8,8 +8,8 @@
 //   the typed characters in the events of its text changes (and a screen
 //   reader speaks them); here both the box's accessible text and every event
 //   of its changes carry the mask, whatever the box holds. Nor does a key
-//   that types into it reach the accessibility bus: Qt's bridge would hand
-//   its character to every keystroke listener there.
+//   for it reach the accessibility bus: Qt's bridge would hand its character
+//   to every keystroke listener there.
 // - The panels of the main window are plain groupings, not frames: a screen
 //   reader takes a frame for a window of its own and stops following the
 //   focus into it.

@@ -173,7 +173,7 @@ def key_events_clean(what):
 
 # Keys of the X server, as a user types them: the key box's never reach a
 # keystroke listener on the bus (neither their characters nor their keysyms),
-# while the upper box's still do, and so do the keys that type nothing.
+# while the upper box's still do.
 keystrokes = []
 
 
@@ -210,17 +210,21 @@ check(texts == ["texts upabcdef"], "typed into the upper box (%s)" % texts)
 check({"u", "p"} <= {k[0] for k in keystrokes},
       "the upper box's keys reach a keystroke listener (%s)" % keystrokes)
 
+# Typed fast, its keys keep their order: Backspace and the arrows are not
+# held on the way while the characters behind them go ahead.
+command("focus key")
+typed("type", "--delay", "1", "abc")
+typed("key", "--delay", "1", "BackSpace", "d", "Left", "e", "BackSpace", "f")
+texts = command("texts")
+check(texts == ["texts upabcdef abfd"], "fast keys in their order (%s)" % texts)
+command("reset-key")
 command("focus key")
 keystrokes.clear()
 events.clear()
 typed("type", "--delay", "40", KEY)
 typed("key", "BackSpace", "shift+k", "Left")
 key_events_clean("typing")
-secret = set(KEY + "Kk") | {str(ord(c)) for c in KEY + "Kk"}
-leaked = [k for k in keystrokes if k[0] in secret or str(k[1]) in secret]
-check(leaked == [], "no key typed into the key box reaches a keystroke listener %s" % leaked)
-check("BackSpace" in {k[0] for k in keystrokes} and "Left" in {k[0] for k in keystrokes},
-      "the keys that type nothing still do (%s)" % keystrokes)
+check(keystrokes == [], "no key of the key box reaches a keystroke listener %s" % keystrokes)
 # Deregistered, as the program's own keys below (Qt Test's) are not answered
 # while the test waits for the program.
 pyatspi.Registry.deregisterKeystrokeListener(

@@ -311,17 +311,15 @@ private slots:
         QTest::keyClick(window, Qt::Key_Left);
         type(QStringLiteral(" q"));
         QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 qK"));
-        // The keys that type nothing still reach it, for a screen reader's
-        // commands; none that types a character does.
-        QVERIFY(bridge.keys.contains(Qt::Key_Backspace) && bridge.keys.contains(Qt::Key_Left));
-        for (int k : bridge.keys) {
-            QVERIFY2(QList<int>({Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Shift, Qt::Key_Alt})
-                         .contains(k),
-                     qPrintable(QString::number(k, 16)));
-        }
-        for (QChar c : key + QStringLiteral("Kxq ")) {
-            QVERIFY2(!bridge.texts.contains(c), qPrintable(bridge.texts));
-        }
+        // None of its keys: one that types nothing, held by the bridge until
+        // the bus answers, would come after the characters typed behind it.
+        QVERIFY2(bridge.keys.isEmpty(), qPrintable(bridge.texts));
+        // Out of the box, the keys reach it again.
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.resetKeyButton());
+        QVERIFY(bridge.keys.contains(Qt::Key_Tab));
+        bridge.keys.clear();
+        w.keyBox()->setFocus();
 
         // The box's own rules hold for such keys: its length, and a key
         // clears the status line.
@@ -329,6 +327,7 @@ private slots:
         type(QString(40, QLatin1Char('z')));
         QCOMPARE(w.keyBox()->text().size(), 38);
         QVERIFY(w.statusLine()->text().isEmpty());
+        QVERIFY(bridge.keys.isEmpty());
         QCoreApplication::instance()->removeEventFilter(&bridge);
     }
 
