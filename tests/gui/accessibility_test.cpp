@@ -321,8 +321,11 @@ private slots:
         bridge.keys.clear();
         w.keyBox()->setFocus();
 
-        // The box's own rules hold for such keys: its length, and a key
-        // clears the status line.
+        // The box's own rules hold for such keys: a paste, its length, and a
+        // key clears the status line.
+        QGuiApplication::clipboard()->setText(QStringLiteral("-clip"));
+        QTest::keyClick(window, 'v', Qt::ControlModifier);
+        QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 q-clipK"));
         w.ui().setStatus(u"完了");
         type(QString(40, QLatin1Char('z')));
         QCOMPARE(w.keyBox()->text().size(), 38);
