@@ -106,6 +106,21 @@ public:
         return maskOf(box(), end - start);
     }
     int characterCount() const override { return static_cast<int>(box()->text().size()); }
+    // The mask is one piece: it has no words, sentences or lines of its own,
+    // only its characters. (Qt's own search for a word's or a sentence's
+    // bounds never ends in a text without any.)
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override {
+        return piece(offset, boundary, 0, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override {
+        return piece(offset, boundary, -1, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override {
+        return piece(offset, boundary, 1, startOffset, endOffset);
+    }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint& point) const override {
         return box()->cursorPositionAt(box()->mapFromGlobal(point));
@@ -114,6 +129,32 @@ public:
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = offset;
         return {};
+    }
+
+private:
+    // The piece at `offset`, or the one `step` pieces before or after it.
+    QString piece(int offset, QAccessible::TextBoundaryType boundary, int step, int* startOffset,
+                  int* endOffset) const {
+        const int count = characterCount();
+        *startOffset = *endOffset = -1;
+        if (offset < 0 || offset > count) {
+            return {};
+        }
+        if (boundary == QAccessible::CharBoundary) {
+            const int at = offset + step;
+            if (at < 0 || at >= count) {
+                return {};
+            }
+            *startOffset = at;
+            *endOffset = at + 1;
+            return maskOf(box(), 1);
+        }
+        if (step != 0 || count == 0) {
+            return {};
+        }
+        *startOffset = 0;
+        *endOffset = count;
+        return maskOf(box(), count);
     }
 };
 

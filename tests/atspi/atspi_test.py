@@ -238,6 +238,14 @@ check(len(shown) == len("himitsu12K") and not any(c in shown for c in KEY),
       "the key box's text is the mask only (%r)" % shown)
 check(not any(c in (text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0]) for c in KEY),
       "its line at the caret is the mask only")
+# A word or a sentence at the caret, as a screen reader asks when the caret
+# moves by one: the mask, answered at once.
+for boundary in (pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_SENTENCE_START):
+    try:
+        word = text.getTextAtOffset(3, boundary)[0]
+    except Exception as error:
+        word = "no answer: %s" % error
+    check(word == shown, "its %s at the caret is the mask (%r)" % (boundary, word))
 check(key.getState().contains(pyatspi.STATE_FOCUSED), "the key box has the focus")
 command("backspace")
 key_events_clean("Backspace")

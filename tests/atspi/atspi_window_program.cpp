@@ -35,8 +35,10 @@
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace korimaru;
@@ -54,6 +56,9 @@ void answer() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Ends with the test that steers it, even where the test gave up on a
+    // program that no longer answers.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korimaru"));
     Session session;

@@ -275,6 +275,28 @@ private slots:
         for (QChar c : key) {
             QVERIFY(!everything.contains(c));
         }
+        // Its words and sentences too, as a screen reader reads them when the
+        // caret moves by one (the mask has none: it is one piece); each
+        // answer comes, and is the mask or nothing.
+        const int count = text->characterCount();
+        for (auto boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            for (int offset : {0, 4, count - 1, count}) {
+                for (const QString& piece :
+                     {text->textAtOffset(offset, boundary, &start, &end),
+                      text->textBeforeOffset(offset, boundary, &start, &end),
+                      text->textAfterOffset(offset, boundary, &start, &end)}) {
+                    QVERIFY(piece.size() <= count);
+                    QVERIFY(piece.isEmpty() ||
+                            (piece == QString(piece.size(), piece[0]) && !key.contains(piece[0])));
+                }
+            }
+        }
+        QCOMPARE(text->textAtOffset(3, QAccessible::WordBoundary, &start, &end).size(), count);
+        QCOMPARE((QList<int>{start, end}), (QList<int>{0, count}));
+        QCOMPARE(text->textAfterOffset(3, QAccessible::CharBoundary, &start, &end).size(), 1);
+        QCOMPARE((QList<int>{start, end}), (QList<int>{4, 5}));
     }
 
     void noKeyTypedIntoTheKeyBoxReachesTheBridge() {
