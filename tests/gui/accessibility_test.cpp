@@ -297,6 +297,8 @@ private slots:
         QCOMPARE((QList<int>{start, end}), (QList<int>{0, count}));
         QCOMPARE(text->textAfterOffset(3, QAccessible::CharBoundary, &start, &end).size(), 1);
         QCOMPARE((QList<int>{start, end}), (QList<int>{4, 5}));
+        QVERIFY(text->attributes(3, &start, &end).isEmpty());
+        QCOMPARE((QList<int>{start, end}), (QList<int>{0, count}));
     }
 
     void noKeyTypedIntoTheKeyBoxReachesTheBridge() {
