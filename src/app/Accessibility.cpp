@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 namespace korimaru {
 
@@ -401,7 +403,21 @@ bool guardKey(void** data) {
     }
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!masked(keyTarget(receiver))) {
+    // A key pressed in the box and released after the focus left it (the
+    // last character, still down as Tab goes down) is the box's too.
+    static std::vector<std::pair<int, quint32>> pressedInBox;
+    const std::pair<int, quint32> which{key->key(), key->nativeScanCode()};
+    const auto pressed = std::find(pressedInBox.begin(), pressedInBox.end(), which);
+    if (event->type() == QEvent::KeyPress) {
+        if (!masked(keyTarget(receiver))) {
+            return false;
+        }
+        if (pressed == pressedInBox.end()) {
+            pressedInBox.push_back(which);
+        }
+    } else if (pressed != pressedInBox.end()) {
+        pressedInBox.erase(pressed);
+    } else if (!masked(keyTarget(receiver))) {
         return false;
     }
     QKeyEvent own(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),

@@ -338,10 +338,16 @@ private slots:
         // None of its keys: one that types nothing, held by the bridge until
         // the bus answers, would come after the characters typed behind it.
         QVERIFY2(bridge.keys.isEmpty(), qPrintable(bridge.texts));
-        // Out of the box, the keys reach it again.
+        // Out of the box, the keys reach it again, but for the release of one
+        // still down from the box (typed fast, the last character comes up
+        // after Tab went down).
+        QTest::keyPress(window, 'w');
         QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyRelease(window, 'w');
         QCOMPARE(QApplication::focusWidget(), w.resetKeyButton());
-        QVERIFY(bridge.keys.contains(Qt::Key_Tab));
+        QTest::keyClick(window, Qt::Key_Shift);
+        QVERIFY(!bridge.keys.isEmpty());
+        QCOMPARE(bridge.keys.count(Qt::Key_Shift), bridge.keys.size());
         bridge.keys.clear();
         w.keyBox()->setFocus();
 
@@ -349,7 +355,7 @@ private slots:
         // key clears the status line.
         QGuiApplication::clipboard()->setText(QStringLiteral("-clip"));
         QTest::keyClick(window, 'v', Qt::ControlModifier);
-        QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 q-clipK"));
+        QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 qw-clipK"));
         w.ui().setStatus(u"完了");
         type(QString(40, QLatin1Char('z')));
         QCOMPARE(w.keyBox()->text().size(), 38);
