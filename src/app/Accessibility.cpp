@@ -404,9 +404,13 @@ bool guardKey(void** data) {
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* key = static_cast<QKeyEvent*>(event);
     // A key pressed in the box and released after the focus left it (the
-    // last character, still down as Tab goes down) is the box's too.
+    // last character, still down as Tab goes down) is the box's too. The key
+    // is known by its scan code, which a Shift going down meanwhile leaves
+    // as it was, where the window system gives one.
     static std::vector<std::pair<int, quint32>> pressedInBox;
-    const std::pair<int, quint32> which{key->key(), key->nativeScanCode()};
+    const std::pair<int, quint32> which = key->nativeScanCode() != 0
+                                              ? std::pair<int, quint32>{0, key->nativeScanCode()}
+                                              : std::pair<int, quint32>{key->key(), 0};
     const auto pressed = std::find(pressedInBox.begin(), pressedInBox.end(), which);
     if (event->type() == QEvent::KeyPress) {
         if (!masked(keyTarget(receiver))) {

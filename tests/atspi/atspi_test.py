@@ -217,6 +217,13 @@ typed("type", "--delay", "1", "abc")
 typed("key", "--delay", "1", "BackSpace", "d", "Left", "e", "BackSpace", "f")
 texts = command("texts")
 check(texts == ["texts upabcdef abfd"], "fast keys in their order (%s)" % texts)
+# The last character still down as Tab goes down: its release is the box's.
+keystrokes.clear()
+typed("keydown", "x")
+typed("key", "Tab")
+typed("keyup", "x")
+check([k for k in keystrokes if k[0] == "x" or k[1] == ord("x")] == [],
+      "a character released after Tab left the box is not on the bus (%s)" % keystrokes)
 command("reset-key")
 command("focus key")
 keystrokes.clear()
