@@ -15,13 +15,15 @@ TEST_JOBS=${KORIMARU_JOBS:-${CTEST_PARALLEL_LEVEL:-$(nproc)}}
 # prints no "Could NOT find XKB").
 KORIMARU_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-noto-cjk
   libxkbcommon-dev
   qt6-wayland weston # Qt on Wayland, and the compositor of the Wayland test
   xvfb xdotool       # an X server for that compositor's window, and its keys and pointer
+  # the accessibility test: a session bus of its own, the AT-SPI bus and a client of it
+  dbus libglib2.0-bin at-spi2-core python3-pyatspi
   mecab-ipadic publicsuffix
   adwaita-qt6        # a dark and a high-contrast Qt style the window look test draws under
   # scripts/package: the icon's PNG sizes, the package's libraries, and the

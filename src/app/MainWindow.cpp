@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/Accessibility.h"
 #include "app/ContextMenu.h"
 #include "app/EnterPressesButtons.h"
 #include "app/ErasedCompositions.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -107,10 +107,9 @@ QLabel* makeLabel(const char* name, const QString& caption, const QColor& colour
     return l;
 }
 
-QFrame* makePanel(const char* name, QWidget* parent) {
-    auto* f = new QFrame(parent);
+Panel* makePanel(const char* name, QWidget* parent) {
+    auto* f = new Panel(parent);
     f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::NoFrame);
     f->setAutoFillBackground(true);
     paint(f, QPalette::Window, PanelGrey);
     return f;
@@ -165,7 +164,9 @@ int centredTop(int h) {
 
 MainWindow::MainWindow(Session& session, QWidget* parent)
     : QWidget(parent), session_(session), stages_(CommandStages::standard()) {
+    installAccessibility(*this);
     build();
+    describeControls(*this);
     ui_ = std::make_unique<QtUi>(*this);
     contextMenu_ = new ContextMenu(session_, *ui_, *this);
     connectHandlers();
@@ -548,6 +549,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         bool swallow = false;
+        if ((watched == inputBox_ || watched == resultBox_) && isContextMenuKey(key)) {
+            openMenuFromKeyboard(static_cast<QPlainTextEdit*>(watched));
+            return true;
+        }
         if (watched == inputBox_ || watched == resultBox_) {
             swallow = pasteGuard(key);
         } else if (watched == keyBox_) {
@@ -605,7 +610,7 @@ bool MainWindow::isAccessKey(const QKeyEvent* event) const {
 }
 
 void MainWindow::clearStatus() {
-    statusLine_->clear();
+    setStatusLine(statusLine_, QString());
 }
 
 void MainWindow::focusInputBox() {
@@ -646,8 +651,9 @@ void MainWindow::inputBoxChanged() {
         clearStatus();
     }
     const int length = boxLength(inputBox_);
-    paint(inputBox_, QPalette::Base,
-          length >= 1 && length <= ShortTextMax ? ShortGrey : InputGreen);
+    const bool tooShort = length >= 1 && length <= ShortTextMax;
+    paint(inputBox_, QPalette::Base, tooShort ? ShortGrey : InputGreen);
+    describeShortness(inputBox_, tooShort);
 }
 
 void MainWindow::resultBoxChanged() {
@@ -667,7 +673,9 @@ void MainWindow::keyBoxChanged() {
         std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c != QChar(u' '); }));
     clearStatus();
     const auto length = key.size();
-    paint(keyBox_, QPalette::Base, length >= 1 && length <= ShortTextMax ? ShortGrey : KeyCyan);
+    const bool tooShort = length >= 1 && length <= ShortTextMax;
+    paint(keyBox_, QPalette::Base, tooShort ? ShortGrey : KeyCyan);
+    describeShortness(keyBox_, tooShort);
 }
 
 bool MainWindow::pasteGuard(QKeyEvent* event) {
@@ -682,6 +690,14 @@ bool MainWindow::pasteGuard(QKeyEvent* event) {
     }
     clearStatus();
     return swallow;
+}
+
+void MainWindow::openMenuFromKeyboard(QPlainTextEdit* box) {
+    // As a release of the right button over the box, at its text cursor.
+    clearStatus();
+    session_.MenuTarget = box == inputBox_ ? 1 : 2;
+    session_.ClipboardText = ui_->clipboardText();
+    contextMenu_->openAt(textCursorPoint(box));
 }
 
 void MainWindow::boxMouseUp(QPlainTextEdit* box, QMouseEvent* event) {

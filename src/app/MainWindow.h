@@ -19,7 +19,6 @@
 #include <memory>
 
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -81,9 +80,9 @@ public:
     QPushButton* resetResultButton() const { return resetResultButton_; } // Command7
     QPushButton* copyInputButton() const { return copyInputButton_; }     // Command8
     QPushButton* resetKeyButton() const { return resetKeyButton_; }       // Command9
-    QFrame* strengthPanel() const { return strengthPanel_; }              // Frame2
-    QFrame* keyPanel() const { return keyPanel_; }                        // Frame3
-    QFrame* statusPanel() const { return statusPanel_; }                  // Frame4
+    QWidget* strengthPanel() const { return strengthPanel_; }             // Frame2
+    QWidget* keyPanel() const { return keyPanel_; }                       // Frame3
+    QWidget* statusPanel() const { return statusPanel_; }                 // Frame4
     QLabel* keyCaption() const { return keyCaption_; }                    // Label1
     QLabel* strengthCaption() const { return strengthCaption_; }          // Label2
     QLabel* arrowLabel() const { return arrowLabel_; }                    // Label4
@@ -135,6 +134,8 @@ private:
     void pickItemOfText();
     bool pasteGuard(QKeyEvent* event);
     void boxMouseUp(QPlainTextEdit* box, QMouseEvent* event);
+    // The Menu key or Shift+F10 in a box.
+    void openMenuFromKeyboard(QPlainTextEdit* box);
 
     Session& session_;
     std::unique_ptr<QtUi> ui_;
@@ -165,9 +166,9 @@ private:
     QPushButton* resetResultButton_ = nullptr;
     QPushButton* copyInputButton_ = nullptr;
     QPushButton* resetKeyButton_ = nullptr;
-    QFrame* strengthPanel_ = nullptr;
-    QFrame* keyPanel_ = nullptr;
-    QFrame* statusPanel_ = nullptr;
+    QWidget* strengthPanel_ = nullptr;
+    QWidget* keyPanel_ = nullptr;
+    QWidget* statusPanel_ = nullptr;
     ContextMenu* contextMenu_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "app/QtUi.h"
 
+#include "app/Accessibility.h"
 #include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
@@ -69,7 +70,7 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
 }
 
 void QtUi::setStatus(const Text& text) {
-    window_.statusLine()->setText(toQString(text));
+    setStatusLine(window_.statusLine(), toQString(text));
 }
 
 Text QtUi::status() const {

@@ -1,5 +1,6 @@
 #include "app/startup/qt/NoticeWindow.h"
 
+#include "app/Accessibility.h"
 #include "app/EnterPressesButtons.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
@@ -38,6 +39,7 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
       s_(s), closingAction_(std::move(closing)), text1_(new QPlainTextEdit(this)),
       check1_(new QCheckBox(QStringLiteral("お知らせを確認しました(&A)"), this)),
       command1_(new QPushButton(QStringLiteral("閉じる(&B)"), this)) {
+    installAccessibility(*this);
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral("korimaru  お知らせ"));
     // The main window's closing ends the program; this one never does.
@@ -55,6 +57,7 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
 
     // The notice is plain text, never markup, and cannot be edited.
     text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("お知らせ"));
     text1_->setReadOnly(true);
     text1_->setTabChangesFocus(true);
     text1_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,5 +1,6 @@
 #include "app/startup/qt/WaitWindow.h"
 
+#include "app/Accessibility.h"
 #include "app/LineEnds.h"
 #include "app/WindowLook.h"
 #include "app/startup/StartupMessages.h"
@@ -35,6 +36,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       s_(s), label1_(new QLabel(QStringLiteral("お待ち下さい…"), this)), label2_(new QLabel(this)) {
+    installAccessibility(*this);
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("korimaru"));
     // Closing it ends the program through the road; it never quits the event
@@ -61,6 +63,8 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192); background: transparent;"));
     grid.place(label2_, Label2Left, Label2Top, Label2Width, Label2Height);
+    // The road's progress is announced as it changes.
+    exposeAsStatusLine(label2_);
 
     // Measured as they will be drawn, the texts show whole whatever font the
     // desktop gives them.
@@ -82,7 +86,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
 }
 
 void WaitWindow::setStatus(const QString& text) {
-    label2_->setText(text);
+    setStatusLine(label2_, text);
     if (isVisible()) {
         label2_->repaint();
     }
