@@ -22,6 +22,7 @@ KORIMARU_PACKAGES=(
   libxkbcommon-dev
   qt6-wayland weston # Qt on Wayland, and the compositor of the Wayland test
   xvfb xdotool       # an X server for that compositor's window, and its keys and pointer
+  openbox x11-utils  # a window manager that frames the main window, and its frame's place
   # the accessibility test: a session bus of its own, the AT-SPI bus and a client of it
   dbus libglib2.0-bin at-spi2-core python3-pyatspi
   mecab-ipadic publicsuffix

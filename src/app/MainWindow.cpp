@@ -35,6 +35,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -523,9 +524,35 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* screen = this->screen()) {
-            move(centredIn(screen->availableGeometry(), frameGeometry()));
-        }
+        // An X window manager frames the window only as it maps it: until
+        // then the frame is the window itself, and a window that takes
+        // nearly the whole height of the screen (a large desktop font) would
+        // have its title bar pushed above the screen's top.
+        centreWithFrame_ = frameGeometry() == geometry();
+        centre();
+    }
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (centreWithFrame_ && event->type() == QEvent::Paint && frameGeometry() != geometry()) {
+        centreWithFrame_ = false;
+        centre();
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::centre() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QPoint frameTopLeft = centredIn(screen->availableGeometry(), frameGeometry());
+    if (QWindow* window = windowHandle()) {
+        // The frame's place, whether or not the window system has told the
+        // frame yet (a move of the widget places the window inside it).
+        window->setFramePosition(frameTopLeft);
+    } else {
+        move(frameTopLeft);
     }
 }
 
