@@ -11,15 +11,7 @@ set -uo pipefail
 repo=$1 build=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n    got:\n%s\n    expected:\n%s\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  else
-    echo "ok: $1"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 source "$repo/scripts/lib/common.sh"
 source "$repo/scripts/lib/package.sh"

@@ -15,7 +15,7 @@ set -uo pipefail
 repo=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 root="$work/root"
 mkdir -p "$root/scripts/lib" "$work/bin"
@@ -76,18 +76,6 @@ PROGRAM
 fi
 STUB
 chmod +x "$work/bin/dpkg-query" "$work/bin/cmake"
-
-# check NAME ACTUAL EXPECTED
-check() {
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"
-    echo "    got:      $2"
-    echo "    expected: $3"
-    failures=$((failures + 1))
-  else
-    echo "ok: $1"
-  fi
-}
 
 # run_case NAME ONLINE [KEEP]: runs the copied scripts/run with
 # KORIMARU_ONLINE=ONLINE, in a new build folder unless KEEP is given, in

@@ -40,15 +40,7 @@ add_test(NAME access_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/qt_skip.sh)
 add_test(NAME plain_test COMMAND sh -c "echo all well")
 CMAKE
 
-failures=0
-check() {
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n    got:\n%s\n    expected:\n%s\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  else
-    echo "ok: $1"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 check "no log yet: nothing said" "$(report_skipped "$work/build")" ""
 
