@@ -2,6 +2,7 @@
 
 #include "app/Accessibility.h"
 #include "app/EnterPressesButtons.h"
+#include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "app/WindowLook.h"
@@ -50,6 +51,10 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
                     window_.messageParent());
     box.setTextFormat(Qt::PlainText);
     holdColours(&box);
+    // Qt's own title bar gives the box a maximise button on Wayland, and the
+    // compositor's keys act on it as well. Minimising stays: undone by mapping
+    // the box again, it would end the box's loop without an answer.
+    new FixedWindowStates(box, FixedWindowStates::Minimising::Allowed);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -6,6 +6,7 @@
 // `--version` and every mistake in them are answered on a terminal without a
 // display (Qt would end the program at once there).
 
+#include "app/FixedWindowStates.h"
 #include "app/NoDisplayReason.h"
 #include "app/ProgramIcon.h"
 #include "app/Translations.h"
@@ -148,9 +149,11 @@ int main(int argc, char* argv[]) {
                 startQt(app, argc, argv);
             }
             setUpApplication(*app);
-            QMessageBox::warning(nullptr, QStringLiteral("korimaru"),
-                                 QStringLiteral("設定に誤りがあるため起動できません。\n%1")
-                                     .arg(QString::fromStdString(error)));
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("korimaru"),
+                            QStringLiteral("設定に誤りがあるため起動できません。\n%1")
+                                .arg(QString::fromStdString(error)));
+            new korimaru::FixedWindowStates(box, korimaru::FixedWindowStates::Minimising::Allowed);
+            box.exec();
         }
         return 1;
     }

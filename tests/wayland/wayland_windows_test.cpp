@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 #include <memory>
@@ -221,6 +223,25 @@ class WaylandWindowsTest : public QObject {
             QCOMPARE(window.size(), fixed);
             QVERIFY(p->main.isVisible());
             QCOMPARE(p->main.inputBox()->toPlainText(), QStringLiteral("消えてはならない文"));
+        }
+    }
+
+    // Each state asked for as Qt's own title bar asks for it, on the native
+    // window: the compositor's state comes (the window takes the
+    // compositor's size for it), and goes again.
+    void statesComeBack(QWidget& window, QSize fixed) {
+        for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+            SizeWatch largest(window);
+            window.windowHandle()->setWindowStates(state);
+            QTRY_VERIFY2(largest.size.width() > fixed.width() &&
+                             largest.size.height() > fixed.height(),
+                         qPrintable(window.objectName()));
+            QTRY_VERIFY2(window.windowHandle()->windowStates() == Qt::WindowNoState &&
+                             window.size() == fixed,
+                         qPrintable(window.objectName()));
+            letTheCompositorAnswer(window);
+            QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+            QCOMPARE(window.size(), fixed);
         }
     }
 
@@ -485,6 +506,43 @@ private slots:
         QCOMPARE(p->main.size(), mainSize);
         QCOMPARE(window.size(), mainSize);
         QCOMPARE(p->main.inputBox()->toPlainText(), QStringLiteral("消えてはならない文"));
+    }
+
+    // The windows of fixed size that come and go hold the same: the wait
+    // window of the start, and a message box over the main window.
+    void waitWindowComesBack() {
+        p->wait.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p->wait));
+        const QSize fixed = p->wait.size();
+        statesComeBack(p->wait, fixed);
+        if (!qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+            maximiseByCompositorKey(p->wait, fixed);
+        }
+        p->wait.hide();
+        letTheCompositorAnswer(p->main);
+    }
+
+    void messageBoxComesBack() {
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            // Closed however the checks end, so that the test goes on.
+            struct Close {
+                QDialog* box;
+                ~Close() { box->done(0); }
+            } close{box};
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            const QSize fixed = box->size();
+            statesComeBack(*box, fixed);
+            if (!qEnvironmentVariableIsEmpty("KORIMARU_WAYLAND_KEYS_DISPLAY")) {
+                maximiseByCompositorKey(*box, fixed);
+            }
+            checked = !QTest::currentTestFailed();
+        });
+        p->main.ui().showMessage(u"完了", MessageIcon::Information, MessageButtons::Ok);
+        QVERIFY(checked);
+        letTheCompositorAnswer(p->main);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/startup/qt/WaitWindow.h"
 
 #include "app/Accessibility.h"
+#include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/WindowLook.h"
 #include "app/startup/StartupMessages.h"
@@ -42,6 +43,10 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     // Closing it ends the program through the road; it never quits the event
     // loop by itself.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Neither minimised, maximised nor full screen, whatever the window system
+    // offers: its close button, the only way to stop the start, stays in
+    // reach.
+    new FixedWindowStates(*this, FixedWindowStates::Minimising::Undone);
 
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
