@@ -14,6 +14,10 @@ constexpr Qt::WindowStates Unasked = Qt::WindowFullScreen | Qt::WindowMaximized;
 // How long a size waits to be put back while a state is still in force.
 constexpr int RetryMs = 50;
 
+// How long the window system's states must stay as they are before the
+// window asks to leave them.
+constexpr int SettleMs = 100;
+
 // Where the window system, not the program, sets a window's size in these
 // states and insists on it.
 bool onWayland() {
@@ -30,6 +34,9 @@ bool qtTitleBarsOff() {
 
 FixedWindowStates::FixedWindowStates(QWidget& window, Minimising minimising)
     : QObject(&window), window_(window), minimising_(minimising) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(SettleMs);
+    connect(&settle_, &QTimer::timeout, this, &FixedWindowStates::leaveUnaskedState);
     // The native window exists from the first showing on (or earlier, when
     // someone asked for it).
     window_.installEventFilter(this);
@@ -139,12 +146,15 @@ void FixedWindowStates::reported(Qt::WindowStates states) {
     systemStates_ = states;
     if (states & Unasked) {
         liftLimits();
-        if (!leaving_) {
-            leaving_ = true;
-            // Once the window system has finished the change it is making.
-            QMetaObject::invokeMethod(this, &FixedWindowStates::leaveUnaskedState,
-                                      Qt::QueuedConnection);
-        }
+        // Once the window system has finished the change it is making, and
+        // no further state follows (the compositor's keys pressed quickly one
+        // after the other). weston computes the size it hands out for a
+        // state left from the states the window has drawn, not from those
+        // it has just asked for: a state left while another is still on its
+        // way comes with no size at all, which no window can draw (weston
+        // then ends the program, as it ends any client there).
+        leaving_ = true;
+        settle_.start();
     } else if (ownFrame_) {
         putBackLater();
     } else if (lifted_) {

@@ -29,6 +29,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <utility>
@@ -78,6 +79,8 @@ private:
     bool ownFrame_ = false;
     bool puttingBack_ = false;
     bool retrying_ = false;
+    // Runs the leaving once the window system's states have settled.
+    QTimer settle_;
     // The states the window system last reported.
     Qt::WindowStates systemStates_;
     std::function<void()> afterUndo_;
