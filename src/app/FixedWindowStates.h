@@ -3,8 +3,8 @@
 // Keeps a fixed-size top-level window out of the maximised and full-screen
 // states that the window system may put it in, or that a title bar drawn by
 // Qt itself may ask for, whatever the window's hints say: the window leaves
-// such a state as soon as the window system has confirmed it, and comes back
-// at its fixed size.
+// such a state once the window system has confirmed it and no further state
+// has followed for a moment, and comes back at its fixed size.
 //
 // On Wayland the compositor decides, and a maximised state must be answered
 // at exactly the size the compositor configured: a window that keeps its
