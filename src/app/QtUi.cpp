@@ -1,9 +1,9 @@
 #include "app/QtUi.h"
 
-#include "app/Accessibility.h"
 #include "app/EnterPressesButtons.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
+#include "app/StatusLineAccessible.h"
 #include "app/WindowLook.h"
 #include "platform/LocalClock.h"
 

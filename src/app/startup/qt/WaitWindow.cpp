@@ -2,6 +2,7 @@
 
 #include "app/Accessibility.h"
 #include "app/LineEnds.h"
+#include "app/StatusLineAccessible.h"
 #include "app/WindowLook.h"
 #include "app/startup/StartupMessages.h"
 
