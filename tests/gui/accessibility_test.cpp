@@ -492,6 +492,34 @@ private slots:
         }));
     }
 
+    // A command's lock moves the focus once, to the window, and its end gives
+    // it back: it does not hop from one control the lock disables to the
+    // next, each hop a round of events that a screen reader works through
+    // before the command's status (past 50 queued, Orca drops that).
+    void aCommandMovesTheFocusOnceEachWay() {
+        Session s;
+        MainWindow w(s);
+        w.fillStrengthList();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (QWidget* start :
+             {static_cast<QWidget*>(w.inputBox()), static_cast<QWidget*>(w.keyBox())}) {
+            w.setIdleControls();
+            start->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), start);
+            sent.clear();
+            w.lockForCommand(true);
+            w.enableStopButton();
+            const auto focusEvents = std::count_if(sent.begin(), sent.end(), [](const Sent& e) {
+                return e.type == QAccessible::Focus;
+            });
+            QVERIFY2(focusEvents <= 1, qPrintable(start->objectName()));
+            w.setIdleControls();
+            QCOMPARE(QApplication::focusWidget(), start);
+        }
+    }
+
     void tooShortIsToldInWords() {
         Session s;
         MainWindow w(s);
