@@ -1,40 +1,33 @@
 #pragma once
 
-// What korimaru's windows tell a screen reader, beyond what Qt tells it of
-// its own widgets:
+// What korimaru's windows tell a screen reader of their names and roles,
+// beyond what Qt tells it of its own widgets, and the one installation of
+// korimaru's interfaces and event handler for the process:
 //
-// - A masked box (the key box) shows its text to assistive technology as it
-//   shows it on screen: as mask characters only. Qt's own line edit hands out
-//   the typed characters in the events of its text changes (and a screen
-//   reader speaks them); here both the box's accessible text and every event
-//   of its changes carry the mask, whatever the box holds. Nor does a key
-//   for it reach the accessibility bus: Qt's bridge would hand its character
-//   to every keystroke listener there.
 // - The panels of the main window are plain groupings, not frames: a screen
 //   reader takes a frame for a window of its own and stops following the
 //   focus into it.
 // - The windows are windows and dialogs, not fillers.
-// - The status line is a status bar whose every new text is announced (as a
-//   notification inside it, which screen readers speak wherever the focus
-//   is), and whose clearing is reported too.
+// - Every box and list is named, each caption tied to its control, and a
+//   state its colour shows (too short) told in words too.
 //
-// installAccessibility() installs the interfaces and the guards on the events
-// and the keys once for the process; each of the program's windows calls it first.
+// The key box (MaskedBoxAccessible.h) and the status line
+// (StatusLineAccessible.h) have interfaces of their own. The key box's keys
+// travel as every password field's do: Qt's bridge hands them to the
+// accessibility bus, and a screen reader obscures them by the box's role.
 
+#include <QAccessible>
 #include <QString>
 #include <QWidget>
-
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 
 namespace korimaru {
 
 class MainWindow;
 
-// Installs them (once) and gives `window` its own interface, whatever Qt made
-// for it before.
+// Installs korimaru's interfaces and its event handler (once for the
+// process: Qt keeps both process-wide) and gives `window` its own interface,
+// whatever Qt made for it before. Each of the program's windows calls it
+// first.
 void installAccessibility(QWidget& window);
 
 // A panel of the main window: a dark area that holds a label and its control.
@@ -46,22 +39,10 @@ public:
     using QWidget::QWidget;
 };
 
-// Makes `label` the window's status line: a status bar whose name is its
-// text. Call before the label is shown.
-void exposeAsStatusLine(QLabel* label);
-
-// The key box, once it masks its text: its accessible text is the mask.
-void exposeAsMaskedBox(QLineEdit* box);
-
-// Writes the status line, and tells assistive technology: the status bar's
-// name changes at once, and a new text is announced a moment later (the last
-// of several that follow fast), unless the line is empty by then.
-void setStatusLine(QLabel* label, const QString& text);
-
 // The main window's controls named as a sighted user reads them from the
 // window, each caption label tied to its control, a description where the
 // name does not say what a control does, and the status line and key box
-// exposed as above. Called once its controls are made.
+// exposed as theirs. Called once its controls are made.
 void describeControls(MainWindow& window);
 
 // The state a box's colour shows (too short to use), told in words as well:
@@ -72,12 +53,14 @@ void describeShortness(QWidget* box, bool tooShort);
 // The text both boxes' descriptions and tooltips carry while too short.
 QString tooShortText();
 
-// Whether the key opens a context menu from the keyboard: the Menu key, or
-// Shift+F10.
-bool isContextMenuKey(const QKeyEvent* event);
-
-// Where a menu opened from the keyboard stands: under the box's text cursor,
-// in global coordinates.
-QPoint textCursorPoint(const QPlainTextEdit* box);
+// Drops an interface that Qt made for `widget` before it took the form that
+// korimaru's own interface `Ours` is for, so that the next question makes
+// that one.
+template <class Ours> void renewInterface(QWidget* widget) {
+    QAccessibleInterface* now = QAccessible::queryAccessibleInterface(widget);
+    if (now != nullptr && dynamic_cast<Ours*>(now) == nullptr) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(now));
+    }
+}
 
 } // namespace korimaru

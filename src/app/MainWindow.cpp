@@ -6,7 +6,9 @@
 #include "app/ErasedCompositions.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
+#include "app/MenuKeys.h"
 #include "app/QtUi.h"
+#include "app/StatusLineAccessible.h"
 #include "app/WindowLook.h"
 #include "app/startup/StartupMessages.h"
 #include "commands/CommandEndings.h"
@@ -439,6 +441,15 @@ void MainWindow::run(Command command) {
 }
 
 void MainWindow::lockForCommand(bool panelsToo) {
+    // The focus waits on the window itself while the controls are locked: a
+    // disabled control hands it on to the next, which the lock disables in
+    // turn, and each hop is a round of events that a screen reader works
+    // through before it reaches the command's status (and past 50 queued,
+    // Orca drops the status's announcement).
+    if (QWidget* focus = focusWidget(); focus != nullptr && focus != this) {
+        focusBeforeLock_ = focus;
+        setFocus(Qt::OtherFocusReason);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{
              encryptButton_, decryptButton_, copyResultButton_, copyInputButton_, resetInputButton_,
              resetResultButton_, resetKeyButton_, inputBox_, resultBox_, keyBox_, strengthList_}) {
@@ -483,6 +494,11 @@ void MainWindow::setIdleControls() {
     strengthPanel_->setEnabled(true);
     keyPanel_->setEnabled(true);
     statusPanel_->setEnabled(true);
+    // Back where the user left it, unless the focus went elsewhere meanwhile.
+    if (focusBeforeLock_ != nullptr && focusWidget() == this && focusBeforeLock_->isEnabled()) {
+        focusBeforeLock_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeLock_ = nullptr;
 }
 
 void MainWindow::closeWhenIdle() {

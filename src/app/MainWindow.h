@@ -145,6 +145,8 @@ private:
     CommandStages stages_;
     int commandDepth_ = 0;
     bool closeWhenIdle_ = false;
+    // The control that had the focus when a command locked the controls.
+    QPointer<QWidget> focusBeforeLock_;
     bool centred_ = false;
     // Centred before the window system told the frame around the window: to
     // be centred again, frame and all, once it has.

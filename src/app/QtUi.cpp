@@ -1,10 +1,10 @@
 #include "app/QtUi.h"
 
-#include "app/Accessibility.h"
 #include "app/EnterPressesButtons.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
+#include "app/StatusLineAccessible.h"
 #include "app/WindowLook.h"
 #include "platform/LocalClock.h"
 

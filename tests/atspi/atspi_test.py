@@ -130,6 +130,10 @@ expected = [
 ]
 for role, name in expected:
     check((role, name) in controls, "a %s named %r" % (str(role), name))
+# The strength list's edit field is a text of its own: named too.
+nameless = [path[-1].getRoleName() for node, path in walk(main)
+            if node.getRole() == pyatspi.ROLE_TEXT and not node.name]
+check(nameless == [], "every text is named (nameless ones in %s)" % nameless)
 
 # No container on the way from the window to a control is a frame or a
 # window of its own (a screen reader stops following the focus there).
@@ -171,9 +175,9 @@ def key_events_clean(what):
     check(values == [], "%s: nothing else of the key box carries one" % what)
 
 
-# Keys of the X server, as a user types them: the key box's never reach a
-# keystroke listener on the bus (neither their characters nor their keysyms),
-# while the upper box's still do.
+# Keys of the X server, as a user types them, with a synchronous keystroke
+# listener on the bus (as a screen reader has one): every box's keys reach it,
+# the key box's as any password field's, and reach the box in the order typed.
 keystrokes = []
 
 
@@ -217,13 +221,17 @@ typed("type", "--delay", "1", "abc")
 typed("key", "--delay", "1", "BackSpace", "d", "Left", "e", "BackSpace", "f")
 texts = command("texts")
 check(texts == ["texts upabcdef abfd"], "fast keys in their order (%s)" % texts)
-# The last character still down as Tab goes down: its release is the box's.
-keystrokes.clear()
-typed("keydown", "x")
-typed("key", "Tab")
-typed("keyup", "x")
-check([k for k in keystrokes if k[0] == "x" or k[1] == ord("x")] == [],
-      "a character released after Tab left the box is not on the bus (%s)" % keystrokes)
+# Typed at once after the Tab that enters the key box, while the bridge still
+# holds the Tab: the key code typed, edits and all.
+for delay in ("0", "1", "12"):
+    command("reset-key")
+    command("focus lower")
+    xdotool("windowfocus", "--sync", window_id[0])
+    typed("key", "--delay", delay, "Tab", "Tab", "Tab", "k", "a", "g", "BackSpace", "i", "Left",
+          "x", "Home", "y", "End", "z", "7")
+    texts = command("texts")
+    check(texts == ["texts upabcdef ykaxiz7"],
+          "typed right after the Tab, %s ms apart: the key code typed (%s)" % (delay, texts))
 command("reset-key")
 command("focus key")
 keystrokes.clear()
@@ -231,7 +239,8 @@ events.clear()
 typed("type", "--delay", "40", KEY)
 typed("key", "BackSpace", "shift+k", "Left")
 key_events_clean("typing")
-check(keystrokes == [], "no key of the key box reaches a keystroke listener %s" % keystrokes)
+check({"h", "i"} <= {k[0] for k in keystrokes},
+      "the key box's keys travel as a password field's (%s)" % keystrokes)
 # Deregistered, as the program's own keys below (Qt Test's) are not answered
 # while the test waits for the program.
 pyatspi.Registry.deregisterKeystrokeListener(

@@ -1,11 +1,11 @@
 // What assistive technology gets of the windows, through Qt's accessibility
 // interfaces and the events Qt hands to the platform's bridge (caught here by
-// an update handler installed before the program's own guard, so that it
-// sees what the guard lets out): every control named, with its role, each
-// caption tied to its control, no frame or window around a control, the key
-// box never showing or reporting a typed character, the status line's changes
-// announced, "too short" told in words, and the context menu from the
-// keyboard.
+// an update handler installed before korimaru's own, so that it sees what
+// korimaru lets out): every control named, with its role, each caption tied
+// to its control, no frame or window around a control, the key box never
+// showing or reporting a typed character while its keys reach it as typed,
+// the status line's changes announced, "too short" told in words, and the
+// context menu from the keyboard.
 
 #include "app/Accessibility.h"
 #include "app/ContextMenu.h"
@@ -30,12 +30,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <vector>
@@ -50,7 +54,9 @@ struct Sent {
     QObject* object;
     QAccessible::Role role;
     QString name;
-    QString text; // what a text or value change carries
+    QString text;          // what a text or value change carries
+    qsizetype removed = 0; // the lengths a replacement takes out and puts in
+    qsizetype inserted = 0;
 };
 
 std::vector<Sent> sent;
@@ -74,6 +80,8 @@ void record(QAccessibleEvent* event) {
     case QAccessible::TextUpdated: {
         auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
         s.text = e->textRemoved() + e->textInserted();
+        s.removed = e->textRemoved().size();
+        s.inserted = e->textInserted().size();
         break;
     }
     case QAccessible::ValueChanged:
@@ -119,22 +127,43 @@ bool labelledBy(QWidget* control, QWidget* label) {
                        [label](const auto& r) { return r.first->object() == label; });
 }
 
-// The keys that reach an application filter as the window system delivered
-// them: what Qt's AT-SPI bridge hands to every keystroke listener on the bus.
-class KeysAsDelivered : public QObject {
+// Qt's AT-SPI bridge as it handles keys: each key the window system delivers
+// to a window is taken there, held until the bus answers, and then posted
+// back to the same window, which hands it to whatever has the focus by then.
+// Here the answer comes `delay` later.
+class HoldingBridge : public QObject {
 public:
-    QString texts;
-    QList<int> keys;
+    explicit HoldingBridge(std::chrono::milliseconds delay) : delay_(delay) {}
+    QString texts; // what a keystroke listener on the bus read
 
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-            event->spontaneous()) {
-            texts += static_cast<QKeyEvent*>(event)->text();
-            keys.append(static_cast<QKeyEvent*>(event)->key());
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+            !event->spontaneous() || !watched->isWindowType()) {
+            return false;
         }
-        return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        texts += key->text();
+        held_.push_back({watched, std::make_unique<QKeyEvent>(
+                                      key->type(), key->key(), key->modifiers(), key->text(),
+                                      key->isAutoRepeat(), static_cast<quint16>(key->count()))});
+        QTimer::singleShot(delay_, this, [this] {
+            Held next = std::move(held_.front());
+            held_.pop_front();
+            if (next.window != nullptr) {
+                QCoreApplication::postEvent(next.window, next.key.release());
+            }
+        });
+        return true;
     }
+
+private:
+    struct Held {
+        QPointer<QObject> window;
+        std::unique_ptr<QKeyEvent> key;
+    };
+    std::chrono::milliseconds delay_;
+    std::deque<Held> held_;
 };
 
 } // namespace
@@ -217,6 +246,9 @@ private slots:
         QCOMPARE(iface(main.inputBox())->text(QAccessible::Name), QStringLiteral("上部テキスト"));
         QCOMPARE(iface(main.resultBox())->text(QAccessible::Name), QStringLiteral("下部テキスト"));
         QCOMPARE(iface(main.keyBox())->text(QAccessible::Name), QStringLiteral("鍵コード"));
+        // The list's edit field is a text of its own to a screen reader.
+        QCOMPARE(iface(main.strengthList()->lineEdit())->text(QAccessible::Name),
+                 QStringLiteral("暗号化難易度"));
         QVERIFY(iface(main.keyBox())->state().passwordEdit);
         // Buttons of the same caption say which box they act on.
         QVERIFY(iface(main.resetInputButton())->text(QAccessible::Description) !=
@@ -261,6 +293,12 @@ private slots:
             }
         }
         QVERIFY(changes >= 10);
+        // The text set over "zq" replaces it: the event takes out as many mask
+        // characters as the box held, and puts in as many as it holds now.
+        QVERIFY(std::any_of(sent.begin(), sent.end(), [&](const Sent& e) {
+            return e.object == w.keyBox() && e.type == QAccessible::TextUpdated && e.removed == 2 &&
+                   e.inserted == 12;
+        }));
 
         QAccessibleInterface* i = iface(w.keyBox());
         QAccessibleTextInterface* text = i->textInterface();
@@ -299,68 +337,73 @@ private slots:
         QCOMPARE((QList<int>{start, end}), (QList<int>{4, 5}));
         QVERIFY(text->attributes(3, &start, &end).isEmpty());
         QCOMPARE((QList<int>{start, end}), (QList<int>{0, count}));
+        // A part of the text: as many mask characters as the part holds,
+        // none before its start or past its end.
+        struct Part {
+            int start;
+            int end;
+            int size;
+        };
+        for (const Part& p : {Part{2, 5, 3}, Part{0, -1, count}, Part{7, 99, count - 7},
+                              Part{-3, 2, 2}, Part{5, 3, 0}}) {
+            QCOMPARE(text->text(p.start, p.end).size(), p.size);
+        }
+        // The last character, and none past it.
+        QCOMPARE(text->textAtOffset(count - 1, QAccessible::CharBoundary, &start, &end).size(), 1);
+        QCOMPARE((QList<int>{start, end}), (QList<int>{count - 1, count}));
+        for (const QString& past :
+             {text->textAtOffset(count, QAccessible::CharBoundary, &start, &end),
+              text->textAfterOffset(count - 1, QAccessible::CharBoundary, &start, &end)}) {
+            QVERIFY(past.isEmpty());
+            QCOMPARE((QList<int>{start, end}), (QList<int>{-1, -1}));
+        }
     }
 
-    void noKeyTypedIntoTheKeyBoxReachesTheBridge() {
+    // The key code typed is the key code used: keys typed at once after the
+    // Tab that enters the key box, some of them still held by the bridge as
+    // the focus arrives there, reach the box in the order typed, edits and
+    // all, and travel as any password field's (a screen reader obscures them
+    // by the box's role).
+    void keysTypedIntoTheKeyBoxAreUsedAsTyped() {
         Session s;
         MainWindow w(s);
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QWindow* window = w.windowHandle();
-        // Installed last, it runs before every other filter, as the bridge's
-        // own does again each time a listener comes or goes on the bus.
-        KeysAsDelivered bridge;
+        w.resultBox()->setEnabled(true);
+        w.resultBox()->setPlainText(QStringLiteral("result"));
+        w.copyResultButton()->setFocus();
+        HoldingBridge bridge(std::chrono::milliseconds(5));
         QCoreApplication::instance()->installEventFilter(&bridge);
-        const auto type = [window](const QString& text, Qt::KeyboardModifiers modifiers = {}) {
-            for (QChar c : text) {
-                QTest::keyClick(window, c.toLatin1(), modifiers);
+
+        const auto type = [window](const QList<int>& keys) {
+            for (int key : keys) {
+                if (key < 0x80) {
+                    QTest::keyClick(window, static_cast<char>(key));
+                } else {
+                    QTest::keyClick(window, static_cast<Qt::Key>(key));
+                }
+                QTest::qWait(2);
             }
         };
-
-        w.inputBox()->setEnabled(true);
-        w.inputBox()->setFocus();
-        type(QStringLiteral("up"));
-        QCOMPARE(w.inputBox()->toPlainText(), QStringLiteral("up"));
-        QVERIFY(bridge.texts.contains(u'u') && bridge.texts.contains(u'p'));
-
-        bridge.texts.clear();
-        bridge.keys.clear();
-        w.keyBox()->setFocus();
-        const QString key = QStringLiteral("himitsu123");
-        type(key);
-        QTest::keyClick(window, 'K', Qt::ShiftModifier);
-        QTest::keyClick(window, 'x', Qt::AltModifier); // no access key: typed
-        QTest::keyClick(window, Qt::Key_Backspace);
-        QTest::keyClick(window, Qt::Key_Left);
-        type(QStringLiteral(" q"));
-        QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 qK"));
-        // None of its keys: one that types nothing, held by the bridge until
-        // the bus answers, would come after the characters typed behind it.
-        QVERIFY2(bridge.keys.isEmpty(), qPrintable(bridge.texts));
-        // Out of the box, the keys reach it again, but for the release of one
-        // still down from the box (typed fast, the last character comes up
-        // after Tab went down).
-        QTest::keyPress(window, 'w');
-        QTest::keyClick(window, Qt::Key_Tab);
-        QTest::keyRelease(window, 'w');
-        QCOMPARE(QApplication::focusWidget(), w.resetKeyButton());
-        QTest::keyClick(window, Qt::Key_Shift);
-        QVERIFY(!bridge.keys.isEmpty());
-        QCOMPARE(bridge.keys.count(Qt::Key_Shift), bridge.keys.size());
-        bridge.keys.clear();
-        w.keyBox()->setFocus();
+        type({Qt::Key_Tab, 'a', 'b', 'c', Qt::Key_Backspace, 'd', Qt::Key_Left, 'e', Qt::Key_Home,
+              'f', Qt::Key_End, 'g'});
+        QTRY_COMPARE(w.keyBox()->text(), QStringLiteral("fabedg"));
+        QCOMPARE(QApplication::focusWidget(), w.keyBox());
+        for (QChar c : QStringLiteral("abcdefg")) {
+            QVERIFY(bridge.texts.contains(c));
+        }
 
         // The box's own rules hold for such keys: a paste, its length, and a
         // key clears the status line.
+        w.ui().setStatus(u"完了");
         QGuiApplication::clipboard()->setText(QStringLiteral("-clip"));
         QTest::keyClick(window, 'v', Qt::ControlModifier);
-        QCOMPARE(w.keyBox()->text(), QStringLiteral("himitsu123 qw-clipK"));
-        w.ui().setStatus(u"完了");
-        type(QString(40, QLatin1Char('z')));
-        QCOMPARE(w.keyBox()->text().size(), 38);
+        type(QList<int>(40, 'z'));
+        QTRY_COMPARE(w.keyBox()->text().size(), 38);
+        QVERIFY(w.keyBox()->text().startsWith(QStringLiteral("fabedg-clipzzz")));
         QVERIFY(w.statusLine()->text().isEmpty());
-        QVERIFY(bridge.keys.isEmpty());
         QCoreApplication::instance()->removeEventFilter(&bridge);
     }
 
@@ -449,6 +492,34 @@ private slots:
         }));
     }
 
+    // A command's lock moves the focus once, to the window, and its end gives
+    // it back: it does not hop from one control the lock disables to the
+    // next, each hop a round of events that a screen reader works through
+    // before the command's status (past 50 queued, Orca drops that).
+    void aCommandMovesTheFocusOnceEachWay() {
+        Session s;
+        MainWindow w(s);
+        w.fillStrengthList();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (QWidget* start :
+             {static_cast<QWidget*>(w.inputBox()), static_cast<QWidget*>(w.keyBox())}) {
+            w.setIdleControls();
+            start->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), start);
+            sent.clear();
+            w.lockForCommand(true);
+            w.enableStopButton();
+            const auto focusEvents = std::count_if(sent.begin(), sent.end(), [](const Sent& e) {
+                return e.type == QAccessible::Focus;
+            });
+            QVERIFY2(focusEvents <= 1, qPrintable(start->objectName()));
+            w.setIdleControls();
+            QCOMPARE(QApplication::focusWidget(), start);
+        }
+    }
+
     void tooShortIsToldInWords() {
         Session s;
         MainWindow w(s);
@@ -518,8 +589,13 @@ private slots:
         QCOMPARE(s.ClipboardText, Text(u"clip"));
         QVERIFY(w.statusLine()->text().isEmpty());
         QCOMPARE(box->toPlainText(), QStringLiteral("abcdef\nghij")); // nothing typed
-        // At the text cursor, not at the mouse.
-        QVERIFY((menu->pos() - textCursorPoint(box)).manhattanLength() <= 2);
+        // At the text cursor, not at the mouse: its corner stands at the
+        // bottom of the cursor's line (just above the corner, the cursor's
+        // place; a line higher, the first line), at the cursor's left edge.
+        const QPoint corner = box->viewport()->mapFromGlobal(menu->pos());
+        QCOMPARE(box->cursorForPosition(corner - QPoint(0, 2)).position(), 8);
+        QVERIFY(box->cursorForPosition(corner - QPoint(0, box->fontMetrics().lineSpacing() + 2))
+                    .position() <= 6);
         QVERIFY(menu->selectAllAction()->isEnabled() && menu->pasteAction()->isEnabled());
 
         // Its access keys: W selects the whole text of the box it was opened on.

@@ -3,6 +3,7 @@
 #include "app/Accessibility.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
+#include "app/StatusLineAccessible.h"
 #include "app/WindowLook.h"
 #include "app/startup/StartupMessages.h"
 
