@@ -98,8 +98,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,18 +135,12 @@ private:
     void boxMouseUp(QPlainTextEdit* box, QMouseEvent* event);
     // The Menu key or Shift+F10 in a box.
     void openMenuFromKeyboard(QPlainTextEdit* box);
-    // Puts the window, frame and all, in the middle of its screen's free area.
-    void centre();
 
     Session& session_;
     std::unique_ptr<QtUi> ui_;
     CommandStages stages_;
     int commandDepth_ = 0;
     bool closeWhenIdle_ = false;
-    bool centred_ = false;
-    // Centred before the window system told the frame around the window: to
-    // be centred again, frame and all, once it has.
-    bool centreWithFrame_ = false;
     QPointer<QWidget> standIn_;
 
     QPlainTextEdit* inputBox_ = nullptr;

@@ -50,6 +50,7 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
                     window_.messageParent());
     box.setTextFormat(Qt::PlainText);
     holdColours(&box);
+    fitMessageBox(box);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -9,6 +9,7 @@
 #include "app/NoDisplayReason.h"
 #include "app/ProgramIcon.h"
 #include "app/Translations.h"
+#include "app/WindowLook.h"
 #include "app/startup/StartupSettings.h"
 #include "app/startup/qt/StartupProgram.h"
 #include "platform/FileStore.h"
@@ -148,9 +149,12 @@ int main(int argc, char* argv[]) {
                 startQt(app, argc, argv);
             }
             setUpApplication(*app);
-            QMessageBox::warning(nullptr, QStringLiteral("korimaru"),
-                                 QStringLiteral("設定に誤りがあるため起動できません。\n%1")
-                                     .arg(QString::fromStdString(error)));
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("korimaru"),
+                            QStringLiteral("設定に誤りがあるため起動できません。\n%1")
+                                .arg(QString::fromStdString(error)));
+            korimaru::holdColours(&box);
+            korimaru::fitMessageBox(box);
+            box.exec();
         }
         return 1;
     }

@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/startup/qt/NoticeWindow.h"
 #include "app/startup/qt/QtStartupWindows.h"
-#include "app/startup/qt/Twips.h"
+#include "app/Twips.h"
 #include "app/startup/qt/WaitWindow.h"
 #include "gui/TextPrinting.h"
 
