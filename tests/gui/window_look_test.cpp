@@ -472,6 +472,17 @@ private slots:
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
 
+    // A desktop may give its font in pixels: the windows' fixed fonts and
+    // twips grow with it as with the same font in points.
+    void desktopFontInPixels() {
+        const QFont before = QApplication::font();
+        QFont f = before;
+        f.setPixelSize(qRound(18.0 * QApplication::primaryScreen()->logicalDotsPerInch() / 72));
+        QApplication::setFont(f);
+        QVERIFY(std::abs(desktopPoints(9) - 18) < 0.5);
+        QApplication::setFont(before);
+    }
+
     void startupWindowsShowEveryTextWhole_data() { addRows(); }
     void startupWindowsShowEveryTextWhole() {
         QFETCH(QString, look);
