@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,15 @@ ScreenFit::ScreenFit(QWidget& window, std::function<void()> layOut, Centring cen
             {w, w->font().pointSizeF(), w->font().pixelSize(), w->testAttribute(Qt::WA_SetFont)});
     }
     window.installEventFilter(this);
+    poll_.setInterval(50);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        // A window system that never tells a frame (none, or one that
+        // places windows itself) leaves the window where it stands.
+        if (++polls_ > 100) {
+            poll_.stop();
+        }
+        lookForFrame();
+    });
 }
 
 void ScreenFit::scaleFonts(double scale) {
@@ -239,14 +249,38 @@ void ScreenFit::centre(const QMargins& frame) {
         return;
     }
     const QRect outer = QRect(QPoint(0, 0), window_.size()).marginsAdded(frame);
-    const QPoint frameTopLeft = centredIn(screen->availableGeometry(), outer);
-    if (QWindow* handle = window_.windowHandle()) {
-        // The frame's place, whether or not the window system has told the
-        // frame yet (a move of the widget places the window inside it).
-        handle->setFramePosition(frameTopLeft);
-    } else {
-        window_.move(frameTopLeft);
+    // The window itself is placed, inside the frame: the frame's own place
+    // means the window's to a window system that has not framed it yet. (A
+    // move gives the frame's place where Qt knows a frame.)
+    const QPoint inside =
+        centredIn(screen->availableGeometry(), outer) + QPoint(frame.left(), frame.top());
+    window_.move(inside - (window_.geometry().topLeft() - window_.pos()));
+}
+
+void ScreenFit::lookForFrame() {
+    if (frameSeen_) {
+        return;
     }
+    const QRect inner = window_.geometry();
+    const QRect outer = window_.frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!holdsWindow(frame)) {
+        return;
+    }
+    frameSeen_ = true;
+    poll_.stop();
+    // Fitted with a frame of another size: the window may not fit, or could
+    // be larger.
+    const QSize outerSize = window_.size().grownBy(frame);
+    const QScreen* screen = window_.screen();
+    const bool fits =
+        screen == nullptr || (outerSize.width() <= screen->availableGeometry().width() &&
+                              outerSize.height() <= screen->availableGeometry().height());
+    if (frame != fittedWith_ && (!fits || scale_ < 1)) {
+        fitWith(frame);
+    }
+    centre(frame);
 }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
@@ -258,31 +292,18 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
         if (!shown_) {
             shown_ = true;
             centre(frameAround(window_));
+            // The window system tells the frame with a move, a resize or a
+            // paint of the window, or, where the window stays put as it is
+            // framed, with none of them: it is looked for until it is known.
+            polls_ = 0;
+            poll_.start();
         }
         break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Paint:
-        if (shown_ && !frameSeen_) {
-            const QRect inner = window_.geometry();
-            const QRect outer = window_.frameGeometry();
-            const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
-            if (holdsWindow(frame)) {
-                frameSeen_ = true;
-                // Fitted with a frame of another size: the window may not fit,
-                // or could be larger.
-                const QSize size = window_.size();
-                const QRect room = window_.screen() != nullptr
-                                       ? window_.screen()->availableGeometry()
-                                       : QRect(QPoint(0, 0), size.grownBy(frame));
-                const bool fits = size.grownBy(frame).width() <= room.width() &&
-                                  size.grownBy(frame).height() <= room.height();
-                if (frame != fittedWith_ && (!fits || scale_ < 1)) {
-                    fitWith(frame);
-                }
-                centre(frame);
-            }
+        if (shown_) {
+            lookForFrame();
         }
         break;
     default:

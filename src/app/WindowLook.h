@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -87,7 +88,11 @@ private:
     void scaleFonts(double scale);
     // Fits the window with the frame `frame` around it.
     double fitWith(const QMargins& frame);
+    // Centres the window with `frame` around it.
     void centre(const QMargins& frame);
+    // Centres the window once more, frame and all, once the window system
+    // has told a frame that holds it.
+    void lookForFrame();
 
     QWidget& window_;
     std::function<void()> layOut_;
@@ -97,6 +102,8 @@ private:
     QMargins fittedWith_;
     bool shown_ = false;
     bool frameSeen_ = false;
+    QTimer poll_;
+    int polls_ = 0;
 };
 
 // Keeps a message box whole on its screen (`ScreenFit`), where it stands

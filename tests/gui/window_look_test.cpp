@@ -456,8 +456,9 @@ private slots:
         }
         found << listMisfits(w.strengthList());
         found << menuMisfits(session, w);
-        // The window stands wholly on its screen, title bar and all.
-        found << offScreen(w);
+        // The window stands wholly on its screen, title bar and all, once the
+        // window system has told its frame.
+        QTRY_VERIFY2(offScreen(w).isEmpty(), qPrintable(offScreen(w).join(QStringLiteral("; "))));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
         // The window keeps its proportions (8,904 × 7,008 twips), and grows
         // with the desktop's font.
