@@ -165,8 +165,9 @@ ScreenFit::ScreenFit(QWidget& window, std::function<void()> layOut, Centring cen
     window.installEventFilter(this);
     poll_.setInterval(50);
     connect(&poll_, &QTimer::timeout, this, [this] {
-        // A window system that never tells a frame (none, or one that
-        // places windows itself) leaves the window where it stands.
+        // For five seconds: a window system that never tells a frame (none,
+        // or one that places windows itself) leaves the window where it
+        // stands, and a move by the user afterwards is the user's.
         if (++polls_ > 100) {
             poll_.stop();
         }
@@ -258,18 +259,18 @@ void ScreenFit::centre(const QMargins& frame) {
 }
 
 void ScreenFit::lookForFrame() {
-    if (frameSeen_) {
-        return;
-    }
     const QRect inner = window_.geometry();
     const QRect outer = window_.frameGeometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (!holdsWindow(frame)) {
+    if (!holdsWindow(frame) || frame == frameSeen_) {
         return;
     }
-    frameSeen_ = true;
-    poll_.stop();
+    // A frame told while the window manager still builds it may hold the
+    // window and yet not be the last: a later one, told while the poll
+    // runs, centres the window again.
+    const bool first = frameSeen_.isNull();
+    frameSeen_ = frame;
     // Fitted with a frame of another size: the window may not fit, or could
     // be larger.
     const QSize outerSize = window_.size().grownBy(frame);
@@ -277,7 +278,7 @@ void ScreenFit::lookForFrame() {
     const bool fits =
         screen == nullptr || (outerSize.width() <= screen->availableGeometry().width() &&
                               outerSize.height() <= screen->availableGeometry().height());
-    if (frame != fittedWith_ && (!fits || scale_ < 1)) {
+    if (first && frame != fittedWith_ && (!fits || scale_ < 1)) {
         fitWith(frame);
     }
     centre(frame);

@@ -101,7 +101,8 @@ private:
     double scale_ = 1;
     QMargins fittedWith_;
     bool shown_ = false;
-    bool frameSeen_ = false;
+    // The last frame the window was centred in, once told.
+    QMargins frameSeen_;
     QTimer poll_;
     int polls_ = 0;
 };
