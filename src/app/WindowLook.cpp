@@ -278,7 +278,9 @@ void ScreenFit::lookForFrame() {
     const bool fits =
         screen == nullptr || (outerSize.width() <= screen->availableGeometry().width() &&
                               outerSize.height() <= screen->availableGeometry().height());
-    if (first && frame != fittedWith_ && (!fits || scale_ < 1)) {
+    // (A message box sizes itself as it shows: it keeps the fonts it was
+    // fitted with.)
+    if (first && centring_ == Centring::OnScreen && frame != fittedWith_ && (!fits || scale_ < 1)) {
         fitWith(frame);
     }
     centre(frame);

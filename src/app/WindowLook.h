@@ -64,7 +64,7 @@ QMargins frameAround(const QWidget& window);
 // no window, so only a frame that holds it counts. A window moved meanwhile
 // by its user stays where it was put.
 // A dialog that stands over another window (`Centring::Left`) keeps the place
-// its platform gives it.
+// its platform gives it, and the fonts it was fitted with before it showed.
 class ScreenFit : public QObject {
 public:
     enum class Centring { OnScreen, Left };
