@@ -6,6 +6,7 @@
 #include "app/ErasedCompositions.h"
 #include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
+#include "app/MainWindowControls.h"
 #include "app/MenuKeys.h"
 #include "app/QtUi.h"
 #include "app/StatusLineAccessible.h"
@@ -45,109 +46,6 @@ namespace korimaru {
 
 namespace {
 
-// Refuses any edit of the key box that would put U+0000 into it.
-class NoNulValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return input.contains(QChar(u'\0')) ? Invalid : Acceptable;
-    }
-};
-
-// The colours of the window (red, green, blue).
-const QColor WindowGrey(128, 128, 128);
-const QColor PanelGrey(64, 64, 64);
-const QColor ButtonFace(255, 255, 255);
-const QColor InputGreen(192, 255, 192);
-const QColor ResultYellow(255, 255, 192);
-const QColor KeyCyan(192, 255, 255);
-const QColor ShortGrey(224, 224, 224);
-const QColor StrengthBlue(192, 192, 255);
-const QColor CaptionYellow(255, 255, 128);
-const QColor ArrowPink(255, 192, 255);
-const QColor StatusCyan(0, 255, 255);
-
-// The longest texts the status line shows: the window is laid out so that
-// they show whole.
-constexpr std::u16string_view StatusTexts[] = {
-    startup_text::StatusReady, StopText, u"復号化文字もしくは鍵コードのいずれかが違います。",
-    u"復号化する文字列が長すぎます", u"クリップボードにコピー完了"};
-
-// Texts this short are too short to use: their box turns light grey.
-constexpr int ShortTextMax = 6;
-
-// One colour role in every state (enabled, disabled, inactive), so that a
-// disabled control keeps its colours.
-void paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(role, colour);
-    w->setPalette(p);
-}
-
-// One colour role while the control is enabled; disabled, it looks as the
-// platform draws a disabled control (greyed text).
-void paintEnabled(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Active, role, colour);
-    p.setColor(QPalette::Inactive, role, colour);
-    w->setPalette(p);
-}
-
-QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    paint(b, QPalette::Button, ButtonFace);
-    paintEnabled(b, QPalette::ButtonText, Qt::black);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* makeLabel(const char* name, const QString& caption, const QColor& colour, QWidget* parent) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    paint(l, QPalette::WindowText, colour);
-    return l;
-}
-
-Panel* makePanel(const char* name, QWidget* parent) {
-    auto* f = new Panel(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setAutoFillBackground(true);
-    paint(f, QPalette::Window, PanelGrey);
-    return f;
-}
-
-QPlainTextEdit* makeTextBox(const char* name, const QColor& background, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // The window's own menu replaces the box's.
-    box->setContextMenuPolicy(Qt::PreventContextMenu);
-    paint(box, QPalette::Base, background);
-    paint(box, QPalette::Text, Qt::black);
-    return box;
-}
-
-// A caption label wider than its place on the grid (the window's font is
-// not the narrow one the grid was drawn for) takes the free room up to
-// `minLeft` or `maxRight` on its open side (the grid is large enough for it).
-void fitCaption(QLabel* label, int minLeft, int maxRight) {
-    const bool rightAligned = (label->alignment() & Qt::AlignRight) != 0;
-    QRect g = label->geometry();
-    const auto needed = [label] {
-        return QFontMetrics(label->font()).horizontalAdvance(label->text()) + 1;
-    };
-    if (needed() > g.width()) {
-        if (rightAligned) {
-            g.setLeft(std::max(minLeft, g.right() + 1 - needed()));
-        } else {
-            g.setWidth(std::min(maxRight - g.left(), needed()));
-        }
-        label->setGeometry(g);
-    }
-}
-
 // Whether a press that reached `container` began on its background: Qt hands
 // a press that a control has no use for (a right click on a button or a text
 // box) on to the control's parent, but such a press belongs to the control.
@@ -156,11 +54,6 @@ void fitCaption(QLabel* label, int minLeft, int maxRight) {
 bool pressOnBackground(const QWidget* container, const QMouseEvent* event) {
     const QWidget* child = container->childAt(event->position().toPoint());
     return child == nullptr || !child->isEnabled() || qobject_cast<const QLabel*>(child) != nullptr;
-}
-
-// The top of a control `h` twips high centred in a panel 495 twips high.
-int centredTop(int h) {
-    return (495 - h) / 2;
 }
 
 } // namespace
@@ -190,7 +83,6 @@ MainWindow::~MainWindow() {
 void MainWindow::build() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("korimaru"));
-    TwipLayout grid(*this);
     // A fixed single border: the size cannot change. The hints ask for
     // minimising and closing only, no maximising and no full screen, and a
     // platform that honours them complies. Customised, they are the whole
@@ -208,104 +100,30 @@ void MainWindow::build() {
     setAutoFillBackground(true);
     paint(this, QPalette::Window, WindowGrey);
 
-    inputBox_ = makeTextBox("Text1", InputGreen, this);
-    grid.place(inputBox_, 120, 120, 8655, 2415);
-
-    stopButton_ = makeButton("Command5", QStringLiteral("中止(&E)"), this);
-    grid.place(stopButton_, 840, 2520, 1215, 375);
-    encryptButton_ = makeButton("Command1", QStringLiteral("暗号化(&D)"), this);
-    grid.place(encryptButton_, 2160, 2520, 1215, 375);
-    arrowLabel_ = makeLabel("Label4", QStringLiteral("↓　↓　↓"), ArrowPink, this);
-    QFont arrowFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    arrowFont.setPointSizeF(desktopPoints(9));
-    arrowFont.setBold(true);
-    arrowLabel_->setFont(arrowFont);
-    grid.place(arrowLabel_, 3600, 2640, 975, 255);
-    decryptButton_ = makeButton("Command2", QStringLiteral("復号化(&C)"), this);
-    grid.place(decryptButton_, 4680, 2520, 1215, 375);
-    copyInputButton_ = makeButton("Command8", QStringLiteral("すべてコピー(&B)"), this);
-    grid.place(copyInputButton_, 6120, 2520, 1455, 375);
-    resetInputButton_ = makeButton("Command6", QStringLiteral("リセット(&A)"), this);
-    grid.place(resetInputButton_, 7560, 2520, 1215, 375);
-
-    resultBox_ = makeTextBox("Text2", ResultYellow, this);
-    grid.place(resultBox_, 120, 3000, 8655, 2295);
-    copyResultButton_ = makeButton("Command4", QStringLiteral("すべてコピー(&G)"), this);
-    grid.place(copyResultButton_, 6120, 5280, 1455, 375);
-    resetResultButton_ = makeButton("Command7", QStringLiteral("リセット(&F)"), this);
-    grid.place(resetResultButton_, 7560, 5280, 1215, 375);
-
-    keyPanel_ = makePanel("Frame3", this);
-    grid.place(keyPanel_, 120, 5760, 8655, 495);
-    keyCaption_ = makeLabel("Label1", QStringLiteral("鍵コード："), CaptionYellow, keyPanel_);
-    keyCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid.place(keyCaption_, 120, centredTop(255), 735, 255);
-    keyBox_ = new QLineEdit(keyPanel_);
-    keyBox_->setObjectName(QStringLiteral("Text3"));
-    // The key code never shows on screen; a masked box also refuses to copy,
-    // cut or drag its text.
-    keyBox_->setEchoMode(QLineEdit::Password);
-    keyBox_->setMaxLength(KeyCodeMaxLength);
-    // U+0000 cannot be part of a key code: typed or pasted, the edit is refused.
-    keyBox_->setValidator(new NoNulValidator(keyBox_));
-    keyBox_->setFrame(false);
-    keyBox_->setContextMenuPolicy(Qt::NoContextMenu);
-    paint(keyBox_, QPalette::Base, KeyCyan);
-    paint(keyBox_, QPalette::Text, Qt::black);
-    grid.place(keyBox_, 960, centredTop(270), 6615, 270);
-    resetKeyButton_ = makeButton("Command9", QStringLiteral("リセット(&I)"), keyPanel_);
-    grid.place(resetKeyButton_, 7560, centredTop(255), 975, 255);
-
-    strengthPanel_ = makePanel("Frame2", this);
-    grid.place(strengthPanel_, 120, 6360, 3375, 495);
-    strengthCaption_ =
-        makeLabel("Label2", QStringLiteral("暗号化難易度："), CaptionYellow, strengthPanel_);
-    grid.place(strengthCaption_, 120, centredTop(255), 1215, 255);
-    strengthList_ = new QComboBox(strengthPanel_);
-    strengthList_->setObjectName(QStringLiteral("Combo1"));
-    strengthList_->setEditable(true);
-    strengthList_->setInsertPolicy(QComboBox::NoInsert);
-    strengthList_->setCompleter(nullptr);
-    paint(strengthList_, QPalette::Base, StrengthBlue);
-    paint(strengthList_, QPalette::Button, StrengthBlue);
-    paint(strengthList_, QPalette::Text, Qt::black);
-    // Its arrow is drawn in the button's text colour: black on the light
-    // blue, where the desktop's own (light on a dark desktop) hides it.
-    paintEnabled(strengthList_, QPalette::ButtonText, Qt::black);
-    grid.place(strengthList_, 1440, centredTop(315), 1575, 315);
-
-    statusPanel_ = makePanel("Frame4", this);
-    grid.place(statusPanel_, 3600, 6360, 5175, 495);
-    statusCaption_ =
-        makeLabel("Label6", QStringLiteral("ステータス："), CaptionYellow, statusPanel_);
-    grid.place(statusCaption_, 120, centredTop(255), 975, 255);
-    statusLine_ = makeLabel("Label3", QString(), StatusCyan, statusPanel_);
-    grid.place(statusLine_, 1200, centredTop(255), 3855, 255);
-
-    // Measured as they will be drawn: the twip grows until every caption and
-    // status text shows whole, and the captions beside a control take the
-    // room up to it.
-    holdColours(this);
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        grid.needWhole(button);
-    }
-    grid.needWhole(keyCaption_, 120 + 735);
-    grid.needWhole(strengthCaption_, 1440 - 120);
-    grid.needWhole(statusCaption_, 1200 - 120);
-    grid.needWhole(arrowLabel_);
-    for (std::u16string_view status : StatusTexts) {
-        grid.needWholeText(statusLine_, toQString(Text(status)));
-    }
-    QStringList strengths;
-    for (std::u16string_view item : StrengthItems) {
-        strengths << toQString(Text(item));
-    }
-    grid.needWhole(strengthList_, strengths);
-    grid.fit();
-    setFixedSize(grid.px(8904), grid.px(7008));
-    fitCaption(keyCaption_, 0, keyBox_->x());
-    fitCaption(strengthCaption_, 0, strengthList_->x());
-    fitCaption(statusCaption_, 0, statusLine_->x());
+    makeControls(*this);
+    const auto part = [this](auto*& member, const char* name) {
+        member = findChild<std::remove_reference_t<decltype(*member)>*>(QString::fromLatin1(name));
+    };
+    part(inputBox_, "Text1");
+    part(resultBox_, "Text2");
+    part(keyBox_, "Text3");
+    part(strengthList_, "Combo1");
+    part(stopButton_, "Command5");
+    part(encryptButton_, "Command1");
+    part(decryptButton_, "Command2");
+    part(copyInputButton_, "Command8");
+    part(resetInputButton_, "Command6");
+    part(copyResultButton_, "Command4");
+    part(resetResultButton_, "Command7");
+    part(resetKeyButton_, "Command9");
+    part(keyPanel_, "Frame3");
+    part(strengthPanel_, "Frame2");
+    part(statusPanel_, "Frame4");
+    part(keyCaption_, "Label1");
+    part(strengthCaption_, "Label2");
+    part(arrowLabel_, "Label4");
+    part(statusCaption_, "Label6");
+    part(statusLine_, "Label3");
 
     setTabOrder(inputBox_, resetInputButton_);
     setTabOrder(resetInputButton_, copyInputButton_);
@@ -534,42 +352,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit closedForGood();
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        // An X window manager frames the window only as it maps it: until
-        // then the frame is the window itself, and a window that takes
-        // nearly the whole height of the screen (a large desktop font) would
-        // have its title bar pushed above the screen's top.
-        centreWithFrame_ = frameGeometry() == geometry();
-        centre();
-    }
-}
-
-bool MainWindow::event(QEvent* event) {
-    if (centreWithFrame_ && event->type() == QEvent::Paint && frameGeometry() != geometry()) {
-        centreWithFrame_ = false;
-        centre();
-    }
-    return QWidget::event(event);
-}
-
-void MainWindow::centre() {
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QPoint frameTopLeft = centredIn(screen->availableGeometry(), frameGeometry());
-    if (QWindow* window = windowHandle()) {
-        // The frame's place, whether or not the window system has told the
-        // frame yet (a move of the widget places the window inside it).
-        window->setFramePosition(frameTopLeft);
-    } else {
-        move(frameTopLeft);
-    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

@@ -98,8 +98,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,8 +135,6 @@ private:
     void boxMouseUp(QPlainTextEdit* box, QMouseEvent* event);
     // The Menu key or Shift+F10 in a box.
     void openMenuFromKeyboard(QPlainTextEdit* box);
-    // Puts the window, frame and all, in the middle of its screen's free area.
-    void centre();
 
     Session& session_;
     std::unique_ptr<QtUi> ui_;
@@ -147,10 +143,6 @@ private:
     bool closeWhenIdle_ = false;
     // The control that had the focus when a command locked the controls.
     QPointer<QWidget> focusBeforeLock_;
-    bool centred_ = false;
-    // Centred before the window system told the frame around the window: to
-    // be centred again, frame and all, once it has.
-    bool centreWithFrame_ = false;
     QPointer<QWidget> standIn_;
 
     QPlainTextEdit* inputBox_ = nullptr;

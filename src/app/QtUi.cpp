@@ -55,6 +55,7 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
     // compositor's keys act on it as well. Minimising stays: undone by mapping
     // the box again, it would end the box's loop without an answer.
     new FixedWindowStates(box, FixedWindowStates::Minimising::Allowed);
+    fitMessageBox(box);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);

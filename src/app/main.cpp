@@ -10,6 +10,7 @@
 #include "app/NoDisplayReason.h"
 #include "app/ProgramIcon.h"
 #include "app/Translations.h"
+#include "app/WindowLook.h"
 #include "app/startup/StartupSettings.h"
 #include "app/startup/qt/StartupProgram.h"
 #include "platform/FileStore.h"
@@ -153,6 +154,8 @@ int main(int argc, char* argv[]) {
                             QStringLiteral("設定に誤りがあるため起動できません。\n%1")
                                 .arg(QString::fromStdString(error)));
             new korimaru::FixedWindowStates(box, korimaru::FixedWindowStates::Minimising::Allowed);
+            korimaru::holdColours(&box);
+            korimaru::fitMessageBox(box);
             box.exec();
         }
         return 1;

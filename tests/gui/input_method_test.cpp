@@ -204,7 +204,7 @@ struct CommitOnFocusOut : QObject {
 
 // A composition typed into `box` and erased again (BackSpace over its last
 // character, or Escape): the preedit grows, then goes empty.
-void composeAndErase(QPlainTextEdit* box, const QString& composition) {
+void composeAndErase(QWidget* box, const QString& composition) {
     for (qsizetype n = 1; n <= composition.size(); ++n) {
         sendComposition(box, composition.left(n));
     }
@@ -459,6 +459,19 @@ private slots:
         composeAndErase(upper, QStringLiteral("か"));
         commit(upper, QStringLiteral("か。"));
         QCOMPARE(upper->toPlainText(), text + QStringLiteral("か。"));
+
+        // The strength list's field is watched as the boxes are.
+        w.strengthList()->setEnabled(true);
+        QLineEdit* field = w.strengthList()->lineEdit();
+        field->setFocus();
+        field->end(false);
+        const QString strength = field->text();
+        w.ui().setStatus(Text(u"クリップボードにコピー完了"));
+        composeAndErase(field, QStringLiteral("か"));
+        commit(field, QStringLiteral("か"));
+        QCOMPARE(field->text(), strength);
+        // No change reached the list's handler, which would clear the status.
+        QCOMPARE(w.statusLine()->text(), QStringLiteral("クリップボードにコピー完了"));
     }
 
     // While a command runs, nothing an input method does reaches a box or
@@ -517,6 +530,9 @@ private slots:
                 if (!atLock) {
                     commit(w.inputBox(), late);
                     commit(w.resultBox(), late);
+                    // A whole other strength, as an input method may commit it.
+                    w.strengthList()->lineEdit()->selectAll();
+                    commit(w.strengthList()->lineEdit(), QStringLiteral("暗号強度4"));
                 }
                 ui.pumpMessages();
                 busy = looksOf(w);
@@ -551,6 +567,7 @@ private slots:
                  qPrintable(describe(*busy)));
         QCOMPARE(w.statusLine()->text(), Done);
         QCOMPARE(w.inputBox()->toPlainText(), input);
+        QCOMPARE(w.strengthList()->currentText(), QStringLiteral("暗号強度1"));
         if (decrypt) {
             QCOMPARE(w.resultBox()->toPlainText(), plain);
         }

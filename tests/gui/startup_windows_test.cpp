@@ -3,9 +3,9 @@
 // button that respects a running command, and closing the wait window.
 
 #include "app/MainWindow.h"
+#include "app/Twips.h"
 #include "app/startup/qt/NoticeWindow.h"
 #include "app/startup/qt/QtStartupWindows.h"
-#include "app/startup/qt/Twips.h"
 #include "app/startup/qt/WaitWindow.h"
 #include "gui/TextPrinting.h"
 

@@ -9,6 +9,7 @@
 #include "app/ContextMenu.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
+#include "app/WindowLook.h"
 #include "app/startup/qt/NoticeWindow.h"
 #include "app/startup/qt/WaitWindow.h"
 #include "runtime/Session.h"
@@ -205,12 +206,21 @@ bool near(const QColor& a, const QColor& b, int by = 24) {
            std::abs(a.blue() - b.blue()) <= by;
 }
 
-// Why a control's text does not show whole, or an empty text.
+// The share of the desktop's font a window's font has: 1 unless the window
+// had to shrink to fit its screen.
+qreal fontScale(const QWidget& window) {
+    return QFontInfo(window.font()).pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
+}
+
+// Why a control's text does not show whole, or an empty text. No font is
+// smaller than the desktop's, or, in a window shrunk to fit its screen, than
+// the window's.
 QString misfit(const QWidget* w) {
     const QString name = w->objectName().isEmpty()
                              ? QString::fromLatin1(w->metaObject()->className())
                              : w->objectName();
-    const qreal desktop = QFontInfo(QApplication::font()).pointSizeF();
+    const qreal desktop =
+        QFontInfo(QApplication::font()).pointSizeF() * std::min(1.0, fontScale(*w->window()));
     if (QFontInfo(w->font()).pointSizeF() < desktop - 0.01) {
         return QStringLiteral("%1: font %2 pt below the desktop's %3 pt")
             .arg(name)
@@ -346,17 +356,35 @@ QStringList menuMisfits(Session& session, MainWindow& w) {
     return found;
 }
 
-// Why the window's top-left corner is off its screen's free area, if it is.
+// Why the window, frame and all, is not wholly on its screen's free area,
+// or, shrunk to fit it, smaller than it need be (it takes the whole width
+// or height but for what whole pixels leave over).
 QStringList offScreen(const QWidget& w) {
     const QRect free = w.screen()->availableGeometry();
-    const QPoint at = w.frameGeometry().topLeft();
-    if (at.x() < free.left() || at.y() < free.top()) {
-        return {QStringLiteral("%1 at %2, %3: off the screen")
-                    .arg(w.objectName())
-                    .arg(at.x())
-                    .arg(at.y())};
+    const QMargins frame = frameAround(w);
+    const QRect outer =
+        w.isVisible() ? w.frameGeometry() : QRect(free.topLeft(), w.size().grownBy(frame));
+    QStringList found;
+    if (!free.contains(outer)) {
+        found << QStringLiteral("%1 at %2, %3, %4 × %5: not on the screen's %6 × %7")
+                     .arg(w.objectName())
+                     .arg(outer.x())
+                     .arg(outer.y())
+                     .arg(outer.width())
+                     .arg(outer.height())
+                     .arg(free.width())
+                     .arg(free.height());
     }
-    return {};
+    if (fontScale(w) < 0.99 && outer.width() < 0.9 * free.width() &&
+        outer.height() < 0.9 * free.height()) {
+        found << QStringLiteral("%1: shrunk to %2 × %3 on the screen's %4 × %5")
+                     .arg(w.objectName())
+                     .arg(outer.width())
+                     .arg(outer.height())
+                     .arg(free.width())
+                     .arg(free.height());
+    }
+    return found;
 }
 
 // Runs `inspect` on the next message box once it is up, then closes it.
@@ -416,6 +444,9 @@ private slots:
         Session session;
         MainWindow w(session);
         w.fillStrengthList();
+        // As the user sees it: shown, its text boxes' insides laid out.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QStringList found;
         for (const char16_t* status :
              {ReadyStatus, u"中止、エラー、鍵相違または終了。", u"クリップボードにコピー完了",
@@ -425,18 +456,32 @@ private slots:
         }
         found << listMisfits(w.strengthList());
         found << menuMisfits(session, w);
-        // Larger than the screen, the window still shows its title bar.
-        found << offScreen(w);
+        // The window stands wholly on its screen, title bar and all, once the
+        // window system has told its frame.
+        QTRY_VERIFY2(offScreen(w).isEmpty(), qPrintable(offScreen(w).join(QStringLiteral("; "))));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
         // The window keeps its proportions (8,904 × 7,008 twips), and grows
         // with the desktop's font.
         QVERIFY(keepsProportions(w, 8904, 7008));
-        // It grows with the desktop's font, and not much further whatever the
-        // style (the grid was drawn for a narrower font than the desktop's).
-        const double designWidth = 8904 * points / 9 / 15;
-        QVERIFY2(w.width() >= designWidth - 1 && w.width() <= designWidth * 1.2,
+        // It grows with the desktop's font (as far as the screen holds it),
+        // and not much further whatever the style (the grid was drawn for a
+        // narrower font than the desktop's).
+        const double designWidth = 8904 * points * std::min(1.0, fontScale(w)) / 9 / 15;
+        QVERIFY2((w.width() >= designWidth - 1 || fontScale(w) < 0.999) &&
+                     w.width() <= designWidth * 1.2,
                  qPrintable(QString::number(w.width())));
         QCOMPARE(w.minimumSize(), w.maximumSize());
+    }
+
+    // A desktop may give its font in pixels: the windows' fixed fonts and
+    // twips grow with it as with the same font in points.
+    void desktopFontInPixels() {
+        const QFont before = QApplication::font();
+        QFont f = before;
+        f.setPixelSize(qRound(18.0 * QApplication::primaryScreen()->logicalDotsPerInch() / 72));
+        QApplication::setFont(f);
+        QVERIFY(std::abs(desktopPoints(9) - 18) < 0.5);
+        QApplication::setFont(before);
     }
 
     void startupWindowsShowEveryTextWhole_data() { addRows(); }
@@ -447,21 +492,29 @@ private slots:
         Session s;
         NoticeWindow notice(s, [] {});
         notice.setNotice(Text(u"お知らせ"));
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
         QStringList found = misfits(&notice);
         found << offScreen(notice);
         QVERIFY(keepsProportions(notice, 10584, 6048));
-        const double noticeWidth = 10584 * points / 9 / 15;
-        QVERIFY(notice.width() >= noticeWidth - 1 && notice.width() <= noticeWidth * 1.2);
+        const double noticeWidth = 10584 * points * std::min(1.0, fontScale(notice)) / 9 / 15;
+        // Shrunk to fit its screen, it takes the room there is (`offScreen`).
+        QVERIFY(notice.width() >= noticeWidth - 1 || fontScale(notice) < 0.999);
+        QVERIFY(notice.width() <= noticeWidth * 1.2);
         WaitWindow wait(s);
         for (const char16_t* status : {u"サーバーにアクセスしています…", u"データを取得しています…",
                                        u"アプリケーションデータを設定中…"}) {
             wait.setStatus(QString::fromUtf16(status));
             found << misfits(&wait);
         }
+        found << offScreen(wait);
         QVERIFY(keepsProportions(wait, 6768, 1200));
-        QVERIFY(wait.width() <= 6768 * points / 9 / 15 * 1.3);
+        const double waitScale = std::min(1.0, fontScale(wait));
+        // Shrunk to fit its screen, frames that keep their pixels take a larger
+        // share of it.
+        QVERIFY(wait.width() <= 6768 * points / 9 / 15 * 1.3 || waitScale < 0.999);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-        QVERIFY(wait.label1()->font().pointSizeF() >= 26.4 * points / 9 - 0.01);
+        QVERIFY(wait.label1()->font().pointSizeF() >= 26.4 * points * waitScale / 9 * 0.97);
     }
 
     void messageBoxesShowEveryTextWhole_data() { addRows(); }
@@ -476,7 +529,7 @@ private slots:
         bool seen = false;
         whenBoxOpens([&](QMessageBox* box) {
             seen = true;
-            found << misfits(box);
+            found << misfits(box) << offScreen(*box);
         });
         w.ui().showMessage(Text(u"PCの時間が30分以上ずれているまたはインターネットの未接続、"
                                 u"タイムアウト、korimaruを終了します。"),
@@ -485,7 +538,7 @@ private slots:
         seen = false;
         whenBoxOpens([&](QMessageBox* box) {
             seen = true;
-            found << misfits(box);
+            found << misfits(box) << offScreen(*box);
         });
         w.ui().showMessage(Text(u"korimaruを終了します、よろしいですか？"), MessageIcon::Question,
                            MessageButtons::YesNoCancel);

@@ -45,9 +45,9 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
     // The main window's closing ends the program; this one never does.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    TwipLayout grid(*this);
-    auto place = [&grid](QWidget* w, const Place& p) {
-        grid.place(w, p.left, p.top, p.width, p.height);
+    auto* grid = new TwipLayout(*this, ClientWidth, ClientHeight);
+    auto place = [grid](QWidget* w, const Place& p) {
+        grid->place(w, p.left, p.top, p.width, p.height);
     };
     // Neither minimised, maximised nor full screen, whatever the window system
     // offers (Qt's own title bar on Wayland has all three buttons): it comes
@@ -95,16 +95,10 @@ NoticeWindow::NoticeWindow(Session& s, std::function<void()> closing, QWidget* p
     // the desktop gives them; the check box takes the free room up to the
     // button where it needs it.
     holdColours(this);
-    grid.needWhole(check1_, Command1Place.left - Check1Place.left);
-    grid.needWhole(command1_);
-    grid.fit();
-    setFixedSize(grid.px(ClientWidth), grid.px(ClientHeight));
-    check1_->resize(check1_->size().expandedTo(check1_->sizeHint()));
-
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(centredIn(screen->availableGeometry(), QRect(QPoint(0, 0), size())));
-    }
+    grid->needWhole(check1_, Command1Place.left - Check1Place.left);
+    grid->needWhole(command1_);
+    grid->afterLayout([this] { check1_->resize(check1_->size().expandedTo(check1_->sizeHint())); });
+    grid->fit();
 }
 
 void NoticeWindow::setNotice(const Text& notice) {

@@ -54,7 +54,7 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    TwipLayout grid(*this);
+    auto* grid = new TwipLayout(*this, ClientWidth, ClientHeight);
 
     label1_->setObjectName(QStringLiteral("Label1"));
     QFont pop;
@@ -62,33 +62,29 @@ WaitWindow::WaitWindow(Session& s, QWidget* parent)
     pop.setPointSizeF(desktopPoints(26.4));
     label1_->setFont(pop);
     label1_->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0); background: transparent;"));
-    grid.place(label1_, Label1Left, Label1Top, Label1Width, Label1Height);
+    grid->place(label1_, Label1Left, Label1Top, Label1Width, Label1Height);
 
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setTextFormat(Qt::PlainText);
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192); background: transparent;"));
-    grid.place(label2_, Label2Left, Label2Top, Label2Width, Label2Height);
+    grid->place(label2_, Label2Left, Label2Top, Label2Width, Label2Height);
     // The road's progress is announced as it changes.
     exposeAsStatusLine(label2_);
 
     // Measured as they will be drawn, the texts show whole whatever font the
     // desktop gives them.
     holdColours(this);
-    grid.needWhole(label1_, ClientWidth - Label1Left);
+    grid->needWhole(label1_, ClientWidth - Label1Left);
     for (TextView status : {startup_text::StatusAccessingServer, startup_text::StatusFetchingData,
                             startup_text::StatusSettingUp}) {
-        grid.needWholeText(label2_, toQString(Text(status)));
+        grid->needWholeText(label2_, toQString(Text(status)));
     }
-    grid.fit();
-    setFixedSize(grid.px(ClientWidth), grid.px(ClientHeight));
     // The greeting takes the free room on its right where it needs it.
-    label1_->resize(std::max(label1_->width(), label1_->sizeHint().width()), label1_->height());
-
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(centredIn(screen->availableGeometry(), QRect(QPoint(0, 0), size())));
-    }
+    grid->afterLayout([this] {
+        label1_->resize(std::max(label1_->width(), label1_->sizeHint().width()), label1_->height());
+    });
+    grid->fit();
 }
 
 void WaitWindow::setStatus(const QString& text) {
