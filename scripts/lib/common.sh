@@ -1,4 +1,5 @@
-# Shared by scripts/run and scripts/test: install what is missing, configure, build.
+# Shared by scripts/run, scripts/test and scripts/package: install what is
+# missing, configure, build.
 set -euo pipefail
 
 KORIMARU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -74,11 +75,26 @@ cache_readable() {
   grep -qsx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$1/CMakeCache.txt"
 }
 
+# writable_folder <dir>: stops, naming the folder, where it holds a file or
+# folder this user cannot write (left by a run as root, say), instead of the
+# build tool's "Permission denied" half-way. One look-up per file, stopping at
+# the first: a fraction of a second on a whole build folder.
+writable_folder() {
+  local blocked
+  blocked=$(find "$1" ! -writable -print -quit 2>/dev/null) || true
+  [ -z "$blocked" ] && return 0
+  echo "$1 holds files you cannot write (such as $blocked), probably left by a run as root:" \
+    "remove that folder (as root: rm -rf $1) or make it yours again" \
+    "(as root: chown -R $(id -un): $1), then run this again." >&2
+  exit 1
+}
+
 # configure <build-dir> [cmake options...]: a damaged cache is set aside and
 # the folder configured afresh.
 configure() {
   local dir=$1
   shift
+  writable_folder "$dir"
   local fresh=()
   if [ -e "$dir/CMakeCache.txt" ] && ! cache_readable "$dir"; then
     echo "$dir/CMakeCache.txt is damaged: configuring $dir afresh" >&2
@@ -93,6 +109,7 @@ configure() {
 # without both); once it is, the build tool itself runs the configuration again
 # whenever a CMake file changes.
 configure_once() {
+  writable_folder "$1"
   [ -f "$1/build.ninja" ] && cache_readable "$1" || configure "$@"
 }
 

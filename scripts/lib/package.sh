@@ -41,7 +41,7 @@ build_deb() (
   # As Debian ships them: manual pages and the change log compressed, the same
   # bytes on every build (no name or time in the gzip header).
   find "$root/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
-  gzip -9nc "$KORIMARU_ROOT/data/changelog" >"$root/usr/share/doc/korimaru/changelog.gz"
+  gzip -9n "$root/usr/share/doc/korimaru/changelog"
 
   local version arch
   version=$("$root/usr/bin/korimaru" --version | awk '{ print $2 }')
@@ -75,12 +75,14 @@ Section: utils
 Priority: optional
 Description: encrypt and decrypt short texts with a key code
  korimaru is a Japanese desktop program (X11 or Wayland) that encrypts a short
- text (7 to 25 characters) with a key code into one line of mostly kanji, and
- decrypts such a line with the same key code. A wrong key code or a damaged
- line never gives a wrong text.
+ text (7 to 25 characters) with a key code into one line of Latin letters,
+ digits and signs, half-width katakana and kanji, all mixed, and decrypts such
+ a line with the same key code. A wrong key code or a damaged line never gives
+ a wrong text.
  .
- At every start it checks the PC clock against web sites and fetches its
- start-up page, so it needs a connection to the internet.
+ At every start it checks the PC clock against web sites in Japan's time and
+ fetches its start-up page, so it needs a connection to the internet and the
+ PC's time zone set to Japan's (or korimaru started as TZ=Asia/Tokyo korimaru).
 CONTROL
   chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums" "$root/DEBIAN/conffiles"
   mkdir -p "$out"

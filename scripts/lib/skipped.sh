@@ -2,9 +2,9 @@
 
 # report_skipped <build-dir>: the tests that the last ctest run in <build-dir>
 # skipped, each with the reason it gave (what follows Google Test's
-# "Skipped", or a Qt test's "SKIP" line for each case it skipped), and how
-# many; ctest itself only says that they were, and not at all for the cases of
-# a Qt test.
+# "Skipped", a test script's "SKIP:" line, or a Qt test's "SKIP" line for each
+# case it skipped), and how many; ctest itself only says that they were, and
+# not at all for the cases of a Qt test.
 report_skipped() {
   local log="$1/Testing/Temporary/LastTest.log"
   [ -f "$log" ] || return 0
@@ -21,6 +21,9 @@ report_skipped() {
     # A Qt test program passes as a whole when some of its cases skip: each
     # such case says "SKIP   : Class::case(row) reason".
     index($0, "SKIP   : ") == 1 { skipped[++count] = name ": " substr($0, 10); next }
+    # A test script that skips exits 77 after a "SKIP: reason" line: ctest
+    # counts it as skipped, and its log says no more than "Test Passed.".
+    index($0, "SKIP: ") == 1 { skipped[++count] = name ": " substr($0, 7); next }
     /^Skip (regular expression found in output|return code)/ {
       skipped[++count] = name ": " (reason == "" ? "(no reason given)" : reason)
     }

@@ -88,15 +88,43 @@ else
   fail "the installed program did not reach its main window (status $?)"
 fi
 
-# A settings file its group may write could send korimaru anywhere: refused,
-# on the terminal (no display named, so no message box waits).
-chmod 664 "$ini"
-if start; then
-  fail "a settings file its group may write was read"
-elif grep -qF "$ini: 設定ファイルを読み込めません。このファイルには他のユーザーも書き込めます" "$work/out"; then
-  echo "ok: a settings file its group may write is refused with its reason"
+# shared_group: a group of the user the program runs as that other accounts
+# may share, so not the user's private group (which may write the user's own
+# files): for nobody (the user when run as root), nogroup; else any group of
+# the user's but a primary group named after the user. None where the user has
+# only a private group.
+shared_group() {
+  if [ "$(id -u)" -eq 0 ]; then
+    echo 65534
+    return
+  fi
+  local group
+  for group in $(id -G); do
+    if [ "$group" != "$(id -g)" ] || [ "$(getent group "$group" | cut -d: -f1)" != "$(id -un)" ]; then
+      echo "$group"
+      return
+    fi
+  done
+}
+
+# A settings file another user could change could send korimaru anywhere:
+# refused, on the terminal (no display named, so no message box waits).
+refused() {
+  if start; then
+    fail "a settings file $1 was read"
+  elif grep -qF "$ini: 設定ファイルを読み込めません。このファイルには他のユーザーも書き込めます" "$work/out"; then
+    echo "ok: a settings file $1 is refused with its reason"
+  else
+    fail "a settings file $1: not the expected refusal"
+  fi
+}
+group=$(shared_group)
+if [ -n "$group" ]; then
+  chgrp "$group" "$ini" && chmod 664 "$ini" && refused "that a group other accounts share may write"
 else
-  fail "a settings file its group may write: not the expected refusal"
+  # The summary of skipped tests lists this line as it lists a Qt test's.
+  echo "SKIP   : a settings file that a group other accounts share may write: $(id -un) is in no such group"
 fi
+chmod 646 "$ini" && refused "that others may write"
 
 [ "$failures" -eq 0 ]

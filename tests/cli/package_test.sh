@@ -16,6 +16,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 source "$repo/scripts/lib/common.sh"
 source "$repo/scripts/lib/package.sh"
 set +e
+# A build folder configured by hand may lack what the package needs; the one
+# scripts/test and scripts/package configure has both.
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+prefix=$(cache_value "$build" CMAKE_INSTALL_PREFIX)
+[ "$prefix" = /usr ] || skip "$build is configured for the prefix $prefix, and the package needs /usr"
+[ -n "$(cache_value "$build" KORIMARU_RSVG_CONVERT | grep -v NOTFOUND)" ] ||
+  skip "$build was configured without rsvg-convert (librsvg2-bin): no PNG icons to pack"
 deb=$(build_deb "$build" "$work/dist") || {
   echo "FAIL: build_deb"
   exit 1
@@ -27,6 +37,7 @@ check "the files it holds" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $
   "-rw-r--r-- root/root ./etc/korimaru/korimaru.ini
 -rwxr-xr-x root/root ./usr/bin/korimaru
 -rw-r--r-- root/root ./usr/share/applications/korimaru.desktop
+-rw-r--r-- root/root ./usr/share/doc/korimaru/README
 -rw-r--r-- root/root ./usr/share/doc/korimaru/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/korimaru/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/korimaru.png
@@ -55,6 +66,20 @@ check "recommends Qt's Wayland plugin" "$(dpkg-deb -f "$deb" Recommends)" qt6-wa
 check "the settings file is a conffile" "$(dpkg-deb -I "$deb" conffiles)" /etc/korimaru/korimaru.ini
 
 dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -e "$deb" "$work/control"
+check "md5sums holds the sum of every file" \
+  "$(cd "$work/root" && md5sum -c "$work/control/md5sums" 2>&1 | sed 's/: OK$//' | sort)" \
+  "$(cd "$work/root" && find . -type f -printf '%P\n' | sort)"
+# Every file that names the version says the one CMake's project() gives.
+check "the version the files name" \
+  "$(zcat "$work/root/usr/share/man/man1/korimaru.1.gz" | sed -n 1p | grep -o '"korimaru [^"]*"'
+    zcat "$work/root/usr/share/man/ja/man1/korimaru.1.gz" | sed -n 1p | grep -o '"korimaru [^"]*"'
+    grep -o '<release version="[^"]*"' "$work/root/usr/share/metainfo/jp.korimaru.korimaru.metainfo.xml" | head -n 1
+    zcat "$work/root/usr/share/doc/korimaru/changelog.gz" | sed -n 1p)" \
+  "\"korimaru $version\"
+\"korimaru $version\"
+<release version=\"$version\"
+korimaru ($version) unstable; urgency=medium"
 check "the program without debug information" \
   "$(readelf -S "$work/root/usr/bin/korimaru" | grep -c -E '\.debug_|\.comment')" 0
 check "the program's version" "$("$work/root/usr/bin/korimaru" --version)" "korimaru $version"
@@ -64,8 +89,9 @@ for size in 16 22 24 32 48 64 128 256; do
       awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')" "${size}x$size"
 done
 
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
-check "lintian finds no error and no warning" "$?: $(grep -v 'root privileges' "$work/lintian")" "0: "
+# Every tag lintian knows, the pedantic and experimental ones included.
+lintian -EviIL +pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+check "lintian finds nothing to say" "$?: $(grep -v 'root privileges' "$work/lintian")" "0: "
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/jp.korimaru.korimaru.metainfo.xml" \
   >"$work/appstream" 2>&1
 check "appstreamcli validates the software-centre entry" "$?" 0

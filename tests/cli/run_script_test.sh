@@ -175,6 +175,23 @@ for jobs in "KORIMARU_JOBS=3" "CMAKE_BUILD_PARALLEL_LEVEL=3" \
 done
 RUN_ENV=()
 
+# A build folder holding what this user cannot write (a run as root left
+# it): the script stops before the build, naming the folder, instead of the
+# build tool's "Permission denied" half-way. The superuser can write anything,
+# so only an ordinary user sees it.
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir -p "$root/build/blocked" && chmod 555 "$root/build/blocked"
+  status=0
+  env -u KORIMARU_JOBS PATH="$work/bin:$PATH" RUN_TEST_LOG="$work" "$root/scripts/run" \
+    >"$work/blocked.out" 2>&1 || status=$?
+  chmod 755 "$root/build/blocked"
+  check "a folder it cannot write in build/: the script stops" "$status" 1
+  check "a folder it cannot write in build/: it names the folder" \
+    "$(grep -c -F "$root/build holds files you cannot write (such as $root/build/blocked)" "$work/blocked.out")" 1
+else
+  echo "SKIP   : a build folder holding what the user cannot write: the superuser can write anything"
+fi
+
 # An ordinary user on a machine without sudo (Debian's installer leaves it
 # out when given a root password) is told what to run as root instead of
 # "sudo: command not found". Only the few programs the script needs before

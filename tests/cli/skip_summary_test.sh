@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # scripts/test ends with the tests each ctest run skipped, each with its
-# reason: a Google Test skip (ctest counts the test as skipped) and a skipped
-# case of a Qt test (ctest counts that program as passed and says nothing).
-# A small ctest project of two tests that print what such tests print gives a
-# log written by ctest itself, which the summary is fed.
+# reason: a Google Test skip and a test script's exit 77 (ctest counts each as
+# skipped) and a skipped case of a Qt test (ctest counts that program as passed
+# and says nothing). A small ctest project of tests that print what such tests
+# print gives a log written by ctest itself, which the summary is fed.
 #
 #   skip_summary_test.sh PATH-TO-REPOSITORY
 set -uo pipefail
@@ -30,6 +30,10 @@ echo '   Loc: [/src/tests/gui/access_test.cpp(42)]'
 echo 'PASS   : AccessTest::cleanupTestCase()'
 echo 'Totals: 2 passed, 0 failed, 1 skipped, 0 blacklisted, 3ms'
 OUT
+cat >"$work/src/script_skip.sh" <<'OUT'
+echo 'SKIP: weston is not installed (the scripts install it)'
+exit 77
+OUT
 cat >"$work/src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(skips NONE)
@@ -37,6 +41,8 @@ enable_testing()
 add_test(NAME StartupSettings.FileOfAnotherUser COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/gtest_skip.sh)
 set_tests_properties(StartupSettings.FileOfAnotherUser PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 add_test(NAME access_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/qt_skip.sh)
+add_test(NAME wayland_windows COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/script_skip.sh)
+set_tests_properties(wayland_windows PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME plain_test COMMAND sh -c "echo all well")
 CMAKE
 
@@ -46,10 +52,11 @@ check "no log yet: nothing said" "$(report_skipped "$work/build")" ""
 
 cmake -S "$work/src" -B "$work/build" >/dev/null || exit 1
 ctest --test-dir "$work/build" >/dev/null || exit 1
-check "both skips named with their reasons" "$(report_skipped "$work/build")" \
-  "build: 2 tests skipped:
+check "every skip named with its reason" "$(report_skipped "$work/build")" \
+  "build: 3 tests skipped:
   StartupSettings.FileOfAnotherUser: giving a file to another user needs the superuser
-  access_test: AccessTest::spoken(orca) no AT-SPI bus here"
+  access_test: AccessTest::spoken(orca) no AT-SPI bus here
+  wayland_windows: weston is not installed (the scripts install it)"
 
 ctest --test-dir "$work/build" -R plain_test >/dev/null || exit 1
 check "a run without skips says so" "$(report_skipped "$work/build")" "build: no test skipped."

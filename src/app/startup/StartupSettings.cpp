@@ -58,7 +58,7 @@ const char* const StartupUsage =
     "                        時刻を確かめる4つのサイトのアドレス\n"
     "  --allow-plain-http    http:// のアドレスを許す（このマシンの起動サーバーだけ）\n"
     "  --timeout-ms N        要求ごとのタイムアウト（1-600000 ミリ秒、既定 20000）\n"
-    "  --help                この説明を表示する\n"
+    "  -h, --help            この説明を表示する\n"
     "  --version             バージョンを表示する\n"
     "korimaru はグラフィカルな画面（X11 または Wayland）で動きます。\n";
 
