@@ -170,6 +170,9 @@ Descriptor InstanceLock::openLockFolder(int parent, const std::string& parentSho
                            {shown})
             : !S_ISDIR(info.st_mode)
                 ? lockText("ロックファイルのフォルダ %1 がフォルダではありません。", {shown})
+            : info.st_uid != ::geteuid()
+                ? lockText("ロックファイルのフォルダ %1 が他のユーザーのものであるため使えません。",
+                           {shown})
                 : lockText("ロックファイルのフォルダ %1 を開けません（%2）。",
                            {shown, lockError(error)}));
         return Descriptor();

@@ -69,15 +69,16 @@ Holder lockHolder(int fd) {
     if (held.l_type == F_UNLCK) {
         return Holder::Nobody;
     }
-    if (held.l_type != F_WRLCK || held.l_pid <= 0) {
-        return Holder::Others; // no lock korimaru takes, or a process out of sight
+    if (held.l_type != F_WRLCK) {
+        return Holder::Others; // no lock korimaru takes
     }
     struct stat process {};
     if (::stat(("/proc/" + std::to_string(held.l_pid)).c_str(), &process) == 0) {
         return process.st_uid == ::geteuid() ? Holder::User : Holder::Others;
     }
-    // Gone, or hidden from this user (hidepid): no process of the user's,
-    // where /proc shows this process's own.
+    // Gone, out of sight (a lock of no process, -1; another pid namespace's,
+    // 0) or hidden from this user (hidepid): no process of the user's, where
+    // /proc shows this process's own.
     return errno == ENOENT && exists("/proc/" + std::to_string(::getpid())) ? Holder::Others
                                                                             : Holder::Unknown;
 }

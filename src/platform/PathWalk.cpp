@@ -47,18 +47,17 @@ WalkFailure failureOf(int error) {
 }
 
 // Whether the folder `info` may stand on a judged way; the failure
-// otherwise. A sticky folder that others may write (/tmp) passes, and
-// `sticky` is set: then only entries of this user's or the superuser's may
-// follow it, which no other user can rename or remove.
-WalkFailure judged(const struct stat& info, const WalkRules& rules, bool& sticky) {
+// otherwise. A sticky folder that others may write (/tmp) passes: what the
+// way goes through in it is judged in turn, this user's or the superuser's,
+// which no other user can rename or remove there.
+WalkFailure judged(const struct stat& info, const WalkRules& rules) {
     if (!S_ISDIR(info.st_mode)) {
         return WalkFailure::NotAFolder;
     }
     if (info.st_uid != ::geteuid() && info.st_uid != 0) {
         return WalkFailure::OthersFolder;
     }
-    sticky = (info.st_mode & S_ISVTX) != 0;
-    if (sticky || !anotherUserCanWrite(info, *rules.accounts)) {
+    if ((info.st_mode & S_ISVTX) != 0 || !anotherUserCanWrite(info, *rules.accounts)) {
         return WalkFailure::None;
     }
     return accountListsReadable(*rules.accounts) ? WalkFailure::OthersCanWrite
@@ -72,7 +71,6 @@ struct Walk {
     Walked w;
     std::string rest;
     int links = 0;
-    bool sticky = false; // the folder held is a sticky one (judged)
     const WalkRules& rules;
 };
 
@@ -82,7 +80,7 @@ bool judgeHeld(Walk& walk) {
         fail(walk.w, WalkFailure::Error, walk.w.shown, errno);
         return false;
     }
-    const WalkFailure failure = judged(info, walk.rules, walk.sticky);
+    const WalkFailure failure = judged(info, walk.rules);
     if (failure != WalkFailure::None) {
         fail(walk.w, failure, walk.w.shown);
         return false;
@@ -184,10 +182,6 @@ bool step(Walk& walk) {
     struct stat info {};
     if (::fstat(entry.get(), &info) != 0) {
         fail(walk.w, WalkFailure::Error, at, errno);
-        return false;
-    }
-    if (walk.sticky && info.st_uid != ::geteuid() && info.st_uid != 0) {
-        fail(walk.w, WalkFailure::OthersFolder, at);
         return false;
     }
     if (S_ISLNK(info.st_mode)) {

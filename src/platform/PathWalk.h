@@ -37,8 +37,7 @@ struct WalkRules {
     bool superuserLinkAsLast = false;
     // Every folder reached must be this user's or the superuser's and no
     // other user may write it (anotherUserCanWrite), the root folder
-    // included; in a sticky folder of the superuser's (/tmp), only entries of
-    // this user's or the superuser's are gone through.
+    // included; a sticky folder (/tmp) passes, for what follows it is judged.
     bool judgeFolders = false;
     // Folders missing on the way (never the last name) are made, open to this
     // user only.

@@ -101,6 +101,11 @@ TEST_F(InstanceLockTest, AnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
     const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
     removeTree(fallback);
     accounts.accounts[0].home = home.base() + "/gone";
+    // Another user who took the name first holds the start off, and says so.
+    ::mkdir(fallback.c_str(), 0700);
+    LockHome::own(fallback, kOther);
+    EXPECT_NE(startOnce().find(fallback + " が他のユーザーのもの"), std::string::npos);
+    ::rmdir(fallback.c_str());
     const std::string othersBeside = fallback + ".AbCdEf"; // anyone may make names in /tmp
     ::mkdir(othersBeside.c_str(), 0700);
     LockHome::own(othersBeside, kOther);
