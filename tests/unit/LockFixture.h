@@ -151,11 +151,12 @@ inline std::string asUser(uid_t uid, const std::function<std::string()>& run) {
 
 // A process of `uid` that holds a kernel lock of its own on the file `path`
 // until it ends: a write lock where it may open the file for writing, else a
-// read lock; `command` F_OFD_SETLK for a lock of no process. Its answer is
-// "locked" once it holds it.
-inline std::function<std::string()> holdLockOn(const std::string& path, int command = F_SETLK) {
-    return [path, command] {
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+// read lock (or where `type` asks for one); `command` F_OFD_SETLK for a
+// lock of no process. Its answer is "locked" once it holds it.
+inline std::function<std::string()> holdLockOn(const std::string& path, int command = F_SETLK,
+                                               short type = F_WRLCK) {
+    return [path, command, type] {
+        int fd = type == F_WRLCK ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
         struct flock whole {};
         whole.l_type = F_WRLCK;
         if (fd < 0) {

@@ -177,6 +177,13 @@ TEST_F(InstanceLockTest, OnlyALockOfAProcessOfTheUsersIsARunningKorimaru) {
         ::chmod(home.file().c_str(), 0); // by the user's hand
         EXPECT_EQ(startOnce(), "elsewhere");
     }
+    // A read lock of the user's own (a program that reads the file) is none
+    // that korimaru takes.
+    const ino_t old = inodeOf(home.file());
+    UserProcess reader(kUser, holdLockOn(home.file(), F_SETLK, F_RDLCK));
+    ASSERT_EQ(reader.answer(), "locked");
+    EXPECT_EQ(startOnce(), "held");
+    EXPECT_NE(inodeOf(home.file()), old);
 }
 
 TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
@@ -328,6 +335,13 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
              ::chmod(home.state().c_str(), 0755);
          },
          home.state() + " の中に korimaru を作成できません"},
+        {"the superuser's way folder, where the next way folder cannot be made",
+         [&] {
+             removeTree(home.state());
+             LockHome::own(local, 0);
+             ::chmod(local.c_str(), 0755);
+         },
+         local + " の中に state を作成できません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
