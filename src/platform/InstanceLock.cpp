@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace korimaru {
@@ -24,57 +24,33 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + '/' + name;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool homeOfItsOwn(const std::string& home) {
-    struct stat info {};
-    return home.starts_with('/') && ::stat(home.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid();
-}
-
-// The folder above the lock's, each folder from `place.from` down judged and
-// the missing ones made. The shared /tmp passes as the start only.
+// The folder above the lock's, each folder from / down judged and the
+// missing ones below `place.from` made.
 Walked openWay(const LockPlace& place, const AccountDatabase& accounts) {
     WalkRules rules;
     rules.judgeFolders = true;
-    rules.makeFolders = true;
     rules.accounts = &accounts;
-    Descriptor start(::open(place.from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!start.valid()) {
-        Walked failed;
-        failed.failure = WalkFailure::Error;
-        failed.error = errno;
-        failed.at = place.from;
-        return failed;
-    }
-    struct stat info {};
-    const bool sticky = place.sharedFrom && ::fstat(start.get(), &info) == 0 &&
-                        S_ISDIR(info.st_mode) && info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
-    return walkFrom(std::move(start), place.from, place.way + "/", rules, sticky);
+    Walked from = walkPath(place.from + "/", rules);
+    rules.makeFolders = true;
+    return from.ok() ? walkFrom(std::move(from), place.way + "/", rules) : std::move(from);
 }
 
 // A file of this user's that no other user can open and that has no other
 // name: one a run of this user's makes, and the only kind it locks.
 bool fitToLock(const struct stat& info) {
     return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0 &&
-           (info.st_mode & S_IRUSR) != 0 && info.st_nlink == 1;
+           info.st_nlink == 1;
 }
 
-// Whether the lock that someone holds on `file` is a run of this user's. The
-// kernel gives its record a page at a time, and a record that changes between
-// two pages (any user may lock and unlock files of their own at will) can
-// lose a line: a held lock that no line shows is looked for again, and taken
-// for a running korimaru where it stays hidden, as where there is no record.
-bool heldByUserRun(const struct stat& file, const ProcessRecord& record) {
-    for (int look = 0; look < 20; ++look) {
-        const Holders holders = lockHolders(file, ::geteuid(), record);
-        if (holders != Holders::Nobody) {
-            return holders != Holders::OthersOnly;
-        }
-    }
-    return true;
+// The private folder /run/user/<uid> of an account without a home of its
+// own, where the system gives it one; empty where it does not.
+std::string runtimeFolderOf(uid_t uid) {
+    const std::string folder = "/run/user/" + std::to_string(uid);
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == uid &&
+                   (info.st_mode & 077) == 0
+               ? folder
+               : std::string();
 }
 
 } // namespace
@@ -95,25 +71,37 @@ PlaceLookUp userLockPlace(const AccountDatabase& accounts) {
                          {std::to_string(uid), lockError(found.error)})};
     }
     const std::string& home = found.account.home;
-    if (found.status == AccountLookUp::Status::Found && homeOfItsOwn(home)) {
-        return {{home, false, ".local/state", "korimaru"}, {}};
+    struct stat info {};
+    if (found.status == AccountLookUp::Status::Found && home.starts_with('/')) {
+        const bool looked = ::stat(home.c_str(), &info) == 0;
+        if (looked && S_ISDIR(info.st_mode) && info.st_uid == uid) {
+            return {{home, false, ".local/state", "korimaru"}, {}};
+        }
+        // Only a home that is not there, or is another user's, is no home of
+        // its own: a home that cannot be looked at may well hold the lock.
+        if (!looked && errno != ENOENT && errno != ENOTDIR) {
+            return {
+                {},
+                lockText("ホームフォルダ %1 を調べられません（%2）。", {home, lockError(errno)})};
+        }
     }
     // An account without a home of its own still gets one place, from its
     // number alone. In the shared /tmp another user may have taken that name
     // first: the folder's checks then refuse the start, saying why.
+    if (const std::string runtime = runtimeFolderOf(uid); !runtime.empty()) {
+        return {{runtime, false, "", "korimaru"}, {}};
+    }
     return {{"/tmp", true, "", "korimaru-" + std::to_string(uid)}, {}};
 }
 
-InstanceLock::InstanceLock(const AccountDatabase& accounts, const ProcessRecord& record)
-    : accounts_(accounts), record_(record) {
+InstanceLock::InstanceLock(const AccountDatabase& accounts) : accounts_(accounts) {
     PlaceLookUp found = userLockPlace(accounts);
     place_ = std::move(found.place);
     problem_ = std::move(found.problem);
 }
 
-InstanceLock::InstanceLock(LockPlace place, const AccountDatabase& accounts,
-                           const ProcessRecord& record)
-    : place_(std::move(place)), accounts_(accounts), record_(record) {}
+InstanceLock::InstanceLock(LockPlace place, const AccountDatabase& accounts)
+    : place_(std::move(place)), accounts_(accounts) {}
 
 InstanceLock::Result InstanceLock::unavailable(std::string problem) {
     problem_ = std::move(problem);
@@ -133,28 +121,25 @@ InstanceLock::Result InstanceLock::acquire() {
         return unavailable(wayReason(parent));
     }
     const std::string shown = joined(parent.shown, place_.folder);
-    Descriptor folder = openLockFolder(parent.folder.get(), shown);
+    Descriptor folder = openLockFolder(parent.folder.get(), parent.shown);
     if (!folder.valid()) {
         return Result::Unavailable;
     }
     // Old leftovers beside the folder (a replaced folder put aside, a swap
     // folder) and new ones in it (a fresh file or turn never put in place).
     const std::string base = place_.folder;
-    LockTurn turn(folder.get(), shown, record_);
+    LockTurn turn(folder.get(), shown);
     if (!turn.taken()) {
         return unavailable(turn.problem());
     }
     std::string problem = cleanLeftovers(
         parent.folder.get(), shown, true,
-        [&base](const std::string& name) { return leftoverOf(name, base, "swap"); }, record_,
+        [&base](const std::string& name) { return leftoverOf(name, base, "swap"); },
         place_.sharedFrom && place_.way.empty());
     if (problem.empty()) {
-        problem = cleanLeftovers(
-            folder.get(), shown, false,
-            [](const std::string& name) {
-                return leftoverOf(name, kLockFileName) || leftoverOf(name, kTurnName);
-            },
-            record_);
+        problem = cleanLeftovers(folder.get(), shown, false, [](const std::string& name) {
+            return leftoverOf(name, kLockFileName) || leftoverOf(name, kTurnName);
+        });
     }
     return problem.empty() ? lockIn(folder.get()) : unavailable(problem);
 }
@@ -162,14 +147,16 @@ InstanceLock::Result InstanceLock::acquire() {
 // The lock's own folder, made where missing and made private whatever its
 // modes were: another user may hold it open from a time when it was open to
 // them, but can no longer look up a name in it.
-Descriptor InstanceLock::openLockFolder(int parent, const std::string& shown) {
+Descriptor InstanceLock::openLockFolder(int parent, const std::string& parentShown) {
+    const std::string shown = joined(parentShown, place_.folder);
     const char* name = place_.folder.c_str();
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     Descriptor folder(::openat(parent, name, kFlags));
     if (!folder.valid() && errno == ENOENT) {
         if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
-            unavailable(lockText("ロックファイルのフォルダ %1 を作成できません（%2）。",
-                                 {shown, lockError(errno)}));
+            unavailable(
+                lockText("ロックファイルへの途中のフォルダ %1 の中に %2 を作成できません（%3）。",
+                         {parentShown, place_.folder, lockError(errno)}));
             return Descriptor();
         }
         folder = Descriptor(::openat(parent, name, kFlags));
@@ -183,6 +170,9 @@ Descriptor InstanceLock::openLockFolder(int parent, const std::string& shown) {
                            {shown})
             : !S_ISDIR(info.st_mode)
                 ? lockText("ロックファイルのフォルダ %1 がフォルダではありません。", {shown})
+            : info.st_uid != ::geteuid()
+                ? lockText("ロックファイルのフォルダ %1 が他のユーザーのものであるため使えません。",
+                           {shown})
                 : lockText("ロックファイルのフォルダ %1 を開けません（%2）。",
                            {shown, lockError(error)}));
         return Descriptor();
@@ -198,8 +188,11 @@ Descriptor InstanceLock::openLockFolder(int parent, const std::string& shown) {
         return Descriptor();
     }
     if (anotherUserCanWrite(info, accounts_)) {
-        unavailable(lockText(
-            "ロックファイルのフォルダ %1 に他のユーザーも書き込めるため使えません。", {shown}));
+        unavailable(accountListsReadable(accounts_)
+                        ? lockText("ロックファイルのフォルダ %1 に他のユーザーも書き込めるため"
+                                   "使えません。",
+                                   {shown})
+                        : accountsUnread(shown));
         return Descriptor();
     }
     if ((info.st_mode & 07777) != 0700 && ::fchmod(folder.get(), 0700) != 0) {
@@ -236,28 +229,47 @@ InstanceLock::Result InstanceLock::lockIn(int folder) {
 // The file found: kept and locked where it is fit to lock and nobody holds
 // it, made anew where it is not fit or only other users hold a lock on it.
 // Whatever its modes became since, a run of this user's that holds it
-// counts.
+// counts: one the user made unopenable is opened again after a chmod, and a
+// lock of the user's is tried again after a pause before it counts as a run.
 InstanceLock::Result InstanceLock::lockFound(int folder, const struct stat& found) {
-    Descriptor file(
-        ::openat(folder, kLockFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened {};
-    if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !sameFile(opened, found)) {
-        // One this user may not read, or one replaced meanwhile.
-        return lockHolders(found, ::geteuid(), record_) == Holders::User ? Result::HeldElsewhere
-                                                                         : makeAnew(folder);
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    Descriptor file(::openat(folder, kLockFileName, kFlags));
+    if (!file.valid() && errno == EACCES && found.st_uid == ::geteuid() && found.st_nlink == 1 &&
+        ::fchmodat(folder, kLockFileName, 0600, 0) == 0) {
+        file = Descriptor(::openat(folder, kLockFileName, kFlags));
     }
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
-        if (!fitToLock(opened)) {
+    struct stat opened {};
+    if (!file.valid() || ::fstat(file.get(), &opened) != 0) {
+        return makeAnew(folder);
+    }
+    constexpr timespec kPause{0, 5'000'000}; // 5 ms
+    for (int look = 0; look < 20; ++look) {
+        if (writeLock(file.get())) {
+            if (!fitToLock(opened)) {
+                return makeAnew(folder);
+            }
+            file_ = std::move(file);
+            return Result::Held;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            break;
+        }
+        const Holder holder = lockHolder(file.get());
+        if (holder == Holder::Others) {
             return makeAnew(folder);
         }
-        file_ = std::move(file);
-        return Result::Held;
+        if (holder == Holder::Unknown) {
+            return unavailable(
+                lockText("ロックファイル %1 をロックしているプロセスを調べられません（%2）。",
+                         {path(), lockError(errno)}));
+        }
+        if (holder == Holder::User && look > 0) {
+            return Result::HeldElsewhere;
+        }
+        ::nanosleep(&kPause, nullptr);
     }
-    if (errno != EWOULDBLOCK) {
-        return unavailable(
-            lockText("ロックファイル %1 をロックできません（%2）。", {path(), lockError(errno)}));
-    }
-    return heldByUserRun(opened, record_) ? Result::HeldElsewhere : makeAnew(folder);
+    return unavailable(
+        lockText("ロックファイル %1 をロックできません（%2）。", {path(), lockError(errno)}));
 }
 
 // A new file, open to this user only and locked before it takes the name: no
@@ -274,8 +286,7 @@ InstanceLock::Result InstanceLock::makeAnew(int folder) {
             break;
         }
     }
-    if (!file.valid() || ::fchmod(file.get(), 0600) != 0 ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+    if (!file.valid() || ::fchmod(file.get(), 0600) != 0 || !writeLock(file.get()) ||
         ::renameat(folder, made.c_str(), folder, kLockFileName) != 0) {
         const int error = errno;
         if (file.valid()) {

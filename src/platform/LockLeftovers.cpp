@@ -2,6 +2,7 @@
 
 #include "platform/InstanceLock.h"
 #include "platform/LockText.h"
+#include "platform/LockTurn.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,9 +13,20 @@ namespace korimaru {
 
 namespace {
 
-// Whether the folder `inside` holds nothing but a lock file (an older way of
-// locking put such folders aside).
-bool holdsOnlyALockFile(int inside) {
+// Removes `name` in `folder` where it is a fresh file a killed start left:
+// empty, the user's, private, with no other name, and locked by no one.
+void removeLeftoverFile(int folder, const char* name) {
+    Descriptor fd(::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (fd.valid() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid() && info.st_size == 0 && (info.st_mode & 077) == 0 &&
+        info.st_nlink == 1 && writeLock(fd.get())) {
+        ::unlinkat(folder, name, 0);
+    }
+}
+
+// Whether the folder `inside` holds nothing but perhaps a lock file.
+bool holdsAtMostALockFile(int inside) {
     DIR* open = ::fdopendir(::openat(inside, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (open == nullptr) {
         return false;
@@ -28,28 +40,22 @@ bool holdsOnlyALockFile(int inside) {
     return only;
 }
 
-// Removes a leftover of a start that was killed, `name` in `folder`: a file,
-// or a folder with nothing in it but a lock file. One that a start of this
-// user holds (a turn being swapped in) stays, as does a folder holding more.
-void removeLeftover(int folder, const char* name, const struct stat& info,
-                    const ProcessRecord& record) {
+// Removes a leftover of a start that was killed, `name` in `folder`: a fresh
+// file, or an empty folder (one holding such a file as its lock file too).
+void removeLeftover(int folder, const char* name, const struct stat& info) {
     if (!S_ISDIR(info.st_mode)) {
-        ::unlinkat(folder, name, 0);
+        removeLeftoverFile(folder, name);
         return;
     }
-    Descriptor inside(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!inside.valid() || lockHolders(info, ::geteuid(), record) == Holders::User ||
-        !holdsOnlyALockFile(inside.get())) {
-        return;
+    Descriptor inside(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (inside.valid() && holdsAtMostALockFile(inside.get())) {
+        removeLeftoverFile(inside.get(), kLockFileName);
+        ::unlinkat(folder, name, AT_REMOVEDIR); // only once empty
     }
-    ::unlinkat(inside.get(), kLockFileName, 0);
-    ::unlinkat(folder, name, AT_REMOVEDIR);
 }
 
 } // namespace
 
-// Whether `entry` is "<base>.XXXXXX" (six letters or digits, as
-// randomSiblingName makes them) or "<base>.<exact>".
 bool leftoverOf(const std::string& entry, const std::string& base, const char* exact) {
     if (!entry.starts_with(base + '.')) {
         return false;
@@ -66,7 +72,7 @@ bool leftoverOf(const std::string& entry, const std::string& base, const char* e
 
 std::string cleanLeftovers(int folder, const std::string& lockFolder, bool beside,
                            const std::function<bool(const std::string&)>& isLeftover,
-                           const ProcessRecord& record, bool othersAllowed) {
+                           bool othersAllowed) {
     DIR* open = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (open == nullptr) {
         return {}; // nothing cleaned this time; nothing depends on it
@@ -80,7 +86,7 @@ std::string cleanLeftovers(int folder, const std::string& lockFolder, bool besid
             continue;
         }
         if (info.st_uid == ::geteuid()) {
-            removeLeftover(folder, entry->d_name, info, record);
+            removeLeftover(folder, entry->d_name, info);
         } else if (!othersAllowed && problem.empty()) {
             problem =
                 lockText(beside ? "ロックファイルのフォルダ %1 の隣の %2 が他のユーザーのもので"

@@ -1,11 +1,9 @@
 #pragma once
 
-// What starts that were killed leave behind the lock: a fresh file or turn
-// folder never put in place, or a folder an older way of locking put aside.
-// The user's own are removed by a later start; another user's are never
-// removed.
-
-#include "platform/LockHolders.h"
+// What starts that were killed leave behind the lock: a fresh file never put
+// in place (empty, private, locked by nobody), or a folder an older way of
+// locking used. Only such are removed, and only the user's; another user's
+// are never removed.
 
 #include <functional>
 #include <string>
@@ -18,13 +16,13 @@ bool leftoverOf(const std::string& entry, const std::string& base, const char* e
 
 // Removes the leftovers of the user's for which `isLeftover` holds in the
 // lock's folder `folder`, or `beside` it (in the folder above; folders only
-// there): files, and folders holding nothing but a lock file (one a start of
-// the user's holds stays). Another user's are never removed: they refuse the
-// start, and the reason (in Japanese, naming `lockFolder`) is returned,
-// unless `othersAllowed` (the shared /tmp, where anyone may make any name).
-// Empty when the start may go on.
+// there): empty private files that no one locks, and empty folders (or ones
+// holding nothing but such a file named korimaru.lock). Another user's are
+// never removed: they refuse the start, and the reason (in Japanese, naming
+// `lockFolder`) is returned, unless `othersAllowed` (the shared /tmp, where
+// anyone may make any name). Empty when the start may go on.
 std::string cleanLeftovers(int folder, const std::string& lockFolder, bool beside,
                            const std::function<bool(const std::string&)>& isLeftover,
-                           const ProcessRecord& record, bool othersAllowed = false);
+                           bool othersAllowed = false);
 
 } // namespace korimaru

@@ -22,6 +22,12 @@ std::string lockError(int error) {
     return systemErrorText(error);
 }
 
+std::string accountsUnread(const std::string& folder) {
+    return lockText("ユーザーとグループの一覧を読み込めないため、グループが書き込めるフォルダ %1 "
+                    "を使えるかどうか分かりません。",
+                    {folder});
+}
+
 std::string wayReason(const Walked& w) {
     const std::string& at = w.at;
     std::string said;
@@ -42,9 +48,12 @@ std::string wayReason(const Walked& w) {
                         "であるため使えません。",
                         {at});
         break;
+    case WalkFailure::AccountsUnread:
+        said = accountsUnread(at);
+        break;
     case WalkFailure::CannotMake:
-        said = lockText("ロックファイルへの途中のフォルダ %1 を作成できません（%2）。",
-                        {at, lockError(w.error)});
+        said = lockText("ロックファイルへの途中のフォルダ %1 の中に %2 を作成できません（%3）。",
+                        {at, w.name, lockError(w.error)});
         break;
     case WalkFailure::LinkLoop:
         said = lockText("ロックファイルへの途中の %1 を開けません（%2）。", {at, lockError(ELOOP)});

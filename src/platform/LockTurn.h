@@ -1,18 +1,24 @@
 #pragma once
 
-// Turns between starts of one user that look at, make or replace the
-// single-instance lock file at the same time. A turn is the kernel lock
-// (flock) on the folder "korimaru.turn" in the lock's folder, held while its
-// name leads to it: a start makes that folder fresh (open to this user only,
-// in a folder only this user can write, so no other user can ever have
-// opened it) and removes it when its turn ends. One left by a start that was
-// killed holds nobody, and the next start takes it over; one that has a past
-// (another user's lock on it, or modes that let others open it) is swapped
-// for a fresh one in one step (put aside, where names cannot be swapped),
-// never waited on.
+// The kernel's locks of the single-instance lock, and the turns between
+// starts of one user that look at, make or replace its file at the same time.
+//
+// Every lock korimaru takes is a write lock of its process on a whole file
+// (fcntl F_SETLK, F_WRLCK): one that needs the file open for writing, that
+// no other user can have on a private file made fresh. Where it is refused,
+// the kernel names the lock in the way (F_GETLK): a read lock or a lock of an
+// open file description (no process) is never a start's or a run's, and a
+// process lock is this user's where the process's /proc folder is the
+// user's. Nothing another user can write or grow is read.
+//
+// A turn is the lock on the file "korimaru.turn" in the lock's folder, held
+// while its name leads to it and removed when the turn ends. One left by a
+// start that was killed holds nobody and is taken over; one that another user
+// locks (opened while it was open to them) is swapped for a fresh one in one
+// step (put aside, where names cannot be swapped); another start's is waited
+// on, never for ever.
 
 #include "platform/Descriptor.h"
-#include "platform/LockHolders.h"
 
 #include <string>
 
@@ -20,11 +26,25 @@ namespace korimaru {
 
 inline constexpr const char* kTurnName = "korimaru.turn";
 
+// Takes the write lock on the whole of `fd`'s file without waiting; false
+// (errno set) where it is refused.
+bool writeLock(int fd);
+
+enum class Holder {
+    Nobody,  // nothing in the way (any more)
+    User,    // a process of this user
+    Others,  // a read lock, a lock of no process, another user's process, one gone
+    Unknown, // the kernel cannot be asked (no /proc of this process's own)
+};
+
+// Who holds the lock in the way of writeLock(fd), as the kernel tells.
+Holder lockHolder(int fd);
+
 class LockTurn {
 public:
     // Takes the turn in the folder `folder` (shown as `shown`), waiting at
     // most about two seconds for another start's turn to end; check taken().
-    LockTurn(int folder, const std::string& shown, const ProcessRecord& record);
+    LockTurn(int folder, const std::string& shown);
     ~LockTurn(); // ends the turn
 
     LockTurn(const LockTurn&) = delete;
@@ -37,14 +57,12 @@ public:
 private:
     enum class Step { Again, Taken, Wait, Failed };
     Step tryOnce();
-    Step takeOver(Descriptor fd);
-    Step swapAway(const struct stat& old);
-    Step putAside(const struct stat& old);
-    void fail(const std::string& problem);
+    Step swapAway(int old);
+    Step putAside(int old);
+    Step fail(const std::string& problem);
 
     int folder_;
     std::string shown_;
-    const ProcessRecord& record_;
     Descriptor turn_;
     std::string problem_;
 };

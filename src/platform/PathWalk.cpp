@@ -46,8 +46,10 @@ WalkFailure failureOf(int error) {
     }
 }
 
-// Whether the folder `info` (shown as `at`) may stand on a judged way; the
-// failure otherwise.
+// Whether the folder `info` may stand on a judged way; the failure
+// otherwise. A sticky folder that others may write (/tmp) passes: what the
+// way goes through in it is judged in turn, this user's or the superuser's,
+// which no other user can rename or remove there.
 WalkFailure judged(const struct stat& info, const WalkRules& rules) {
     if (!S_ISDIR(info.st_mode)) {
         return WalkFailure::NotAFolder;
@@ -55,22 +57,11 @@ WalkFailure judged(const struct stat& info, const WalkRules& rules) {
     if (info.st_uid != ::geteuid() && info.st_uid != 0) {
         return WalkFailure::OthersFolder;
     }
-    return anotherUserCanWrite(info, *rules.accounts) ? WalkFailure::OthersCanWrite
-                                                      : WalkFailure::None;
-}
-
-bool judgeHeld(Walked& w, const WalkRules& rules) {
-    struct stat info {};
-    if (::fstat(w.folder.get(), &info) != 0) {
-        fail(w, WalkFailure::Error, w.shown, errno);
-        return false;
+    if ((info.st_mode & S_ISVTX) != 0 || !anotherUserCanWrite(info, *rules.accounts)) {
+        return WalkFailure::None;
     }
-    const WalkFailure failure = judged(info, rules);
-    if (failure != WalkFailure::None) {
-        fail(w, failure, w.shown);
-        return false;
-    }
-    return true;
+    return accountListsReadable(*rules.accounts) ? WalkFailure::OthersCanWrite
+                                                 : WalkFailure::AccountsUnread;
 }
 
 // The walk so far: the folder held and what is left to walk from it.
@@ -83,6 +74,20 @@ struct Walk {
     const WalkRules& rules;
 };
 
+bool judgeHeld(Walk& walk) {
+    struct stat info {};
+    if (::fstat(walk.w.folder.get(), &info) != 0) {
+        fail(walk.w, WalkFailure::Error, walk.w.shown, errno);
+        return false;
+    }
+    const WalkFailure failure = judged(info, walk.rules);
+    if (failure != WalkFailure::None) {
+        fail(walk.w, failure, walk.w.shown);
+        return false;
+    }
+    return true;
+}
+
 bool startAt(Walk& walk, const std::string& from) {
     walk.w.folder = Descriptor(::openat(AT_FDCWD, from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     walk.w.shown = from;
@@ -90,7 +95,7 @@ bool startAt(Walk& walk, const std::string& from) {
         fail(walk.w, failureOf(errno), from, errno);
         return false;
     }
-    return !walk.rules.judgeFolders || judgeHeld(walk.w, walk.rules);
+    return !walk.rules.judgeFolders || judgeHeld(walk);
 }
 
 // The next name of what is left, taken from it; `last` when nothing follows
@@ -137,9 +142,10 @@ bool followLink(Walk& walk, const Descriptor& entry, const struct stat& info, co
 }
 
 // Opens the missing folder `name` after making it (makeFolders).
-Descriptor madeFolder(Walk& walk, const std::string& name, const std::string& at) {
+Descriptor madeFolder(Walk& walk, const std::string& name) {
     if (::mkdirat(walk.w.folder.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
-        fail(walk.w, WalkFailure::CannotMake, at, errno);
+        fail(walk.w, WalkFailure::CannotMake, walk.w.shown, errno);
+        walk.w.name = name; // the folder that cannot be made in `at`
         return Descriptor();
     }
     return Descriptor(::openat(walk.w.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -162,7 +168,7 @@ bool step(Walk& walk) {
         return false;
     }
     if (!entry.valid() && errno == ENOENT && walk.rules.makeFolders && name != "..") {
-        entry = madeFolder(walk, name, at);
+        entry = madeFolder(walk, name);
         if (!walk.w.ok()) {
             return false;
         }
@@ -192,7 +198,7 @@ bool step(Walk& walk) {
     }
     walk.w.folder = std::move(entry);
     walk.w.shown = at;
-    return walk.w.ok() && (!walk.rules.judgeFolders || judgeHeld(walk.w, walk.rules));
+    return walk.w.ok() && (!walk.rules.judgeFolders || judgeHeld(walk));
 }
 
 Walked walk(Walk& walk) {
@@ -218,14 +224,9 @@ Walked walkPath(const std::string& path, const WalkRules& rules) {
     return walk(state);
 }
 
-Walked walkFrom(Descriptor start, const std::string& shownStart, const std::string& rest,
-                const WalkRules& rules, bool startJudged) {
+Walked walkFrom(Walked start, const std::string& rest, const WalkRules& rules) {
     Walk state(rest, rules);
-    state.w.folder = std::move(start);
-    state.w.shown = shownStart;
-    if (rules.judgeFolders && !startJudged && !judgeHeld(state.w, rules)) {
-        return std::move(state.w);
-    }
+    state.w = std::move(start);
     return walk(state);
 }
 

@@ -26,7 +26,8 @@ enum class WalkFailure {
     NotAFolder,     // with judgeFolders: something else where a folder is needed
     OthersFolder,   // with judgeFolders: a folder that another user owns
     OthersCanWrite, // with judgeFolders: a folder that another user can write
-    CannotMake,     // with makeFolders: a missing folder could not be made
+    AccountsUnread, // with judgeFolders: a folder its group may write, the accounts unread
+    CannotMake,     // with makeFolders: `name` could not be made in the folder `at`
     Error,          // any other failure of the system (`error`)
 };
 
@@ -35,7 +36,8 @@ struct WalkRules {
     // read, which the superuser may lay out as a link to a file of its own).
     bool superuserLinkAsLast = false;
     // Every folder reached must be this user's or the superuser's and no
-    // other user may write it (anotherUserCanWrite), the start included.
+    // other user may write it (anotherUserCanWrite), the root folder
+    // included; a sticky folder (/tmp) passes, for what follows it is judged.
     bool judgeFolders = false;
     // Folders missing on the way (never the last name) are made, open to this
     // user only.
@@ -60,9 +62,7 @@ struct Walked {
 // one).
 Walked walkPath(const std::string& path, const WalkRules& rules);
 
-// Walks `rest` from the folder `start` (held open, shown as `shownStart`),
-// which with judgeFolders is judged first unless `startJudged`.
-Walked walkFrom(Descriptor start, const std::string& shownStart, const std::string& rest,
-                const WalkRules& rules, bool startJudged = false);
+// Walks `rest` on from the folder where the walk `start` ended.
+Walked walkFrom(Walked start, const std::string& rest, const WalkRules& rules);
 
 } // namespace korimaru

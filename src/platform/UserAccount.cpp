@@ -114,6 +114,10 @@ std::string accountHomeFolder(const AccountDatabase& accounts) {
     return found.status == AccountLookUp::Status::Found ? found.account.home : std::string();
 }
 
+bool accountListsReadable(const AccountDatabase& accounts) {
+    return accounts.allAccounts().has_value() && accounts.allGroups().has_value();
+}
+
 bool isPrivateGroupOf(uid_t uid, gid_t group, const AccountDatabase& accounts) {
     const AccountLookUp user = accounts.account(uid);
     if (user.status != AccountLookUp::Status::Found || user.account.name.empty() ||

@@ -71,4 +71,10 @@ std::string accountHomeFolder(const AccountDatabase& accounts = systemAccounts()
 // False whenever a database cannot be read whole, or the user has no entry.
 bool isPrivateGroupOf(uid_t uid, gid_t group, const AccountDatabase& accounts = systemAccounts());
 
+// Whether both lists (every account, every group) can be read whole: where
+// not, no group can be told private. A list that a name service ends early
+// without an error (one that does not enumerate) cannot be told from a whole
+// one.
+bool accountListsReadable(const AccountDatabase& accounts = systemAccounts());
+
 } // namespace korimaru

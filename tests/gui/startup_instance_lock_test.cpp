@@ -14,7 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace korimaru;
@@ -28,6 +31,47 @@ LockPlace placeIn(const QTemporaryDir& dir) {
     return {dir.path().toStdString(), false, "", "lock"};
 }
 
+// A run of the user's elsewhere: a process that holds the lock on `path`
+// (the lock is its process's, so the test's own process cannot hold it for
+// another start of its own) until the object ends.
+class RunElsewhere {
+public:
+    explicit RunElsewhere(const std::string& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) { // only what is safe after a fork
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            const char said = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], &said, 1);
+            for (;;) {
+                ::pause();
+            }
+        }
+        char said = 'n';
+        held_ = pid_ > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~RunElsewhere() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunElsewhere(const RunElsewhere&) = delete;
+    RunElsewhere& operator=(const RunElsewhere&) = delete;
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
 } // namespace
 
 class StartupInstanceLockTest : public QObject {
@@ -37,8 +81,14 @@ private slots:
     void secondProgramIsToldThatKorimaruRuns() {
         installJapaneseTranslations(*QCoreApplication::instance());
         QTemporaryDir dir;
-        InstanceLock first(placeIn(dir), systemAccounts());
-        QCOMPARE(first.acquire(), InstanceLock::Result::Held);
+        std::string path;
+        {
+            InstanceLock made(placeIn(dir), systemAccounts());
+            QCOMPARE(made.acquire(), InstanceLock::Result::Held);
+            path = made.path();
+        }
+        RunElsewhere first(path);
+        QVERIFY(first.held());
         MessageBoxScript boxes;
         StartupProgram program(StartupSettings{}, dir.path().toStdString(), {}, placeIn(dir));
         QCOMPARE(program.start(), StartupOutcome::Ended);

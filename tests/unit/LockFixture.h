@@ -17,7 +17,6 @@
 #include <optional>
 #include <poll.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,16 +149,25 @@ inline std::string asUser(uid_t uid, const std::function<std::string()>& run) {
     return process.answer();
 }
 
-// A process of `uid` that holds a kernel lock on the file or folder `path`
-// (opened for reading) until it ends; its answer is "locked" once it does.
-inline std::function<std::string()> holdLockOn(const std::string& path) {
-    return [path] {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// A process of `uid` that holds a kernel lock of its own on the file `path`
+// until it ends: a write lock where it may open the file for writing, else a
+// read lock (or where `type` asks for one); `command` F_OFD_SETLK for a
+// lock of no process. Its answer is "locked" once it holds it.
+inline std::function<std::string()> holdLockOn(const std::string& path, int command = F_SETLK,
+                                               short type = F_WRLCK) {
+    return [path, command, type] {
+        int fd = type == F_WRLCK ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        if (fd < 0) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            whole.l_type = F_RDLCK;
+        }
         if (fd < 0) {
             return "open: " + std::to_string(errno);
         }
-        return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? std::string("locked")
-                                                   : "flock: " + std::to_string(errno);
+        return ::fcntl(fd, command, &whole) == 0 ? std::string("locked")
+                                                 : "lock: " + std::to_string(errno);
     };
 }
 

@@ -101,30 +101,38 @@ TEST_F(InstanceLockTest, AnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
     const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
     removeTree(fallback);
     accounts.accounts[0].home = home.base() + "/gone";
+    // Another user who took the name first holds the start off, and says so.
+    ::mkdir(fallback.c_str(), 0700);
+    LockHome::own(fallback, kOther);
+    EXPECT_NE(startOnce().find(fallback + " が他のユーザーのもの"), std::string::npos);
+    ::rmdir(fallback.c_str());
+    const std::string othersBeside = fallback + ".AbCdEf"; // anyone may make names in /tmp
+    ::mkdir(othersBeside.c_str(), 0700);
+    LockHome::own(othersBeside, kOther);
     auto first = running();
     EXPECT_EQ(first->answer(), "held");
     EXPECT_EQ(startOnce(), "elsewhere");
     EXPECT_EQ(modeOf(fallback), 0700u);
+    EXPECT_TRUE(exists(othersBeside));
     first->end();
     removeTree(fallback);
-}
-
-// A lock file left open to others by a crash, locked by another user while
-// it was, then made private again by hand: that lock is no running korimaru.
-TEST_F(InstanceLockTest, AnotherUsersLockOnTheFileIsNoRunningKorimaru) {
-    openToOthers();
-    std::ofstream(home.file()) << "";
-    LockHome::own(home.file());
-    ::chmod(home.file().c_str(), 0644);
-    UserProcess other(kOther, holdLockOn(home.file()));
-    ASSERT_EQ(other.answer(), "locked");
-    ::chmod(home.folder().c_str(), 0700);
-    ::chmod(home.file().c_str(), 0600);
-    const ino_t old = inodeOf(home.file());
-    auto first = running();
-    EXPECT_EQ(first->answer(), "held");
-    EXPECT_NE(inodeOf(home.file()), old); // made anew
-    EXPECT_EQ(startOnce(), "elsewhere");
+    removeTree(othersBeside);
+    // Where the system gives the user a private /run/user/<uid>, there.
+    const std::string runtime = "/run/user/" + std::to_string(kUser);
+    if (::mkdir(runtime.c_str(), 0700) != 0) {
+        return;
+    }
+    LockHome::own(runtime);
+    auto inRuntime = running();
+    EXPECT_EQ(inRuntime->answer(), "held");
+    EXPECT_TRUE(exists(runtime + "/korimaru/korimaru.lock"));
+    EXPECT_FALSE(exists(fallback));
+    inRuntime->end();
+    ::chmod(runtime.c_str(), 0755); // not private: not used
+    EXPECT_EQ(startOnce(), "held");
+    EXPECT_TRUE(exists(fallback));
+    removeTree(runtime);
+    removeTree(fallback);
 }
 
 // A running korimaru whose folder and file the user opened to others, and
@@ -145,77 +153,37 @@ TEST_F(InstanceLockTest, WhatAnotherUserWritesInTheFileDecidesNothing) {
     EXPECT_EQ(startOnce(), "elsewhere");
 }
 
-// The kernel's record as a busy system may give it: the kernel writes it a
-// page at a time, and where other users lock and unlock files of their own
-// between two pages, a line can go missing. Here the first `losing` looks
-// miss every flock line.
-class LosingRecord final : public ProcessRecord {
-public:
-    explicit LosingRecord(int losing) : losing_(losing) {}
-    std::optional<std::string> lockTable() const override {
-        std::optional<std::string> table = systemProcesses().lockTable();
-        if (table && looks_++ < losing_) {
-            std::string kept;
-            std::istringstream lines(*table);
-            for (std::string line; std::getline(lines, line);) {
-                if (line.find("FLOCK") == std::string::npos) {
-                    kept += line + '\n';
-                }
-            }
-            table = kept;
-        }
-        return table;
+// Locks another user took on the file through descriptors of a time when it
+// was open to them (a write lock, a read lock, a lock of no process): none is
+// a running korimaru. A running korimaru counts whatever the user did to its
+// file since.
+TEST_F(InstanceLockTest, OnlyALockOfAProcessOfTheUsersIsARunningKorimaru) {
+    for (const auto& [mode, command] : std::vector<std::pair<mode_t, int>>{
+             {0666, F_SETLK}, {0644, F_SETLK}, {0666, F_OFD_SETLK}}) {
+        SCOPED_TRACE(mode);
+        openToOthers();
+        std::ofstream(home.file()) << "";
+        LockHome::own(home.file());
+        ::chmod(home.file().c_str(), mode);
+        UserProcess other(kOther, holdLockOn(home.file(), command));
+        ASSERT_EQ(other.answer(), "locked");
+        ::chmod(home.folder().c_str(), 0700);
+        ::chmod(home.file().c_str(), 0600);
+        const ino_t old = inodeOf(home.file());
+        auto first = running();
+        EXPECT_EQ(first->answer(), "held");
+        EXPECT_NE(inodeOf(home.file()), old); // made anew
+        EXPECT_EQ(startOnce(), "elsewhere");
+        ::chmod(home.file().c_str(), 0); // by the user's hand
+        EXPECT_EQ(startOnce(), "elsewhere");
     }
-    std::optional<uid_t> processUser(long pid) const override {
-        return systemProcesses().processUser(pid);
-    }
-    bool holdsOpen(long pid, dev_t device, ino_t inode) const override {
-        return systemProcesses().holdsOpen(pid, device, inode);
-    }
-
-private:
-    int losing_;
-    mutable int looks_ = 0;
-};
-
-std::function<std::string()> startWith(const TestAccounts& accounts, int losing) {
-    return [&accounts, losing] {
-        static const LosingRecord record(losing);
-        static InstanceLock lock(accounts, record);
-        return std::string(said(lock.acquire()));
-    };
-}
-
-// A running korimaru's lock that a look at the record misses is still held:
-// also where the user opened the file to others and another user holds a
-// lock of another kind on it. And a lock that only another user holds, missed
-// a few times, holds no start off.
-TEST_F(InstanceLockTest, ALineTheRecordMissesNeitherDoublesKorimaruNorHoldsAStartOff) {
-    auto first = running();
-    ASSERT_EQ(first->answer(), "held");
-    EXPECT_EQ(asUser(kUser, startWith(accounts, 1000)), "elsewhere");
-    openToOthers();
-    ::chmod(home.file().c_str(), 0666);
-    UserProcess other(kOther, [this] {
-        const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
-        struct flock range {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        return fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0 ? "locked" : "not locked";
-    });
-    ASSERT_EQ(other.answer(), "locked");
-    EXPECT_EQ(asUser(kUser, startWith(accounts, 3)), "elsewhere");
-    EXPECT_EQ(asUser(kUser, startWith(accounts, 1000)), "elsewhere");
-    first->end();
-    other.end();
-
-    openToOthers();
-    ::chmod(home.file().c_str(), 0644);
-    UserProcess locker(kOther, holdLockOn(home.file()));
-    ASSERT_EQ(locker.answer(), "locked");
-    ::chmod(home.folder().c_str(), 0700);
-    ::chmod(home.file().c_str(), 0600);
-    EXPECT_EQ(asUser(kUser, startWith(accounts, 3)), "held");
+    // A read lock of the user's own (a program that reads the file) is none
+    // that korimaru takes.
+    const ino_t old = inodeOf(home.file());
+    UserProcess reader(kUser, holdLockOn(home.file(), F_SETLK, F_RDLCK));
+    ASSERT_EQ(reader.answer(), "locked");
+    EXPECT_EQ(startOnce(), "held");
+    EXPECT_NE(inodeOf(home.file()), old);
 }
 
 TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
@@ -224,15 +192,29 @@ TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
     const std::string fallback = "/tmp/korimaru-" + std::to_string(kUser);
     removeTree(fallback);
     accounts.failure = EIO;
-    const std::string answer = startOnce();
+    std::string answer = startOnce();
     EXPECT_EQ(answer.rfind("unavailable: ", 0), 0u) << answer;
     EXPECT_NE(answer.find("ユーザーアカウント"), std::string::npos) << answer;
+    // A home the user cannot look at (a folder above it closed to the user)
+    // is not a home that is missing.
+    accounts.failure = 0;
+    ::chmod(home.base().c_str(), 0700);
+    answer = startOnce();
+    EXPECT_NE(answer.find("ホームフォルダ " + home.home() + " を調べられません"), std::string::npos)
+        << answer;
     EXPECT_FALSE(exists(fallback));
 }
 
 TEST(InstanceLockPlaceTest, OnlyAnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp) {
     TestAccounts accounts;
-    const std::string tmp = "/tmp/korimaru-" + std::to_string(::geteuid());
+    // The place of an account without a home: the user's private
+    // /run/user/<uid> where the system made one, else the shared /tmp.
+    const std::string runtime = "/run/user/" + std::to_string(::geteuid());
+    struct stat info {};
+    const bool ownRuntime = ::lstat(runtime.c_str(), &info) == 0 && info.st_uid == ::geteuid() &&
+                            (info.st_mode & 077) == 0;
+    const std::string tmp =
+        ownRuntime ? runtime + "/korimaru" : "/tmp/korimaru-" + std::to_string(::geteuid());
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -246,6 +228,15 @@ TEST(InstanceLockPlaceTest, OnlyAnAccountWithoutAHomeOfItsOwnLocksInTheSharedTmp
              accounts.accounts[0] = {::geteuid(), 0, "kuro", home};
          },
          home + "/.local/state/korimaru/korimaru.lock"},
+        {"a home of another user's",
+         [&] {
+             if (::geteuid() == 0) {
+                 LockHome::own(home, kOther);
+             } else {
+                 accounts.accounts[0].home = "/";
+             }
+         },
+         tmp + "/korimaru.lock"},
         {"a relative home", [&] { accounts.accounts[0].home = "home"; }, tmp + "/korimaru.lock"},
         {"a home that is missing", [&] { accounts.accounts[0].home = home + "/gone"; },
          tmp + "/korimaru.lock"},
@@ -320,6 +311,37 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
          ""},
         {"the lock folder only its group can open", [&] { ::chmod(home.folder().c_str(), 0750); },
          ""},
+        {"a folder above the home others may write", [&] { ::chmod(home.base().c_str(), 0777); },
+         home.base()},
+        {"a folder above the home of another user's", [&] { LockHome::own(home.base(), kOther); },
+         home.base()},
+        {"a sticky folder above the home", [&] { ::chmod(home.base().c_str(), 01777); }, ""},
+        {"a sticky way folder, the next one another user's",
+         [&] {
+             ::chmod(local.c_str(), 01777);
+             LockHome::own(home.state(), kOther);
+         },
+         home.state()},
+        {"a way folder its private group may write, the group list unread",
+         [&] {
+             ::chmod(local.c_str(), 0770);
+             accounts.groupsReadable = false;
+         },
+         "一覧を読み込めない"},
+        {"the superuser's way folder, where the lock's folder cannot be made",
+         [&] {
+             removeTree(home.folder());
+             LockHome::own(home.state(), 0);
+             ::chmod(home.state().c_str(), 0755);
+         },
+         home.state() + " の中に korimaru を作成できません"},
+        {"the superuser's way folder, where the next way folder cannot be made",
+         [&] {
+             removeTree(home.state());
+             LockHome::own(local, 0);
+             ::chmod(local.c_str(), 0755);
+         },
+         local + " の中に state を作成できません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,6 +350,8 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
         }
         removeTree(local);
         removeTree(shared);
+        ::chmod(home.base().c_str(), 0755);
+        LockHome::own(home.base(), 0);
         accounts = TestAccounts(home.home());
         home.makeFolders();
         c.set();
@@ -340,6 +364,13 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
             EXPECT_EQ(answer.find(c.named + "/"), std::string::npos) << answer;
         }
     }
+}
+
+// Makes `path` a file of the user's with `mode`.
+void makeFile(const std::string& path, mode_t mode) {
+    std::ofstream(path) << "";
+    LockHome::own(path);
+    ::chmod(path.c_str(), mode);
 }
 
 // Leftovers of starts that were killed are the user's to clean; another
@@ -358,19 +389,29 @@ TEST_F(InstanceLockTest, LeftoversAreCleanedWhereTheUsersAndRefusedWhereAnothers
     for (const std::string& f :
          {folders[0] + "/korimaru.lock", home.folder() + "/korimaru.lock.Zx8Yw7"}) {
         LockHome::own(f);
+        ::chmod(f.c_str(), 0600);
     }
-    // Not leftovers: the user's own, though named alike.
-    const std::vector<std::string> kept = {home.state() + "/korimaru-notes",
-                                           home.state() + "/korimaru.backup",
-                                           home.state() + "/korimaru.photos"};
+    // Not leftovers: the user's own, though named alike, and what korimaru
+    // never leaves (a file with something in it, one others may read), and
+    // a fresh turn another start holds while it swaps it in.
+    const std::vector<std::string> kept = {
+        home.state() + "/korimaru-notes",        home.state() + "/korimaru.backup",
+        home.state() + "/korimaru.photos",       home.folder() + "/korimaru.lock.backup",
+        home.folder() + "/korimaru.lock.Open01", home.folder() + "/korimaru.turn.Held01"};
     ::mkdir(kept[0].c_str(), 0700);
     std::ofstream(kept[1]) << "the user's";
     ::mkdir(kept[2].c_str(), 0700);
     std::ofstream(kept[2] + "/korimaru.lock") << "";
     std::ofstream(kept[2] + "/photo.jpg") << "";
+    std::ofstream(kept[3]) << "the user's";
+    makeFile(kept[4], 0644);
+    makeFile(kept[5], 0600);
     for (const std::string& k : kept) {
         LockHome::own(k);
+        ::chmod(k.c_str(), k == kept[4] ? 0644 : 0700);
     }
+    UserProcess swapping(kUser, holdLockOn(kept[5]));
+    ASSERT_EQ(swapping.answer(), "locked");
     EXPECT_EQ(startOnce(), "held");
     for (const std::string& f : folders) {
         EXPECT_FALSE(exists(f)) << f;
@@ -481,29 +522,32 @@ TEST_F(InstanceLockTest, AnEntryThatIsNoLockFileIsTakenAway) {
     }
 }
 
-// A turn left by a start that was killed holds nobody; one that another user
-// holds (opened while it was open to them) is swapped away; a live start's
-// turn is waited on, but never for ever.
+// A turn left by a start that was killed holds nobody, as does anything else
+// in its place; one that another user locks (opened while it was open to
+// them) is swapped away; a live start's turn is waited on, whatever its
+// modes, but never for ever.
 TEST_F(InstanceLockTest, TurnsAreTakenOverWaitedOnAndNeverHeldOff) {
     home.makeFolders();
     const std::string turn = home.folder() + "/korimaru.turn";
-    ::mkdir(turn.c_str(), 0700);
-    LockHome::own(turn);
-    EXPECT_EQ(startOnce(), "held");
-    EXPECT_FALSE(exists(turn));
+    for (const auto& make : std::vector<std::function<void()>>{
+             [&] { makeFile(turn, 0644); }, [&] { ::mkdir(turn.c_str(), 0700); },
+             [&] { ::mkfifo(turn.c_str(), 0600); }, [&] { makeLink("korimaru.lock", turn); }}) {
+        make();
+        LockHome::own(turn);
+        EXPECT_EQ(startOnce(), "held");
+        EXPECT_FALSE(exists(turn));
+    }
 
     openToOthers();
-    ::mkdir(turn.c_str(), 0755);
-    LockHome::own(turn);
+    makeFile(turn, 0644);
     {
         UserProcess other(kOther, holdLockOn(turn));
         ASSERT_EQ(other.answer(), "locked");
-        ::chmod(turn.c_str(), 0700);
+        ::chmod(turn.c_str(), 0600);
         EXPECT_EQ(startOnce(), "held");
     }
 
-    ::mkdir(turn.c_str(), 0700);
-    LockHome::own(turn);
+    makeFile(turn, 0666);
     UserProcess stuck(kUser, holdLockOn(turn)); // a start stopped in its turn
     ASSERT_EQ(stuck.answer(), "locked");
     const std::string answer = startOnce();
@@ -553,11 +597,10 @@ bool refuseNameSwaps() {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// Where the file system cannot swap two names in one step, a turn left with
-// a past (opened to others, another user's lock on it) is put aside and
-// removed, not a reason to refuse every start; a live start's turn is still
-// waited on.
-TEST_F(InstanceLockTest, ATurnWithAPastIsPutAsideWhereNamesCannotBeSwapped) {
+// Where the file system cannot swap two names in one step, a turn that
+// another user locks is put aside and removed, not a reason to refuse every
+// start; a live start's turn is still waited on.
+TEST_F(InstanceLockTest, ATurnLockedByAnotherUserIsPutAsideWhereNamesCannotBeSwapped) {
     const auto startWithoutSwaps = [this] {
         return asUser(kUser, [this] {
             return refuseNameSwaps() ? start(accounts)() : std::string("no filter");
@@ -565,24 +608,18 @@ TEST_F(InstanceLockTest, ATurnWithAPastIsPutAsideWhereNamesCannotBeSwapped) {
     };
     const std::string turn = home.folder() + "/korimaru.turn";
     openToOthers();
-    ::mkdir(turn.c_str(), 0755);
-    LockHome::own(turn);
-    const std::string answer = startWithoutSwaps();
-    if (answer == "no filter") {
-        GTEST_SKIP() << "cannot filter the system calls of a process";
-    }
-    EXPECT_EQ(answer, "held");
-    openToOthers();
-    ::mkdir(turn.c_str(), 0755);
-    LockHome::own(turn);
+    makeFile(turn, 0644);
     {
         UserProcess other(kOther, holdLockOn(turn));
         ASSERT_EQ(other.answer(), "locked");
-        ::chmod(turn.c_str(), 0700);
-        EXPECT_EQ(startWithoutSwaps(), "held");
+        ::chmod(turn.c_str(), 0600);
+        const std::string answer = startWithoutSwaps();
+        if (answer == "no filter") {
+            GTEST_SKIP() << "cannot filter the system calls of a process";
+        }
+        EXPECT_EQ(answer, "held");
     }
-    ::mkdir(turn.c_str(), 0755);
-    LockHome::own(turn);
+    makeFile(turn, 0600);
     UserProcess stuck(kUser, holdLockOn(turn)); // a start of the user's in its turn
     ASSERT_EQ(stuck.answer(), "locked");
     EXPECT_NE(startWithoutSwaps().find("他の起動にロックされ続けています"), std::string::npos);
@@ -627,22 +664,8 @@ TEST_F(InstanceLockTest, StartsAtTheSameMomentLetExactlyOneThrough) {
     }
 }
 
-// The kernel's record, read slowly (a busy system): a start that looks at it
-// takes long in its turn, and every other start must wait for that turn.
-class SlowRecord final : public ProcessRecord {
-public:
-    std::optional<std::string> lockTable() const override {
-        ::usleep(100'000);
-        return systemProcesses().lockTable();
-    }
-    std::optional<uid_t> processUser(long pid) const override {
-        return systemProcesses().processUser(pid);
-    }
-    bool holdsOpen(long pid, dev_t device, ino_t inode) const override {
-        return systemProcesses().holdsOpen(pid, device, inode);
-    }
-};
-
+// Starts that all find a file to make anew: one makes it, and the others
+// wait for its turn.
 TEST_F(InstanceLockTest, StartsTakeTurnsWhileOneMakesTheFileAnew) {
     home.makeFolders();
     std::ofstream(home.file()) << "";
@@ -656,9 +679,7 @@ TEST_F(InstanceLockTest, StartsTakeTurnsWhileOneMakesTheFileAnew) {
             ::close(gate[1]);
             char c = 0;
             [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1);
-            static const SlowRecord record;
-            static InstanceLock lock(accounts, record);
-            return std::string(said(lock.acquire()));
+            return start(accounts)();
         }));
     }
     ::close(gate[0]);

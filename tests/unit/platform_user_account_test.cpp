@@ -3,12 +3,10 @@
 
 #include "LockFixture.h"
 #include "platform/AnotherUser.h"
-#include "platform/LockHolders.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
-#include <sys/sysmacros.h>
 #include <vector>
 
 namespace korimaru {
@@ -89,64 +87,15 @@ TEST(UserAccountTest, AnotherUserCanWriteWhatAnotherOwnsOrAGroupNotPrivateMayWri
     }
 }
 
-// The kernel's record as a test gives it.
-class TestRecord final : public ProcessRecord {
-public:
-    std::optional<std::string> lockTable() const override { return table; }
-    std::optional<uid_t> processUser(long pid) const override {
-        const auto found = users.find(pid);
-        return found == users.end() ? std::nullopt : std::optional(found->second);
-    }
-    bool holdsOpen(long pid, dev_t, ino_t) const override { return opened.count(pid) != 0; }
-
-    std::optional<std::string> table;
-    std::map<long, uid_t> users;
-    std::map<long, bool> opened;
-};
-
-TEST(LockHoldersTest, OnlyAProcessOfTheUsersWithTheFileOpenIsAHolderOfTheUsers) {
-    struct stat file {};
-    file.st_dev = makedev(8, 1);
-    file.st_ino = 5678;
-    struct Case {
-        const char* what;
-        std::optional<std::string> table;
-        Holders holders;
-    };
-    const std::vector<Case> cases = {
-        {"no record", std::nullopt, Holders::Unknown},
-        {"no lock", "1: FLOCK  ADVISORY  WRITE 10 08:01:1234 0 EOF\n", Holders::Nobody},
-        {"the user's process", "1: FLOCK  ADVISORY  WRITE 10 08:01:5678 0 EOF\n", Holders::User},
-        {"another user's process", "1: FLOCK  ADVISORY  WRITE 20 08:01:5678 0 EOF\n",
-         Holders::OthersOnly},
-        {"a process of the user's without the file open (a number used again)",
-         "1: FLOCK  ADVISORY  WRITE 30 08:01:5678 0 EOF\n", Holders::OthersOnly},
-        {"a process gone", "1: FLOCK  ADVISORY  WRITE 40 08:01:5678 0 EOF\n", Holders::OthersOnly},
-        {"another user's, and the user's waiting",
-         "1: FLOCK  ADVISORY  WRITE 20 08:01:5678 0 EOF\n"
-         "1: -> FLOCK  ADVISORY  WRITE 10 08:01:5678 0 EOF\n",
-         Holders::OthersOnly},
-        {"the same inode on another device beside the file's own",
-         "1: FLOCK  ADVISORY  WRITE 10 08:02:5678 0 EOF\n"
-         "2: FLOCK  ADVISORY  WRITE 20 08:01:5678 0 EOF\n",
-         Holders::OthersOnly},
-        {"another user's lock of another kind", "1: POSIX  ADVISORY  WRITE 20 08:01:5678 0 EOF\n",
-         Holders::Nobody},
-        {"the user's beside another user's lock of another kind",
-         "1: POSIX  ADVISORY  WRITE 20 08:01:5678 0 EOF\n"
-         "2: FLOCK  ADVISORY  WRITE 10 08:01:5678 0 EOF\n",
-         Holders::User},
-        {"a file system showing another device only",
-         "1: FLOCK  ADVISORY  WRITE 10 00:2f:5678 0 EOF\n", Holders::User},
-    };
-    TestRecord record;
-    record.users = {{10, kUser}, {20, kOther}, {30, kUser}};
-    record.opened = {{10, true}, {20, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        record.table = c.table;
-        EXPECT_EQ(lockHolders(file, kUser, record), c.holders);
-    }
+// The system's own lists end as glibc ends them (ENOENT, or no entry and no
+// error): read whole, not failed.
+TEST(UserAccountTest, TheSystemsListsAreReadWhole) {
+    const auto accounts = systemAccounts().allAccounts();
+    ASSERT_TRUE(accounts.has_value());
+    EXPECT_TRUE(std::any_of(accounts->begin(), accounts->end(),
+                            [](const Account& a) { return a.uid == 0; }));
+    EXPECT_TRUE(systemAccounts().allGroups().has_value());
+    EXPECT_TRUE(accountListsReadable());
 }
 
 } // namespace
