@@ -509,8 +509,9 @@ private slots:
             start->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), start);
             sent.clear();
-            w.lockForCommand(true);
+            // In the commands' order: the stop button is enabled first.
             w.enableStopButton();
+            w.lockForCommand(true);
             const auto focusEvents = std::count_if(sent.begin(), sent.end(), [](const Sent& e) {
                 return e.type == QAccessible::Focus;
             });
