@@ -259,18 +259,24 @@ void MainWindow::run(Command command) {
 }
 
 void MainWindow::lockForCommand(bool panelsToo) {
-    // The focus waits on the window itself while the controls are locked: a
-    // disabled control hands it on to the next, which the lock disables in
-    // turn, and each hop is a round of events that a screen reader works
-    // through before it reaches the command's status (and past 50 queued,
-    // Orca drops the status's announcement).
-    if (QWidget* focus = focusWidget(); focus != nullptr && focus != this) {
+    const std::initializer_list<QWidget*> locked{
+        encryptButton_,     decryptButton_,  copyResultButton_, copyInputButton_, resetInputButton_,
+        resetResultButton_, resetKeyButton_, inputBox_,         resultBox_,       keyBox_,
+        strengthList_};
+    // The focus on a control the lock disables waits on the window itself
+    // meanwhile: a disabled control hands it on to the next, which the lock
+    // disables in turn, and each hop is a round of events that a screen
+    // reader works through before it reaches the command's status (and past
+    // 50 queued, Orca drops the status's announcement). The stop button,
+    // which the lock leaves enabled, keeps it.
+    QWidget* focus = focusWidget();
+    if (focus != nullptr && std::any_of(locked.begin(), locked.end(), [focus](QWidget* w) {
+            return w == focus || w->isAncestorOf(focus);
+        })) {
         focusBeforeLock_ = focus;
         setFocus(Qt::OtherFocusReason);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             encryptButton_, decryptButton_, copyResultButton_, copyInputButton_, resetInputButton_,
-             resetResultButton_, resetKeyButton_, inputBox_, resultBox_, keyBox_, strengthList_}) {
+    for (QWidget* w : locked) {
         w->setEnabled(false);
     }
     paint(keyBox_, QPalette::Base, ShortGrey);
@@ -312,9 +318,15 @@ void MainWindow::setIdleControls() {
     strengthPanel_->setEnabled(true);
     keyPanel_->setEnabled(true);
     statusPanel_->setEnabled(true);
-    // Back where the user left it, unless the focus went elsewhere meanwhile.
-    if (focusBeforeLock_ != nullptr && focusWidget() == this && focusBeforeLock_->isEnabled()) {
-        focusBeforeLock_->setFocus(Qt::OtherFocusReason);
+    // Back where the user left it, unless the focus went elsewhere meanwhile;
+    // never left on the window: where that control stays disabled, to the
+    // first control that takes the focus.
+    if (focusWidget() == this) {
+        if (focusBeforeLock_ != nullptr && focusBeforeLock_->isEnabled()) {
+            focusBeforeLock_->setFocus(Qt::OtherFocusReason);
+        } else {
+            focusNextChild();
+        }
     }
     focusBeforeLock_ = nullptr;
 }

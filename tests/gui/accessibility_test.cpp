@@ -509,8 +509,9 @@ private slots:
             start->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), start);
             sent.clear();
-            w.lockForCommand(true);
+            // In the commands' order: the stop button is enabled first.
             w.enableStopButton();
+            w.lockForCommand(true);
             const auto focusEvents = std::count_if(sent.begin(), sent.end(), [](const Sent& e) {
                 return e.type == QAccessible::Focus;
             });
@@ -518,6 +519,31 @@ private slots:
             w.setIdleControls();
             QCOMPARE(QApplication::focusWidget(), start);
         }
+
+        // The stop button, which the lock leaves enabled, keeps the focus.
+        w.enableStopButton();
+        w.stopButton()->setFocus();
+        w.lockForCommand(true);
+        QCOMPARE(QApplication::focusWidget(), w.stopButton());
+        // Moved by the user meanwhile, the focus is not taken back.
+        w.setIdleControls();
+        w.keyBox()->setFocus();
+        w.lockForCommand(false);
+        w.enableStopButton();
+        w.stopButton()->setFocus();
+        w.setIdleControls();
+        QVERIFY(QApplication::focusWidget() != w.keyBox());
+        QVERIFY(QApplication::focusWidget() != &w);
+        // A control disabled at the end does not leave it on the window.
+        w.resultBox()->setEnabled(true);
+        w.resultBox()->setPlainText(QStringLiteral("result"));
+        w.setIdleControls();
+        w.copyResultButton()->setFocus();
+        w.lockForCommand(false);
+        w.resultBox()->setPlainText(QString());
+        w.setIdleControls();
+        QVERIFY(!w.copyResultButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w.inputBox());
     }
 
     void tooShortIsToldInWords() {
