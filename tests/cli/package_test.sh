@@ -89,8 +89,9 @@ for size in 16 22 24 32 48 64 128 256; do
       awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')" "${size}x$size"
 done
 
-# Every tag lintian knows, the pedantic and experimental ones included.
-lintian -EviIL +pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+# Every tag lintian knows, the pedantic and experimental ones included. Its
+# temporary files go in the scratch folder: it leaves one in /tmp each run.
+TMPDIR="$work" lintian -EviIL +pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
 check "lintian finds nothing to say" "$?: $(grep -v 'root privileges' "$work/lintian")" "0: "
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/jp.korimaru.korimaru.metainfo.xml" \
   >"$work/appstream" 2>&1
