@@ -265,10 +265,14 @@ void ScreenFit::centre(const QMargins& frame) {
 }
 
 void ScreenFit::lookForFrame() {
-    const QRect inner = window_.geometry();
-    const QRect outer = window_.frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Asked of the window system each time: the widget keeps the first frame
+    // it read (one still being built) until the window moves or resizes,
+    // which a window that stays put as it is framed never does.
+    const QWindow* handle = window_.windowHandle();
+    if (handle == nullptr) {
+        return;
+    }
+    const QMargins frame = handle->frameMargins();
     if (!holdsWindow(frame) || frame == frameSeen_) {
         return;
     }
