@@ -88,6 +88,13 @@ bool holdsWindow(const QMargins& frame) {
            !frame.isNull();
 }
 
+// The free area of `window`'s screen; empty where it is not known: no
+// screen, or the stand-in of no size Qt gives while no screen is connected.
+QRect freeArea(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    return screen == nullptr ? QRect() : screen->availableGeometry();
+}
+
 // The height `text` needs to show whole: its ink with a pixel to spare
 // above and below. (A font's line height is no measure: a Japanese font's
 // leaves far more room above and below its glyphs than they take.)
@@ -204,11 +211,11 @@ double ScreenFit::fitWith(const QMargins& frame) {
     double scale = 1;
     scaleFonts(scale);
     layOut_();
-    const QScreen* screen = window_.screen();
-    if (screen == nullptr) {
+    const QRect free = freeArea(window_);
+    if (free.isEmpty()) {
         return scale_ = scale;
     }
-    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    const QSize room = free.size().shrunkBy(frame);
     const auto fits = [this, room] {
         return window_.width() <= room.width() && window_.height() <= room.height();
     };
@@ -245,24 +252,27 @@ double ScreenFit::fitWith(const QMargins& frame) {
 }
 
 void ScreenFit::centre(const QMargins& frame) {
-    const QScreen* screen = window_.screen();
-    if (screen == nullptr || centring_ != Centring::OnScreen) {
+    const QRect free = freeArea(window_);
+    if (free.isEmpty() || centring_ != Centring::OnScreen) {
         return;
     }
     const QRect outer = QRect(QPoint(0, 0), window_.size()).marginsAdded(frame);
     // The window itself is placed, inside the frame: the frame's own place
     // means the window's to a window system that has not framed it yet. (A
     // move gives the frame's place where Qt knows a frame.)
-    const QPoint inside =
-        centredIn(screen->availableGeometry(), outer) + QPoint(frame.left(), frame.top());
+    const QPoint inside = centredIn(free, outer) + QPoint(frame.left(), frame.top());
     window_.move(inside - (window_.geometry().topLeft() - window_.pos()));
 }
 
 void ScreenFit::lookForFrame() {
-    const QRect inner = window_.geometry();
-    const QRect outer = window_.frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Asked of the window system each time: the widget keeps the first frame
+    // it read (one still being built) until the window moves or resizes,
+    // which a window that stays put as it is framed never does.
+    const QWindow* handle = window_.windowHandle();
+    if (handle == nullptr) {
+        return;
+    }
+    const QMargins frame = handle->frameMargins();
     if (!holdsWindow(frame) || frame == frameSeen_) {
         return;
     }
@@ -274,10 +284,9 @@ void ScreenFit::lookForFrame() {
     // Fitted with a frame of another size: the window may not fit, or could
     // be larger.
     const QSize outerSize = window_.size().grownBy(frame);
-    const QScreen* screen = window_.screen();
-    const bool fits =
-        screen == nullptr || (outerSize.width() <= screen->availableGeometry().width() &&
-                              outerSize.height() <= screen->availableGeometry().height());
+    const QRect free = freeArea(window_);
+    const bool fits = free.isEmpty() ||
+                      (outerSize.width() <= free.width() && outerSize.height() <= free.height());
     // (A message box sizes itself as it shows: it keeps the fonts it was
     // fitted with.)
     if (first && centring_ == Centring::OnScreen && frame != fittedWith_ && (!fits || scale_ < 1)) {

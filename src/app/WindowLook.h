@@ -56,7 +56,8 @@ QMargins frameAround(const QWidget& window);
 // window, frame and all, is larger than its screen's free area, the fonts of
 // the window and of every control that sets its own shrink in proportion
 // (never below a quarter) and the window is laid out again, until it fits.
-// A window whose screen is unknown keeps the size its fonts ask for.
+// A window whose screen is unknown, or of no size, keeps the size its fonts
+// ask for.
 // The window is centred as it shows (on its frame as `frameAround` tells),
 // and once more when the window system first tells its frame: an X window
 // manager frames a window only as it maps it, and Qt's reading of a frame

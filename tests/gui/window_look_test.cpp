@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -480,8 +481,33 @@ private slots:
         QFont f = before;
         f.setPixelSize(qRound(18.0 * QApplication::primaryScreen()->logicalDotsPerInch() / 72));
         QApplication::setFont(f);
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
         QVERIFY(std::abs(desktopPoints(9) - 18) < 0.5);
-        QApplication::setFont(before);
+        // Too large for the screen, the window shrinks its fonts in pixels as
+        // it would in points.
+        f.setPixelSize(
+            std::max(1, QApplication::primaryScreen()->availableGeometry().height() / 20));
+        QApplication::setFont(f);
+        Session session;
+        MainWindow w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(fontScale(w) < 0.99);
+        QTRY_VERIFY2(offScreen(w).isEmpty(), qPrintable(offScreen(w).join(QStringLiteral("; "))));
+    }
+
+    // Qt's stand-in screen while none is connected has no size: a window
+    // there keeps the size its font asks for (on a screen of some size the
+    // tests above hold).
+    void screenOfNoSizeShrinksNothing() {
+        if (!QApplication::primaryScreen()->availableGeometry().isEmpty()) {
+            return;
+        }
+        Session session;
+        MainWindow w(session);
+        w.show();
+        QVERIFY(fontScale(w) > 0.999);
+        QVERIFY(w.width() >= 8904 / 15 - 1);
     }
 
     void startupWindowsShowEveryTextWhole_data() { addRows(); }
