@@ -1,7 +1,6 @@
 #include "app/QtUi.h"
 
 #include "app/EnterPressesButtons.h"
-#include "app/FixedWindowStates.h"
 #include "app/LineEnds.h"
 #include "app/MainWindow.h"
 #include "app/StatusLineAccessible.h"
@@ -50,12 +49,7 @@ MessageAnswer QtUi::showMessage(const Text& text, MessageIcon icon, MessageButto
                              : QMessageBox::Ok,
                     window_.messageParent());
     box.setTextFormat(Qt::PlainText);
-    holdColours(&box);
-    // Qt's own title bar gives the box a maximise button on Wayland, and the
-    // compositor's keys act on it as well. Minimising stays: undone by mapping
-    // the box again, it would end the box's loop without an answer.
-    new FixedWindowStates(box, FixedWindowStates::Minimising::Allowed);
-    fitMessageBox(box);
+    prepareMessageBox(box);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -1,5 +1,7 @@
 #include "app/WindowLook.h"
 
+#include "app/FixedWindowStates.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -324,7 +326,12 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void fitMessageBox(QWidget& box) {
+void prepareMessageBox(QWidget& box) {
+    holdColours(&box);
+    // Qt's own title bar gives the box a maximise button on Wayland, and the
+    // compositor's keys act on it as well. Minimising stays: undone by mapping
+    // the box again, it would end the box's loop without an answer.
+    new FixedWindowStates(box, FixedWindowStates::Minimising::Allowed);
     (new ScreenFit(
          box, [&box] { box.adjustSize(); }, ScreenFit::Centring::Left))
         ->fit();

@@ -108,9 +108,10 @@ private:
     int polls_ = 0;
 };
 
-// Keeps a message box whole on its screen (`ScreenFit`), where it stands
-// over its parent.
-void fitMessageBox(QWidget& box);
+// What every message box of korimaru's gets before it shows: the palette's
+// colours held, no maximised or full-screen state kept, and the box whole on
+// its screen (`ScreenFit`), where it stands over its parent.
+void prepareMessageBox(QWidget& box);
 
 // A window's layout in twips: places its controls, and grows the number of
 // pixels a twip is until every caption fits whole. It lives as long as its

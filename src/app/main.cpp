@@ -6,7 +6,6 @@
 // `--version` and every mistake in them are answered on a terminal without a
 // display (Qt would end the program at once there).
 
-#include "app/FixedWindowStates.h"
 #include "app/NoDisplayReason.h"
 #include "app/ProgramIcon.h"
 #include "app/Translations.h"
@@ -153,9 +152,7 @@ int main(int argc, char* argv[]) {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("korimaru"),
                             QStringLiteral("設定に誤りがあるため起動できません。\n%1")
                                 .arg(QString::fromStdString(error)));
-            new korimaru::FixedWindowStates(box, korimaru::FixedWindowStates::Minimising::Allowed);
-            korimaru::holdColours(&box);
-            korimaru::fitMessageBox(box);
+            korimaru::prepareMessageBox(box);
             box.exec();
         }
         return 1;
