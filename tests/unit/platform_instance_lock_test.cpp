@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstddef>
 #include <dirent.h>
 #include <fstream>
@@ -18,7 +19,9 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -184,6 +187,117 @@ TEST_F(InstanceLockTest, OnlyALockOfAProcessOfTheUsersIsARunningKorimaru) {
     ASSERT_EQ(reader.answer(), "locked");
     EXPECT_EQ(startOnce(), "held");
     EXPECT_NE(inodeOf(home.file()), old);
+}
+
+// Makes `path` a file of the user's with `mode`.
+void makeFile(const std::string& path, mode_t mode) {
+    std::ofstream(path) << "";
+    LockHome::own(path);
+    ::chmod(path.c_str(), mode);
+}
+
+// The process holding the lock in a start's way in the test below, ended at
+// the start's first pause: a run of the user's that ends just after the start
+// found it running. 0 once ended.
+pid_t endsAtPause = 0;
+
+void endTheHolder(int) {
+    if (endsAtPause > 0) {
+        ::kill(endsAtPause, SIGKILL);
+        ::waitpid(endsAtPause, nullptr, 0);
+        endsAtPause = 0;
+    }
+}
+
+// Makes every later pause of this process (nanosleep, clock_nanosleep) run
+// `instead` in its place; false when the system refuses the filter.
+bool trapPauses(void (*instead)(int)) {
+    struct sigaction action {};
+    action.sa_handler = instead;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_nanosleep, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clock_nanosleep, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::sigaction(SIGSYS, &action, nullptr) == 0 &&
+           ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A run that ends while a start looks at its lock is no reason to refuse
+// that start: the lock is tried again before the answer is that korimaru
+// runs.
+TEST_F(InstanceLockTest, ALockOfTheUsersIsTriedAgainBeforeItCountsAsARun) {
+    ASSERT_EQ(startOnce(), "held"); // the file a run that ended left
+    const std::string answer = asUser(kUser, [this] {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return std::string("no pipe");
+        }
+        endsAtPause = ::fork();
+        if (endsAtPause == 0) { // only what is safe after a fork
+            const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
+            const char held = fd >= 0 && writeLock(fd) ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
+            for (;;) {
+                ::pause();
+            }
+        }
+        char held = 'n';
+        std::string said = "the run did not lock";
+        if (endsAtPause > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y') {
+            said = trapPauses(endTheHolder) ? start(accounts)() : "no filter";
+        }
+        endTheHolder(0);
+        return said;
+    });
+    if (answer == "no filter") {
+        GTEST_SKIP() << "cannot filter the system calls of a process";
+    }
+    EXPECT_EQ(answer, "held");
+}
+
+// A start in a process that /proc shows nothing of (not mounted, or hidden),
+// as the user; its answer, or "no /proc to hide".
+std::string startWithoutProc(const TestAccounts& accounts) {
+    return asUser(0, [&accounts] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            return std::string("no /proc to hide");
+        }
+        return becomeUser(kUser) ? start(accounts)() : std::string("cannot become the user");
+    });
+}
+
+// Where /proc shows no process, the holder of a lock in the way cannot be
+// told: the start is refused with the reason, never let in beside a run or
+// beside another start's turn.
+TEST_F(InstanceLockTest, AHolderThatCannotBeToldRefusesTheStartWithItsReason) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    const ino_t held = inodeOf(home.file());
+    const std::string answer = startWithoutProc(accounts);
+    if (answer == "no /proc to hide") {
+        GTEST_SKIP() << "cannot hide /proc from a process";
+    }
+    EXPECT_NE(answer.find(home.file() + " をロックしているプロセスを調べられません"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(inodeOf(home.file()), held);
+    EXPECT_EQ(startOnce(), "elsewhere");
+    first->end();
+
+    const std::string turn = home.folder() + "/korimaru.turn";
+    makeFile(turn, 0600);
+    UserProcess stuck(kUser, holdLockOn(turn)); // a start of the user's in its turn
+    ASSERT_EQ(stuck.answer(), "locked");
+    EXPECT_NE(startWithoutProc(accounts).find("korimaru.turn をロックしているプロセスを"),
+              std::string::npos);
+    EXPECT_TRUE(exists(turn));
 }
 
 TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
@@ -364,13 +478,6 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
             EXPECT_EQ(answer.find(c.named + "/"), std::string::npos) << answer;
         }
     }
-}
-
-// Makes `path` a file of the user's with `mode`.
-void makeFile(const std::string& path, mode_t mode) {
-    std::ofstream(path) << "";
-    LockHome::own(path);
-    ::chmod(path.c_str(), mode);
 }
 
 // Leftovers of starts that were killed are the user's to clean; another
