@@ -442,6 +442,24 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
              accounts.groupsReadable = false;
          },
          "一覧を読み込めない"},
+        {"a way folder others may write, the group list unread",
+         [&] {
+             ::chmod(local.c_str(), 0757);
+             accounts.groupsReadable = false;
+         },
+         local + " に他のユーザーも書き込める"},
+        {"the lock folder its private group may write, the account list unread",
+         [&] {
+             ::chmod(home.folder().c_str(), 0770);
+             accounts.accountsReadable = false;
+         },
+         home.folder() + " を使えるかどうか分かりません"},
+        {"the lock folder others may write, the account list unread",
+         [&] {
+             ::chmod(home.folder().c_str(), 0703);
+             accounts.accountsReadable = false;
+         },
+         home.folder() + " に他のユーザーも書き込める"},
         {"the superuser's way folder, where the lock's folder cannot be made",
          [&] {
              removeTree(home.folder());
