@@ -25,6 +25,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 
 namespace korimaru {
 namespace {
@@ -197,31 +198,66 @@ void makeFile(const std::string& path, mode_t mode) {
 }
 
 // The process holding the lock in a start's way in the test below, ended at
-// the start's first pause: a run of the user's that ends just after the start
-// found it running. 0 once ended.
-pid_t endsAtPause = 0;
+// the moment the start pauses, or asks the kernel whose the lock is: a run of
+// the user's that ends just after the start found it running. 0 once ended.
+pid_t endsSoon = 0;
 
-void endTheHolder(int) {
-    if (endsAtPause > 0) {
-        ::kill(endsAtPause, SIGKILL);
-        ::waitpid(endsAtPause, nullptr, 0);
-        endsAtPause = 0;
+void endTheHolder() {
+    if (endsSoon > 0) {
+        ::kill(endsSoon, SIGKILL);
+        ::waitpid(endsSoon, nullptr, 0);
+        endsSoon = 0;
     }
 }
 
-// Makes every later pause of this process (nanosleep, clock_nanosleep) run
-// `instead` in its place; false when the system refuses the filter.
-bool trapPauses(void (*instead)(int)) {
-    struct sigaction action {};
-    action.sa_handler = instead;
-    sock_filter filter[] = {
+// In place of a pause: the run ends.
+void endAtPause(int, siginfo_t*, void*) {
+    endTheHolder();
+}
+
+// In place of F_GETLK: the run ends, and the kernel's answer is that nobody
+// holds the lock (as where the run ended between the two calls).
+void endAtQuestion(int, siginfo_t*, void* context) {
+    endTheHolder();
+#if defined(__x86_64__)
+    auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    reinterpret_cast<struct flock*>(registers[REG_RDX])->l_type = F_UNLCK;
+    registers[REG_RAX] = 0;
+#endif
+}
+
+// Makes every later pause of this process (nanosleep, clock_nanosleep), or
+// with `atQuestion` every F_GETLK, run `instead` in its place; false when the
+// system refuses the filter, or cannot answer for F_GETLK here.
+bool trapCalls(bool atQuestion, void (*instead)(int, siginfo_t*, void*)) {
+    constexpr unsigned kCommandAt =
+        offsetof(seccomp_data, args[1]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter pauses[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_nanosleep, 1, 0),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clock_nanosleep, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    sock_filter questions[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kCommandAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_GETLK, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+#if !defined(__x86_64__)
+    if (atQuestion) {
+        return false;
+    }
+#endif
+    sock_fprog program =
+        atQuestion ? sock_fprog{static_cast<unsigned short>(std::size(questions)), questions}
+                   : sock_fprog{static_cast<unsigned short>(std::size(pauses)), pauses};
+    struct sigaction action {};
+    action.sa_sigaction = instead;
+    action.sa_flags = SA_SIGINFO;
     return ::sigaction(SIGSYS, &action, nullptr) == 0 &&
            ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
@@ -229,35 +265,40 @@ bool trapPauses(void (*instead)(int)) {
 
 // A run that ends while a start looks at its lock is no reason to refuse
 // that start: the lock is tried again before the answer is that korimaru
-// runs.
+// runs, and a lock that nobody holds by the time the kernel is asked is no
+// run.
 TEST_F(InstanceLockTest, ALockOfTheUsersIsTriedAgainBeforeItCountsAsARun) {
     ASSERT_EQ(startOnce(), "held"); // the file a run that ended left
-    const std::string answer = asUser(kUser, [this] {
-        int ready[2];
-        if (::pipe(ready) != 0) {
-            return std::string("no pipe");
-        }
-        endsAtPause = ::fork();
-        if (endsAtPause == 0) { // only what is safe after a fork
-            const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
-            const char held = fd >= 0 && writeLock(fd) ? 'y' : 'n';
-            [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
-            for (;;) {
-                ::pause();
+    for (const bool atQuestion : {false, true}) {
+        SCOPED_TRACE(atQuestion ? "ends as the kernel is asked" : "ends at the pause");
+        const std::string answer = asUser(kUser, [this, atQuestion] {
+            int ready[2];
+            if (::pipe(ready) != 0) {
+                return std::string("no pipe");
             }
+            endsSoon = ::fork();
+            if (endsSoon == 0) { // only what is safe after a fork
+                const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
+                const char held = fd >= 0 && writeLock(fd) ? 'y' : 'n';
+                [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
+                for (;;) {
+                    ::pause();
+                }
+            }
+            char held = 'n';
+            std::string said = "the run did not lock";
+            if (endsSoon > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y') {
+                said = trapCalls(atQuestion, atQuestion ? endAtQuestion : endAtPause)
+                           ? start(accounts)()
+                           : "no filter";
+            }
+            endTheHolder();
+            return said;
+        });
+        if (answer != "no filter") {
+            EXPECT_EQ(answer, "held");
         }
-        char held = 'n';
-        std::string said = "the run did not lock";
-        if (endsAtPause > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y') {
-            said = trapPauses(endTheHolder) ? start(accounts)() : "no filter";
-        }
-        endTheHolder(0);
-        return said;
-    });
-    if (answer == "no filter") {
-        GTEST_SKIP() << "cannot filter the system calls of a process";
     }
-    EXPECT_EQ(answer, "held");
 }
 
 // A start in a process that /proc shows nothing of (not mounted, or hidden),
