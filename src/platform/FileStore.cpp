@@ -189,6 +189,10 @@ bool DiskFileStore::othersCanWrite(const std::string& path) const {
     return ::stat(path.c_str(), &info) != 0 || anotherUserCanWrite(info, *accounts_);
 }
 
+bool DiskFileStore::accountListsReadable() const {
+    return korimaru::accountListsReadable(*accounts_);
+}
+
 bool DiskFileStore::makeFolder(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {

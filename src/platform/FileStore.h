@@ -74,6 +74,10 @@ public:
     // be looked at): whatever stands
     // there under a name may have been put there by someone else.
     virtual bool othersCanWrite(const std::string& path) const = 0;
+    // Whether the lists of accounts and groups can be read whole
+    // (accountListsReadable): where not, a group that may write counts as
+    // another user's only because it cannot be told private.
+    virtual bool accountListsReadable() const = 0;
     // Makes the folder `path` and any missing folder above it (new ones open
     // to this user only); true when it is a folder afterwards.
     virtual bool makeFolder(const std::string& path) = 0;
@@ -100,6 +104,7 @@ public:
     FileRead read(const std::string& path, size_t maxBytes, Links links) const override;
     bool folderWritable(const std::string& path) const override;
     bool othersCanWrite(const std::string& path) const override;
+    bool accountListsReadable() const override;
     bool makeFolder(const std::string& path) override;
     bool replace(const std::string& path, const std::string& bytes) override;
 

@@ -188,7 +188,7 @@ Descriptor InstanceLock::openLockFolder(int parent, const std::string& parentSho
         return Descriptor();
     }
     if (anotherUserCanWrite(info, accounts_)) {
-        unavailable(accountListsReadable(accounts_)
+        unavailable((info.st_mode & S_IWOTH) != 0 || accountListsReadable(accounts_)
                         ? lockText("ロックファイルのフォルダ %1 に他のユーザーも書き込めるため"
                                    "使えません。",
                                    {shown})

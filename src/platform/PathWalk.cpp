@@ -60,8 +60,9 @@ WalkFailure judged(const struct stat& info, const WalkRules& rules) {
     if ((info.st_mode & S_ISVTX) != 0 || !anotherUserCanWrite(info, *rules.accounts)) {
         return WalkFailure::None;
     }
-    return accountListsReadable(*rules.accounts) ? WalkFailure::OthersCanWrite
-                                                 : WalkFailure::AccountsUnread;
+    return (info.st_mode & S_IWOTH) != 0 || accountListsReadable(*rules.accounts)
+               ? WalkFailure::OthersCanWrite
+               : WalkFailure::AccountsUnread;
 }
 
 // The walk so far: the folder held and what is left to walk from it.

@@ -141,6 +141,7 @@ public:
     bool othersCanWrite(const std::string& path) const override {
         return disk_.othersCanWrite(path);
     }
+    bool accountListsReadable() const override { return disk_.accountListsReadable(); }
     bool makeFolder(const std::string& path) override { return disk_.makeFolder(path); }
     bool replace(const std::string& path, const std::string& bytes) override {
         ++replaces;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstddef>
 #include <dirent.h>
 #include <fstream>
@@ -18,10 +19,13 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 
 namespace korimaru {
 namespace {
@@ -186,6 +190,157 @@ TEST_F(InstanceLockTest, OnlyALockOfAProcessOfTheUsersIsARunningKorimaru) {
     EXPECT_NE(inodeOf(home.file()), old);
 }
 
+// Makes `path` a file of the user's with `mode`.
+void makeFile(const std::string& path, mode_t mode) {
+    std::ofstream(path) << "";
+    LockHome::own(path);
+    ::chmod(path.c_str(), mode);
+}
+
+// The process holding the lock in a start's way in the test below, ended at
+// the moment the start pauses, or asks the kernel whose the lock is: a run of
+// the user's that ends just after the start found it running. 0 once ended.
+pid_t endsSoon = 0;
+
+void endTheHolder() {
+    if (endsSoon > 0) {
+        ::kill(endsSoon, SIGKILL);
+        ::waitpid(endsSoon, nullptr, 0);
+        endsSoon = 0;
+    }
+}
+
+// In place of a pause: the run ends.
+void endAtPause(int, siginfo_t*, void*) {
+    endTheHolder();
+}
+
+// In place of F_GETLK: the run ends, and the kernel's answer is that nobody
+// holds the lock (as where the run ended between the two calls).
+void endAtQuestion(int, siginfo_t*, void* context) {
+    endTheHolder();
+#if defined(__x86_64__)
+    auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    reinterpret_cast<struct flock*>(registers[REG_RDX])->l_type = F_UNLCK;
+    registers[REG_RAX] = 0;
+#endif
+}
+
+// Makes every later pause of this process (nanosleep, clock_nanosleep), or
+// with `atQuestion` every F_GETLK, run `instead` in its place; false when the
+// system refuses the filter, or cannot answer for F_GETLK here.
+bool trapCalls(bool atQuestion, void (*instead)(int, siginfo_t*, void*)) {
+    constexpr unsigned kCommandAt =
+        offsetof(seccomp_data, args[1]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter pauses[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_nanosleep, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clock_nanosleep, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_filter questions[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kCommandAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_GETLK, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+#if !defined(__x86_64__)
+    if (atQuestion) {
+        return false;
+    }
+#endif
+    sock_fprog program =
+        atQuestion ? sock_fprog{static_cast<unsigned short>(std::size(questions)), questions}
+                   : sock_fprog{static_cast<unsigned short>(std::size(pauses)), pauses};
+    struct sigaction action {};
+    action.sa_sigaction = instead;
+    action.sa_flags = SA_SIGINFO;
+    return ::sigaction(SIGSYS, &action, nullptr) == 0 &&
+           ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A run that ends while a start looks at its lock is no reason to refuse
+// that start: the lock is tried again before the answer is that korimaru
+// runs, and a lock that nobody holds by the time the kernel is asked is no
+// run.
+TEST_F(InstanceLockTest, ALockOfTheUsersIsTriedAgainBeforeItCountsAsARun) {
+    ASSERT_EQ(startOnce(), "held"); // the file a run that ended left
+    for (const bool atQuestion : {false, true}) {
+        SCOPED_TRACE(atQuestion ? "ends as the kernel is asked" : "ends at the pause");
+        const std::string answer = asUser(kUser, [this, atQuestion] {
+            int ready[2];
+            if (::pipe(ready) != 0) {
+                return std::string("no pipe");
+            }
+            endsSoon = ::fork();
+            if (endsSoon == 0) { // only what is safe after a fork
+                const int fd = ::open(home.file().c_str(), O_RDWR | O_CLOEXEC);
+                const char held = fd >= 0 && writeLock(fd) ? 'y' : 'n';
+                [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
+                for (;;) {
+                    ::pause();
+                }
+            }
+            char held = 'n';
+            std::string said = "the run did not lock";
+            if (endsSoon > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y') {
+                said = trapCalls(atQuestion, atQuestion ? endAtQuestion : endAtPause)
+                           ? start(accounts)()
+                           : "no filter";
+            }
+            endTheHolder();
+            return said;
+        });
+        if (answer != "no filter") {
+            EXPECT_EQ(answer, "held");
+        }
+    }
+}
+
+// A start in a process that /proc shows nothing of (not mounted, or hidden),
+// as the user; its answer, or "no /proc to hide".
+std::string startWithoutProc(const TestAccounts& accounts) {
+    return asUser(0, [&accounts] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            return std::string("no /proc to hide");
+        }
+        return becomeUser(kUser) ? start(accounts)() : std::string("cannot become the user");
+    });
+}
+
+// Where /proc shows no process, the holder of a lock in the way cannot be
+// told: the start is refused with the reason, never let in beside a run or
+// beside another start's turn.
+TEST_F(InstanceLockTest, AHolderThatCannotBeToldRefusesTheStartWithItsReason) {
+    auto first = running();
+    ASSERT_EQ(first->answer(), "held");
+    const ino_t held = inodeOf(home.file());
+    const std::string answer = startWithoutProc(accounts);
+    if (answer == "no /proc to hide") {
+        GTEST_SKIP() << "cannot hide /proc from a process";
+    }
+    EXPECT_NE(answer.find(home.file() + " をロックしているプロセスを調べられません"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(inodeOf(home.file()), held);
+    EXPECT_EQ(startOnce(), "elsewhere");
+    first->end();
+
+    const std::string turn = home.folder() + "/korimaru.turn";
+    makeFile(turn, 0600);
+    UserProcess stuck(kUser, holdLockOn(turn)); // a start of the user's in its turn
+    ASSERT_EQ(stuck.answer(), "locked");
+    EXPECT_NE(startWithoutProc(accounts).find("korimaru.turn をロックしているプロセスを"),
+              std::string::npos);
+    EXPECT_TRUE(exists(turn));
+}
+
 TEST_F(InstanceLockTest, AFailedAccountLookUpRefusesTheStartWithItsReason) {
     auto first = running();
     ASSERT_EQ(first->answer(), "held");
@@ -328,6 +483,24 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
              accounts.groupsReadable = false;
          },
          "一覧を読み込めない"},
+        {"a way folder others may write, the group list unread",
+         [&] {
+             ::chmod(local.c_str(), 0757);
+             accounts.groupsReadable = false;
+         },
+         local + " に他のユーザーも書き込める"},
+        {"the lock folder its private group may write, the account list unread",
+         [&] {
+             ::chmod(home.folder().c_str(), 0770);
+             accounts.accountsReadable = false;
+         },
+         home.folder() + " を使えるかどうか分かりません"},
+        {"the lock folder others may write, the account list unread",
+         [&] {
+             ::chmod(home.folder().c_str(), 0703);
+             accounts.accountsReadable = false;
+         },
+         home.folder() + " に他のユーザーも書き込める"},
         {"the superuser's way folder, where the lock's folder cannot be made",
          [&] {
              removeTree(home.folder());
@@ -364,13 +537,6 @@ TEST_F(InstanceLockTest, EveryFolderOnTheWayIsLookedAtAndTheReasonNamesTheOneToF
             EXPECT_EQ(answer.find(c.named + "/"), std::string::npos) << answer;
         }
     }
-}
-
-// Makes `path` a file of the user's with `mode`.
-void makeFile(const std::string& path, mode_t mode) {
-    std::ofstream(path) << "";
-    LockHome::own(path);
-    ::chmod(path.c_str(), mode);
 }
 
 // Leftovers of starts that were killed are the user's to clean; another

@@ -356,11 +356,13 @@ const std::string FilesFolderOthersCanWrite =
 // What loading makes of the program folder `folder`: "" when korimaru.ini
 // there was read (its timeout_ms is 700), "defaults" when none was, else the
 // error.
-std::string loadFrom(const std::string& folder, const std::vector<std::string>& args = {}) {
+std::string loadFrom(const std::string& folder, const std::vector<std::string>& args = {},
+                     const AccountDatabase& accounts = systemAccounts()) {
     std::string error;
     const auto options = parseStartupOptions(args, error);
     StartupSettings settings;
-    if (!options || !loadStartupSettings(*options, folder, DiskFileStore(), settings, error)) {
+    if (!options ||
+        !loadStartupSettings(*options, folder, DiskFileStore(accounts), settings, error)) {
         return error;
     }
     return settings.timeout == 700ms     ? ""
@@ -376,7 +378,42 @@ void giveAway(const std::string& path) {
         << path;
 }
 
+// The system's accounts, as a name service that fails to list them all gives
+// them.
+class UnlistedAccounts final : public AccountDatabase {
+public:
+    AccountLookUp account(uid_t uid) const override { return systemAccounts().account(uid); }
+    std::optional<std::vector<Account>> allAccounts() const override { return std::nullopt; }
+    std::optional<std::vector<GroupEntry>> allGroups() const override {
+        return systemAccounts().allGroups();
+    }
+};
+
 } // namespace
+
+// Where the lists of accounts and groups cannot be read, a folder or file
+// that the user's private group may write is refused as one whose group
+// cannot be told private, never as one that other users may write.
+TEST(StartupSettings, UnreadAccountListsAreTheReasonNotAnotherUser) {
+    const std::string unread = "ユーザーとグループの一覧を読み込めないため、このファイルやその"
+                               "フォルダーに他のユーザーが書き込めるかどうか分かりません。";
+    for (const auto& [folderMode, fileMode] :
+         {std::pair<mode_t, mode_t>{0775, 0644}, std::pair<mode_t, mode_t>{0755, 0664}}) {
+        korimaru::testing::TemporaryFolder folder;
+        const std::string file = folder.file(StartupSettings::FileName);
+        korimaru::testing::writeBytes(file, "timeout_ms = 700\n");
+        ASSERT_EQ(::chmod(file.c_str(), fileMode), 0);
+        ASSERT_EQ(::chmod(folder.path().c_str(), folderMode), 0);
+        using korimaru::testing::GroupOf;
+        if (!korimaru::testing::giveGroup(folder.path(), GroupOf::Private) ||
+            !korimaru::testing::giveGroup(file, GroupOf::Private)) {
+            GTEST_SKIP() << "the user has no private group here";
+        }
+        EXPECT_EQ(loadFrom(folder.path()), "");
+        EXPECT_EQ(loadFrom(folder.path(), {}, UnlistedAccounts()),
+                  file + ": 設定ファイルを読み込めません。" + unread);
+    }
+}
 
 // korimaru.ini beside the program is read only where no other user can write
 // its folder or the file (the superuser aside): in a program folder that

@@ -273,21 +273,30 @@ std::string readFailureReason(ReadFailure failure) {
 // there or changed it (the superuser aside): otherwise anyone could point
 // korimaru at a server of theirs. See docs/design.md, "Settings".
 // `folderReason` names the folder for the user.
+// Where the lists of accounts and groups cannot be read, a group that may
+// write cannot be told the user's private one: that is the reason, as the
+// lock gives it.
 std::string untrustedFileReason(const FileStore& files, const std::string& folder,
                                 const FileRead& file, const std::string& folderReason) {
+    const auto unreadOr = [&files](const std::string& reason) {
+        return files.accountListsReadable()
+                   ? reason
+                   : std::string("ユーザーとグループの一覧を読み込めないため、このファイルやその"
+                                 "フォルダーに他のユーザーが書き込めるかどうか分かりません。");
+    };
     if (files.othersCanWrite(folder)) {
-        return folderReason;
+        return unreadOr(folderReason);
     }
     if (!file.ok()) {
         return readFailureReason(file.failure);
     }
     if (file.folderOthersCanWrite) {
-        return "このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザー"
-               "が置き換えたかもしれません）。";
+        return unreadOr("このファイルのあるフォルダーには他のユーザーも書き込めます（他のユーザー"
+                        "が置き換えたかもしれません）。");
     }
     if (file.othersCanWrite) {
-        return "このファイルには他のユーザーも書き込めます（他のユーザーが書き換え"
-               "たかもしれません）。";
+        return unreadOr("このファイルには他のユーザーも書き込めます（他のユーザーが書き換え"
+                        "たかもしれません）。");
     }
     return {};
 }
