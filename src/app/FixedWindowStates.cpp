@@ -59,8 +59,8 @@ bool FixedWindowStates::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == &window_ && event->type() == QEvent::Resize && lifted_) {
         // A window laid out again (its fonts fitted to the screen once its
         // frame is known) gives its new fixed size to the window system as
-        // well, with no signal: the limits are lifted again once the widget
-        // has set them.
+        // well (QWidget sets it there without a signal): the limits are lifted
+        // again once the widget has set them.
         QMetaObject::invokeMethod(this, &FixedWindowStates::keepLifted, Qt::QueuedConnection);
     } else if (watched == handle_ && event->type() == QEvent::Expose) {
         checkOwnFrame();
@@ -203,8 +203,7 @@ void FixedWindowStates::liftLimits() {
         return;
     }
     lifted_ = true;
-    handle_->setMinimumSize(QSize(0, 0));
-    handle_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    keepLifted();
 }
 
 void FixedWindowStates::keepLifted() {
