@@ -56,6 +56,12 @@ void FixedWindowStates::attach() {
 bool FixedWindowStates::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Show) {
         attach();
+    } else if (watched == &window_ && event->type() == QEvent::Resize && lifted_) {
+        // A window laid out again (its fonts fitted to the screen once its
+        // frame is known) gives its new fixed size to the window system as
+        // well (QWidget sets it there without a signal): the limits are lifted
+        // again once the widget has set them.
+        QMetaObject::invokeMethod(this, &FixedWindowStates::keepLifted, Qt::QueuedConnection);
     } else if (watched == handle_ && event->type() == QEvent::Expose) {
         checkOwnFrame();
     } else if (watched == handle_ && event->type() == QEvent::WindowStateChange &&
@@ -197,8 +203,14 @@ void FixedWindowStates::liftLimits() {
         return;
     }
     lifted_ = true;
-    handle_->setMinimumSize(QSize(0, 0));
-    handle_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    keepLifted();
+}
+
+void FixedWindowStates::keepLifted() {
+    if (lifted_ && handle_ != nullptr) {
+        handle_->setMinimumSize(QSize(0, 0));
+        handle_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
 }
 
 void FixedWindowStates::restoreLimits() {

@@ -64,6 +64,8 @@ private:
     void undoMinimising();
     void liftLimits();
     void restoreLimits();
+    // Lifts the limits again where the widget set them while lifted.
+    void keepLifted();
     // Whether Qt draws the window's title bar itself (on Wayland).
     void checkOwnFrame();
     // Back to the fixed size from one the window system gave the window.

@@ -115,7 +115,7 @@ void prepareMessageBox(QWidget& box);
 
 // A window's layout in twips: places its controls, and grows the number of
 // pixels a twip is until every caption fits whole. It lives as long as its
-// window, which it lays out again whenever the fonts change.
+// window.
 class TwipLayout : public QObject {
 public:
     // A window `widthTwips` × `heightTwips` inside its frame, with a twip as

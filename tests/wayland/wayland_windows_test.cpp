@@ -522,6 +522,29 @@ private slots:
         letTheCompositorAnswer(p->main);
     }
 
+    // A window laid out again once it shows (its fonts fitted to the screen
+    // when the frame is told) gives the window system its new fixed size:
+    // where the limits are lifted for the compositor's own keys, they stay
+    // lifted.
+    void laidOutAgainKeepsTheLimitsLifted() {
+        p->wait.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p->wait));
+        const QWindow& handle = *p->wait.windowHandle();
+        if (handle.frameMargins().isNull() && !qtTitleBarsOff()) {
+            QSKIP("the compositor draws the title bar: the limits are the fixed size");
+        }
+        const QSize fixed = p->wait.size();
+        for (const QSize size : {fixed - QSize(8, 8), fixed}) {
+            p->wait.setFixedSize(size);
+            letTheCompositorAnswer(p->wait);
+            QCOMPARE(handle.minimumSize(), QSize(0, 0));
+            QCOMPARE(handle.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        }
+        statesComeBack(p->wait, fixed);
+        p->wait.hide();
+        letTheCompositorAnswer(p->main);
+    }
+
     void messageBoxComesBack() {
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
