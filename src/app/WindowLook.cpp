@@ -316,7 +316,10 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Paint:
-        if (shown_) {
+        // Only while the frame is being looked for (or none was told yet):
+        // a frame changed later (a theme, the user's own undecorating) moves
+        // no window the user may have placed.
+        if (shown_ && (poll_.isActive() || frameSeen_.isNull())) {
             lookForFrame();
         }
         break;
